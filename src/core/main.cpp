@@ -1,0 +1,108 @@
+#include "core/RunModes.h"
+#include "platform/linux/LinuxPlatform.h"
+#include "selftest/SelfTest.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace kestrum;
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onQuitSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] auto n = ::write(signalPipe[1], &c, 1);
+}
+
+// SIGTERM and SIGINT end the event loop, so the normal teardown runs.
+void installQuitSignals(QCoreApplication& app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
+        notifier->setEnabled(false);
+        char c = 0;
+        [[maybe_unused]] auto n = ::read(signalPipe[0], &c, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction action { };
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+QStringList argumentsOf(int argc, char** argv)
+{
+    QStringList out;
+    for (int i = 0; i < argc; ++i)
+        out.append(QString::fromLocal8Bit(argv[i]));
+    return out;
+}
+
+int runProbe(int argc, char** argv)
+{
+    // No GUI application: a bare core application carries the D-Bus query.
+    QCoreApplication core(argc, argv);
+    AtSpiAccessibility accessibility;
+    X11ScreenCapture screenCapture;
+    const QString line = permissionProbeLine(accessibility, screenCapture);
+    if (!line.isEmpty()) {
+        std::fputs(line.toUtf8().constData(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int runNormal(int argc, char** argv)
+{
+    // Free placement and global keys need X11; under Wayland run through XWayland.
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY")) {
+        std::fputs(
+            "kestrum: no X display (DISPLAY is not set); `make demo` runs Kestrum on a virtual display.\n", stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kestrum"));
+    QApplication::setDesktopFileName(kApplicationId);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    auto platform = std::make_unique<LinuxPlatform>();
+    if (platform->instance.claim() == AppInstance::Claim::activatedOther)
+        return 0;
+
+    installQuitSignals(app);
+    const int status = QApplication::exec();
+    platform.reset();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    switch (runModeFor(argumentsOf(argc, argv))) {
+    case RunMode::permissionProbe:
+        return runProbe(argc, argv);
+    case RunMode::selfTest:
+        return runSelfTest();
+    case RunMode::normal:
+        break;
+    }
+    return runNormal(argc, argv);
+}

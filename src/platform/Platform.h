@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/Accessibility.h"
+#include "platform/AppInstance.h"
+#include "platform/Clock.h"
+#include "platform/Defaults.h"
+#include "platform/Pasteboard.h"
+#include "platform/Scheduler.h"
+#include "platform/ScreenCapture.h"
+#include "platform/SerialQueue.h"
+
+namespace kestrum {
+
+// One object per facility. main() installs the Linux assembly; tests and --self-test install a
+// simulated one (or a mix). Stores reach the machine only through this.
+struct Platform {
+    DefaultsStore& defaults;
+    Clock& clock;
+    Scheduler& scheduler;
+    QueueFactory& queues;
+    Pasteboards& pasteboards;
+    AppInstance& instance;
+    Accessibility& accessibility;
+    ScreenCaptureAccess& screenCapture;
+};
+
+} // namespace kestrum

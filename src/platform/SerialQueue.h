@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace kestrum {
+
+// A FIFO of work that runs off the main thread, one item at a time. Work carries plain data only;
+// results go back to the main thread with QMetaObject::invokeMethod(..., Qt::QueuedConnection).
+class SerialQueue {
+public:
+    virtual ~SerialQueue() = default;
+    virtual QString label() const = 0;
+    virtual void async(std::function<void()> work) = 0;
+};
+
+class QueueFactory {
+public:
+    virtual ~QueueFactory() = default;
+    virtual std::unique_ptr<SerialQueue> make(const QString& label) = 0;
+};
+
+} // namespace kestrum

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/linux/AtSpiAccessibility.h"
+#include "platform/linux/DBusAppInstance.h"
+#include "platform/linux/LinuxDefaults.h"
+#include "platform/linux/LinuxPasteboard.h"
+#include "platform/linux/SystemClock.h"
+
+namespace kestrum {
+
+// The real machine, for the normal run. Needs the Qt application to exist.
+struct LinuxPlatform {
+    JsonFileDefaultsStore defaults;
+    SystemClock clock;
+    QtScheduler scheduler;
+    ThreadQueueFactory queues;
+    LinuxPasteboards pasteboards;
+    DBusAppInstance instance;
+    AtSpiAccessibility accessibility;
+    X11ScreenCapture screenCapture;
+
+    Platform platform()
+    {
+        return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture};
+    }
+};
+
+} // namespace kestrum

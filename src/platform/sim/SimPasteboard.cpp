@@ -1,0 +1,70 @@
+#include "platform/sim/SimPasteboard.h"
+
+#include <QUuid>
+
+namespace kestrum {
+
+std::optional<QString> SimPasteboard::string() const
+{
+    ++m_reads;
+    auto it = m_items.find(PasteboardType::string);
+    if (it == m_items.end())
+        return std::nullopt;
+    return QString::fromUtf8(*it);
+}
+
+std::optional<QByteArray> SimPasteboard::data(const QString& type) const
+{
+    ++m_reads;
+    auto it = m_items.find(type);
+    if (it == m_items.end())
+        return std::nullopt;
+    return *it;
+}
+
+qint64 SimPasteboard::clearContents()
+{
+    m_types.clear();
+    m_items.clear();
+    return ++m_changeCount;
+}
+
+bool SimPasteboard::setString(const QString& text)
+{
+    return setData(text.toUtf8(), PasteboardType::string);
+}
+
+bool SimPasteboard::setData(const QByteArray& bytes, const QString& type)
+{
+    if (!m_types.contains(type))
+        m_types.append(type);
+    m_items.insert(type, bytes);
+    return true;
+}
+
+void SimPasteboard::externalCopy(const QString& text, const QStringList& extraTypes)
+{
+    clearContents();
+    setString(text);
+    for (const auto& t : extraTypes)
+        setData(QByteArray(), t);
+}
+
+std::shared_ptr<Pasteboard> SimPasteboards::general()
+{
+    return simGeneral();
+}
+
+std::shared_ptr<SimPasteboard> SimPasteboards::simGeneral()
+{
+    if (!m_general)
+        m_general = std::make_shared<SimPasteboard>(QStringLiteral("general"));
+    return m_general;
+}
+
+std::shared_ptr<Pasteboard> SimPasteboards::withUniqueName()
+{
+    return std::make_shared<SimPasteboard>(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+}
+
+} // namespace kestrum

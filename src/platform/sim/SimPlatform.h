@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/sim/FakeClock.h"
+#include "platform/sim/ManualQueue.h"
+#include "platform/sim/SimDefaults.h"
+#include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimSystem.h"
+
+namespace kestrum {
+
+// Every facility simulated, for unit tests and the self-test. Members are public so a test can
+// script them.
+struct SimPlatform {
+    SimDefaultsStore defaults;
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    ManualQueueFactory queues;
+    SimPasteboards pasteboards;
+    SimInstanceRegistry instances;
+    SimAppInstance instance{instances};
+    SimAccessibility accessibility;
+    SimScreenCapture screenCapture;
+
+    Platform platform()
+    {
+        return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture};
+    }
+};
+
+} // namespace kestrum

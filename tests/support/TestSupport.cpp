@@ -1,0 +1,38 @@
+#include "TestSupport.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace kestrum::test {
+
+ProcessResult runProgram(const QString& program, const QStringList& args, const QStringList& env, int timeoutMs)
+{
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const auto& entry : env) {
+        const auto eq = entry.indexOf(QLatin1Char('='));
+        e.insert(entry.left(eq), entry.mid(eq + 1));
+    }
+    p.setProcessEnvironment(e);
+    p.start(program, args);
+    ProcessResult r;
+    if (!p.waitForStarted(timeoutMs))
+        return r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.crashed = true;
+    }
+    r.exitCode = p.exitCode();
+    r.crashed = r.crashed || p.exitStatus() == QProcess::CrashExit;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+QString kestrumBinary()
+{
+    return qEnvironmentVariable("KESTRUM_BINARY");
+}
+
+} // namespace kestrum::test

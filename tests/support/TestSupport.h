@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+// Readable QString output in gtest messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << l.join(QStringLiteral(", ")).toStdString();
+}
+inline void PrintTo(const QByteArray& b, std::ostream* os)
+{
+    *os << b.toStdString();
+}
+QT_END_NAMESPACE
+
+namespace kestrum::test {
+
+// Result of running a program to its end.
+struct ProcessResult {
+    int exitCode = -1;
+    bool crashed = false;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs a program with arguments and extra environment entries ("KEY=value"), waiting up to
+// timeoutMs.
+ProcessResult runProgram(
+    const QString& program, const QStringList& args, const QStringList& env = {}, int timeoutMs = 30000);
+
+// The kestrum binary under test (from KESTRUM_BINARY).
+QString kestrumBinary();
+
+} // namespace kestrum::test
