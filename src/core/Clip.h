@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+namespace kestrum {
+
+// One entry of the clipboard history. The text identifies the entry; copying the same text again
+// keeps the id and moves the date.
+struct Clip {
+    QUuid id;
+    QString text;
+    // UTC; stored as seconds since 2001-01-01 (see Clock.h), so a reloaded date compares equal.
+    QDateTime date;
+
+    friend bool operator==(const Clip&, const Clip&) = default;
+};
+
+} // namespace kestrum

@@ -1,0 +1,244 @@
+#include "core/ClipboardArchive.h"
+
+#include "core/Uuid.h"
+#include "platform/Clock.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace kestrum {
+
+namespace {
+
+using Failure = ClipboardArchive::Failure;
+
+constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+
+const char* const kSchema = "CREATE TABLE IF NOT EXISTS clips (id TEXT PRIMARY KEY, text TEXT NOT NULL UNIQUE, "
+                            "date REAL NOT NULL)";
+const char* const kSelect = "SELECT id,text,date FROM clips ORDER BY date DESC,rowid DESC";
+const char* const kUpsert
+    = "INSERT INTO clips(id,text,date) VALUES(?,?,?) ON CONFLICT(text) DO UPDATE SET date=excluded.date";
+const char* const kDelete = "DELETE FROM clips WHERE text=?";
+
+// SQLITE_TRANSIENT without its C-style cast: SQLite takes its own copy of the bytes while binding.
+const sqlite3_destructor_type kTransient = reinterpret_cast<sqlite3_destructor_type>(static_cast<std::intptr_t>(-1));
+
+// Dates beyond this many seconds from the reference date cannot be held in milliseconds.
+constexpr double kLargestSeconds = 1e15;
+
+Failure storage(const char* what, sqlite3* db)
+{
+    return Failure(Failure::Kind::storage, std::string(what) + ": " + sqlite3_errmsg(db));
+}
+
+Failure fileSystem(const char* what, const QByteArray& path, int error)
+{
+    return Failure(
+        Failure::Kind::fileSystem, std::string(what) + " " + path.toStdString() + ": " + std::strerror(error));
+}
+
+// Creates every missing folder of the path with mode 0700; folders that exist keep their mode.
+void makeFolders(const QByteArray& folder)
+{
+    std::vector<QByteArray> missing;
+    QByteArray p = folder;
+    while (!p.isEmpty()) {
+        struct stat st { };
+        if (::stat(p.constData(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode))
+                throw fileSystem("cannot create folder", p, ENOTDIR);
+            break;
+        }
+        if (errno != ENOENT)
+            throw fileSystem("cannot inspect folder", p, errno);
+        missing.push_back(p);
+        const qsizetype slash = p.lastIndexOf('/');
+        if (slash <= 0)
+            break;
+        p.truncate(slash);
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->constData(), 0700) != 0) {
+            const int error = errno;
+            struct stat st { };
+            if (error == EEXIST && ::stat(it->constData(), &st) == 0 && S_ISDIR(st.st_mode))
+                continue; // made by someone else meanwhile; it keeps its mode
+            throw fileSystem("cannot create folder", *it, error);
+        }
+        // The umask must not take bits away from the owner.
+        if (::chmod(it->constData(), 0700) != 0)
+            throw fileSystem("cannot set mode of folder", *it, errno);
+    }
+}
+
+// A prepared statement that is finalized on every way out.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql, const char* what)
+        : m_db(db)
+        , m_what(what)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            throw storage(what, db);
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* get() const { return m_stmt; }
+
+    void bindText(int index, const QByteArray& utf8)
+    {
+        // With its exact byte count, so an embedded NUL is kept.
+        check(sqlite3_bind_text64(
+            m_stmt, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()), kTransient, SQLITE_UTF8));
+    }
+    void bindDouble(int index, double value) { check(sqlite3_bind_double(m_stmt, index, value)); }
+
+    // Steps a statement that returns no rows.
+    void run()
+    {
+        if (sqlite3_step(m_stmt) != SQLITE_DONE)
+            throw storage(m_what, m_db);
+    }
+
+private:
+    void check(int rc)
+    {
+        if (rc != SQLITE_OK)
+            throw storage(m_what, m_db);
+    }
+
+    sqlite3* m_db;
+    const char* m_what;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+void execute(sqlite3* db, const char* sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        const std::string text = std::string(sql) + ": " + (message ? message : sqlite3_errmsg(db));
+        sqlite3_free(message);
+        throw Failure(Failure::Kind::storage, text);
+    }
+}
+
+QString columnText(sqlite3_stmt* stmt, int column, bool* present)
+{
+    // Text first, then its byte count, as SQLite asks.
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    const int size = sqlite3_column_bytes(stmt, column);
+    *present = data != nullptr;
+    return data ? QString::fromUtf8(data, size) : QString();
+}
+
+} // namespace
+
+ClipboardArchive::Failure::Failure(Kind kind, const std::string& message)
+    : std::runtime_error(message)
+    , m_kind(kind)
+{
+}
+
+ClipboardArchive::ClipboardArchive(const std::optional<QUrl>& url)
+{
+    QByteArray path = QByteArrayLiteral(":memory:");
+    if (url) {
+        if (!url->isLocalFile() || url->toLocalFile().isEmpty())
+            throw Failure(Failure::Kind::fileSystem, "not a local file URL: " + url->toString().toStdString());
+        const QFileInfo file(url->toLocalFile());
+        makeFolders(QFile::encodeName(file.absolutePath()));
+        path = QFile::encodeName(file.absoluteFilePath());
+    }
+
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.constData(), &db, kOpenFlags, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string message
+            = std::string("open ") + path.toStdString() + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw Failure(Failure::Kind::storage, message);
+    }
+    try {
+        execute(db, "PRAGMA secure_delete=ON");
+        execute(db, "PRAGMA synchronous=FULL");
+        execute(db, kSchema);
+        if (url && ::chmod(path.constData(), 0600) != 0)
+            throw fileSystem("cannot set mode of", path, errno);
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    m_db = db;
+}
+
+ClipboardArchive::~ClipboardArchive()
+{
+    sqlite3_close(m_db);
+}
+
+QList<Clip> ClipboardArchive::load() const
+{
+    Statement statement(m_db, kSelect, "load");
+    sqlite3_stmt* stmt = statement.get();
+    QList<Clip> clips;
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            return clips;
+        if (rc != SQLITE_ROW)
+            throw storage("load", m_db);
+
+        bool present = false;
+        const QString idText = columnText(stmt, 0, &present);
+        const std::optional<QUuid> id = present ? uuidFromString(idText) : std::nullopt;
+        if (!id)
+            throw Failure(Failure::Kind::storage, "load: row with an id that is not a UUID");
+        // Invalid UTF-8 becomes U+FFFD.
+        QString text = columnText(stmt, 1, &present);
+        if (!present)
+            throw Failure(Failure::Kind::storage, "load: row without a text");
+        const double seconds = sqlite3_column_double(stmt, 2);
+        if (!std::isfinite(seconds) || std::fabs(seconds) > kLargestSeconds)
+            throw Failure(Failure::Kind::storage, "load: row with a date out of range");
+        clips.append(Clip{*id, std::move(text), dateFromReferenceSeconds(seconds)});
+    }
+}
+
+void ClipboardArchive::save(const Clip& clip)
+{
+    Statement statement(m_db, kUpsert, "save");
+    statement.bindText(1, uuidString(clip.id).toUtf8());
+    statement.bindText(2, clip.text.toUtf8());
+    statement.bindDouble(3, secondsSinceReference(clip.date));
+    statement.run();
+}
+
+void ClipboardArchive::deleteText(const QString& text)
+{
+    Statement statement(m_db, kDelete, "delete");
+    statement.bindText(1, text.toUtf8());
+    statement.run();
+}
+
+QUrl ClipboardArchive::localURL()
+{
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Kestrum/clipboard.sqlite"));
+}
+
+} // namespace kestrum
