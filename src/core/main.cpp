@@ -1,5 +1,7 @@
+#include "core/Model.h"
 #include "core/RunModes.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "platform/sim/SimDefaults.h"
 #include "selftest/SelfTest.h"
 
 #include <QApplication>
@@ -86,8 +88,18 @@ int runNormal(int argc, char** argv)
     if (platform->instance.claim() == AppInstance::Claim::activatedOther)
         return 0;
 
+    // Without a writable settings folder the program still runs, on settings kept in memory.
+    std::shared_ptr<Defaults> defaults = platform->defaults.standard();
+    if (!defaults) {
+        std::fputs("kestrum: the settings folder cannot be created; settings are not kept.\n", stderr);
+        defaults = std::make_shared<SimDefaults>(QString());
+    }
+    auto model = std::make_unique<Model>(platform->platform(), defaults, true, platform->pasteboards.general());
+
     installQuitSignals(app);
     const int status = QApplication::exec();
+    model->stopTimer();
+    model.reset();
     platform.reset();
     return status;
 }

@@ -4,10 +4,13 @@
 #include "platform/AppInstance.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
+#include "platform/Location.h"
+#include "platform/LoginItems.h"
 #include "platform/Pasteboard.h"
 #include "platform/Scheduler.h"
 #include "platform/ScreenCapture.h"
 #include "platform/SerialQueue.h"
+#include "platform/Sounds.h"
 
 namespace kestrum {
 
@@ -22,6 +25,9 @@ struct Platform {
     AppInstance& instance;
     Accessibility& accessibility;
     ScreenCaptureAccess& screenCapture;
+    Sounds& sounds;
+    LoginItems& loginItems;
+    Location& location;
 };
 
 } // namespace kestrum

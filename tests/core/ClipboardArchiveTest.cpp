@@ -1,7 +1,7 @@
 #include "core/ClipboardArchive.h"
 
-#include "core/Uuid.h"
 #include "platform/Clock.h"
+#include "platform/Uuid.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

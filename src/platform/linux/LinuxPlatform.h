@@ -2,10 +2,13 @@
 
 #include "platform/Platform.h"
 #include "platform/linux/AtSpiAccessibility.h"
+#include "platform/linux/CanberraSounds.h"
 #include "platform/linux/DBusAppInstance.h"
+#include "platform/linux/GeoClueLocation.h"
 #include "platform/linux/LinuxDefaults.h"
 #include "platform/linux/LinuxPasteboard.h"
 #include "platform/linux/SystemClock.h"
+#include "platform/linux/XdgAutostartLoginItems.h"
 
 namespace kestrum {
 
@@ -19,10 +22,14 @@ struct LinuxPlatform {
     DBusAppInstance instance;
     AtSpiAccessibility accessibility;
     X11ScreenCapture screenCapture;
+    CanberraSounds sounds;
+    XdgAutostartLoginItems loginItems;
+    GeoClueLocation location;
 
     Platform platform()
     {
-        return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture};
+        return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
+            loginItems, location};
     }
 };
 

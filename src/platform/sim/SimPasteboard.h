@@ -17,7 +17,12 @@ public:
     {
     }
     QString name() const override { return m_name; }
-    qint64 changeCount() const override { return m_changeCount; }
+    qint64 changeCount() const override
+    {
+        if (callLog)
+            callLog->append(QStringLiteral("clipboard"));
+        return m_changeCount;
+    }
     QStringList types() const override { return m_types; }
     std::optional<QString> string() const override;
     std::optional<QByteArray> data(const QString& type) const override;
@@ -32,6 +37,8 @@ public:
     void externalCopy(const QString& text, const QStringList& extraTypes = {});
     // Counts the reads of the contents, so a test can tell that nothing was read.
     int reads() const { return m_reads; }
+    // When set, each change-count read is noted there, for tests of call order.
+    QStringList* callLog = nullptr;
 
 private:
     QString m_name;

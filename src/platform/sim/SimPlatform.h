@@ -4,7 +4,10 @@
 #include "platform/sim/FakeClock.h"
 #include "platform/sim/ManualQueue.h"
 #include "platform/sim/SimDefaults.h"
+#include "platform/sim/SimLocation.h"
+#include "platform/sim/SimLoginItems.h"
 #include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimSounds.h"
 #include "platform/sim/SimSystem.h"
 
 namespace kestrum {
@@ -21,10 +24,14 @@ struct SimPlatform {
     SimAppInstance instance{instances};
     SimAccessibility accessibility;
     SimScreenCapture screenCapture;
+    SimSounds sounds;
+    SimLoginItems loginItems;
+    SimLocation location;
 
     Platform platform()
     {
-        return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture};
+        return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
+            loginItems, location};
     }
 };
 

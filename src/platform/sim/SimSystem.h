@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace kestrum {
 
@@ -44,12 +45,17 @@ class SimAccessibility final : public Accessibility {
 public:
     bool isProcessTrusted(bool prompt) override
     {
+        ++checks;
+        if (callLog)
+            callLog->append(QStringLiteral("accessibility"));
         if (prompt)
             ++prompts;
         return trusted;
     }
     bool trusted = false;
     int prompts = 0;
+    int checks = 0;
+    QStringList* callLog = nullptr;
 };
 
 class SimScreenCapture final : public ScreenCaptureAccess {

@@ -1,0 +1,687 @@
+#include "core/Model.h"
+
+#include "core/ClipboardArchive.h"
+#include "core/Preferences.h"
+#include "media/ArtworkStore.h"
+#include "media/TrackToastSettings.h"
+#include "menubar/MenuBarApps.h"
+#include "productivity/Productivity.h"
+#include "setup/LoginItemStore.h"
+#include "setup/OnboardingState.h"
+#include "setup/PermissionStore.h"
+#include "weather/WeatherStore.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace kestrum {
+
+namespace {
+
+const QString kNoticesKey = QStringLiteral("notices.v1");
+const QString kRecordingKey = QStringLiteral("recording");
+const QString kLastPageKey = QStringLiteral("lastPage");
+const QString kMediaEnabledKey = QStringLiteral("mediaEnabled");
+const QString kFilesKey = QStringLiteral("files");
+const QString kAppsKey = QStringLiteral("apps");
+const QString kSavedDuration = QStringLiteral("focus.savedDuration");
+const QString kSavedSeconds = QStringLiteral("focus.savedSeconds");
+const QString kSavedDeadline = QStringLiteral("focus.savedDeadline");
+const QString kResumeDeadline = QStringLiteral("focus.resumeDeadline");
+const QString kResumeDuration = QStringLiteral("focus.resumeDuration");
+
+const QString kHistoryOpenFailed
+    = QStringLiteral("Lokaler Verlauf konnte nicht geöffnet werden. Vorhandene Daten werden nicht überschrieben.");
+const QString kCaptureSaveFailed
+    = QStringLiteral("Kopie konnte nicht lokal gespeichert werden. Bitte freien Speicher prüfen.");
+const QString kDeleteFailed = QStringLiteral("Eintrag konnte nicht gelöscht werden.");
+const QString kClearFailed = QStringLiteral("Verlauf konnte nicht geleert werden.");
+
+constexpr qint64 kMaxClipBytes = 99'999;
+constexpr double kMessageSeconds = 6.0;
+
+// The default favourites of the shelf, as desktop entries.
+const QStringList kDefaultApps = {
+    QStringLiteral("/usr/share/applications/firefox-esr.desktop"),
+    QStringLiteral("/usr/share/applications/org.gnome.TextEditor.desktop"),
+    QStringLiteral("/usr/share/applications/org.gnome.Terminal.desktop"),
+};
+
+// Whole seconds from now to `date`, rounded up, never below 0.
+qint64 secondsUntil(const QDateTime& now, const QDateTime& date)
+{
+    const double s = std::ceil(double(now.msecsTo(date)) / 1000.0);
+    return s > 0.0 ? qint64(s) : 0;
+}
+
+bool isBlank(const QString& text)
+{
+    for (const QChar c : text)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
+} // namespace
+
+Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool startServices,
+    std::shared_ptr<Pasteboard> clipboard, const QString& historyPath, QObject* parent)
+    : QObject(parent)
+    , m_platform(platform)
+    , m_defaults(std::move(defaults))
+    , m_clipboard(std::move(clipboard))
+{
+    // 1. The stores, in their fixed order; the change count is taken before the productivity store.
+    m_permissions
+        = std::make_unique<PermissionStore>(m_platform.accessibility, m_platform.screenCapture, m_platform.queues);
+    m_loginItem = std::make_unique<LoginItemStore>(m_platform.loginItems);
+    m_artwork = std::make_unique<ArtworkStore>(m_platform.queues);
+    m_menuApps = std::make_unique<MenuBarApps>(m_defaults, m_platform.queues);
+    m_trackToastSettings = std::make_unique<TrackToastSettings>(m_defaults);
+    m_onboarding = std::make_unique<OnboardingState>(m_defaults);
+    m_weather = std::make_unique<WeatherStore>(m_defaults, m_platform.location, m_platform.scheduler, startServices);
+    pasteCount = m_clipboard->changeCount();
+    m_productivity = std::make_unique<Productivity>(m_defaults, m_platform.clock);
+    m_preferences = std::make_unique<Preferences>(m_defaults);
+    m_commandQueue = m_platform.queues.make(QStringLiteral("Kestrum.commands"));
+    m_mediaQueue = m_platform.queues.make(QStringLiteral("Kestrum.media"));
+    m_trusted = m_platform.accessibility.isProcessTrusted(false);
+
+    // 2, 3. The history and the pins in it.
+    openHistory(historyPath, startServices);
+
+    // 4. Notices; a list that does not decode is left for the welcome notice to replace.
+    if (auto data = m_defaults->data(kNoticesKey))
+        if (auto list = Notice::decodeList(*data))
+            setNotices(*list);
+
+    // 5. Recording, through its setter so the key exists afterwards.
+    const QVariant storedRecording = m_defaults->object(kRecordingKey);
+    setRecording(storedRecording.metaType().id() == QMetaType::Bool ? storedRecording.toBool() : true);
+
+    // 6. Player polling.
+    setMediaEnabled(m_defaults->boolValue(kMediaEnabledKey));
+
+    // 7. Focus timer.
+    restoreFocus();
+
+    // 8. Last page.
+    if (m_preferences->values().rememberPage)
+        if (auto raw = m_defaults->string(kLastPageKey))
+            if (auto page = pageFromRawValue(*raw); page && *page != Page::onboarding)
+                setPage(*page);
+
+    // 9.
+    setTrusted(m_permissions->accessibility());
+
+    // 10. Callbacks into the model hold it weakly.
+    QPointer<Model> self(this);
+    m_permissions->accessibilityChanged = [self](bool trusted) {
+        if (!self)
+            return;
+        self->setTrusted(trusted);
+        if (self->accessibilityChanged)
+            self->accessibilityChanged();
+        if (trusted && self->page() == Page::commands)
+            self->m_platform.scheduler.async([self] {
+                if (self)
+                    self->readCommands(std::nullopt);
+            });
+    };
+    m_preferences->changed = [self] {
+        if (!self)
+            return;
+        if (self->applyPreferences)
+            self->applyPreferences();
+        if (self->resize)
+            self->resize();
+    };
+
+    // 11. Shelf.
+    restoreShelf();
+
+    // 12. Welcome notice.
+    if (m_notices.isEmpty())
+        addNotice(QStringLiteral("Willkommen bei Kestrum"),
+            QStringLiteral("Dein Platz für Fokus, Dateien und schnelle Aktionen."));
+
+    // 13. Services.
+    if (startServices) {
+        refreshHardware();
+        m_timer = new QTimer(this);
+        m_timer->setInterval(1000);
+        connect(m_timer, &QTimer::timeout, this, &Model::tick);
+        m_timer->start();
+    }
+}
+
+Model::~Model() = default;
+
+void Model::openHistory(const QString& historyPath, bool startServices)
+{
+    std::optional<QUrl> url;
+    if (!historyPath.isEmpty())
+        url = QUrl::fromLocalFile(historyPath);
+    else if (startServices)
+        url = ClipboardArchive::localURL();
+    try {
+        m_archive = std::make_unique<ClipboardArchive>(url);
+        m_clips = m_archive->load();
+    } catch (const std::exception&) {
+        m_archive.reset();
+        m_clips.clear();
+        m_historyStorageError = kHistoryOpenFailed;
+        return;
+    }
+    const QStringList pins = m_productivity->pins();
+    for (const QString& pin : pins) {
+        const bool present = std::any_of(m_clips.begin(), m_clips.end(), [&](const Clip& c) { return c.text == pin; });
+        if (present)
+            continue;
+        Clip clip{QUuid::createUuid(), pin, m_platform.clock.now()};
+        try {
+            m_archive->save(clip);
+        } catch (const std::exception&) {
+            m_archive.reset();
+            m_historyStorageError = kHistoryOpenFailed;
+            return;
+        }
+        m_clips.append(clip);
+    }
+}
+
+void Model::restoreFocus()
+{
+    const QDateTime now = m_platform.clock.now();
+    // A stored length outside what the settings offer would overflow once multiplied.
+    const qint64 minutes = std::clamp<qint64>(m_preferences->values().focusMinutes, 1, 120);
+    m_duration = minutes * 60;
+    m_seconds = m_duration;
+
+    if (auto resume = m_defaults->date(kResumeDeadline); resume && *resume > now) {
+        m_duration = std::max<qint64>(m_defaults->integer(kResumeDuration), 60);
+        deadline = *resume;
+        m_seconds = secondsUntil(now, *resume);
+        m_timerRunning = true;
+    }
+    if (m_defaults->contains(kSavedDuration)) {
+        m_duration = std::max<qint64>(m_defaults->integer(kSavedDuration), 60);
+        m_seconds = std::max<qint64>(m_defaults->integer(kSavedSeconds), 0);
+        deadline = m_defaults->date(kSavedDeadline);
+        if (deadline) {
+            m_seconds = secondsUntil(now, *deadline);
+            m_timerRunning = m_seconds > 0;
+            if (!m_timerRunning)
+                deadline.reset();
+        } else {
+            // The saved state is a paused timer: a countdown without a deadline would never move.
+            m_timerRunning = false;
+        }
+    }
+    Q_EMIT durationChanged();
+    Q_EMIT secondsChanged();
+    Q_EMIT timerRunningChanged();
+}
+
+void Model::restoreShelf()
+{
+    const QStringList apps
+        = m_defaults->contains(kAppsKey) ? m_defaults->stringArray(kAppsKey).value_or(QStringList{}) : kDefaultApps;
+    QList<QUrl> appUrls;
+    for (const auto& p : apps)
+        appUrls.append(QUrl::fromLocalFile(p));
+    setApps(appUrls);
+    QList<QUrl> fileUrls;
+    for (const auto& p : m_defaults->stringArray(kFilesKey).value_or(QStringList{}))
+        fileUrls.append(QUrl::fromLocalFile(p));
+    setFiles(fileUrls);
+}
+
+// Fields with change handlers.
+
+void Model::setPage(Page page)
+{
+    m_page = page;
+    m_defaults->setString(kLastPageKey, rawValue(page));
+    Q_EMIT pageChanged();
+    if (resize)
+        resize();
+}
+
+void Model::setNotices(const QList<Notice>& notices)
+{
+    m_notices = notices;
+    if (auto data = Notice::encodeList(m_notices))
+        m_defaults->setData(kNoticesKey, *data);
+    Q_EMIT noticesChanged();
+}
+
+void Model::setMessage(const QString& message)
+{
+    m_message = message;
+    if (messageDismiss) {
+        messageDismiss->cancel();
+        messageDismiss.reset();
+    }
+    if (!m_message.isEmpty()) {
+        QPointer<Model> self(this);
+        messageDismiss = m_platform.scheduler.after(kMessageSeconds, [self] {
+            if (self)
+                self->setMessage(QString());
+        });
+    }
+    Q_EMIT messageChanged();
+}
+
+void Model::setRecording(bool recording)
+{
+    m_recording = recording;
+    m_defaults->setBool(kRecordingKey, recording);
+    Q_EMIT recordingChanged();
+}
+
+void Model::setMediaEnabled(bool enabled)
+{
+    m_mediaEnabled = enabled;
+    m_defaults->setBool(kMediaEnabledKey, enabled);
+    ++mediaGeneration;
+    Q_EMIT mediaEnabledChanged();
+    if (enabled) {
+        refreshMedia();
+        return;
+    }
+    m_artwork->clear();
+    setMedia(std::nullopt);
+    setMediaApp(QString());
+    setPlaying(false);
+    setSongPosition(0.0);
+    setSong(QStringLiteral("Noch keine Wiedergabe"));
+    setArtist(QStringLiteral("Apple Music & Spotify verbinden"));
+    setMediaStatus(QStringLiteral("Musikverbindung ausgeschaltet."));
+}
+
+// Heartbeat and focus timer.
+
+void Model::tick()
+{
+    ++ticks;
+    pollClipboard();
+    if (m_timerRunning && deadline) {
+        setSeconds(secondsUntil(m_platform.clock.now(), *deadline));
+        if (m_seconds == 0) {
+            setTimerRunning(false);
+            deadline.reset();
+            persistFocus();
+            addNotice(QStringLiteral("Fokus geschafft"), QStringLiteral("Zeit für eine Pause."));
+            if (m_preferences->values().focusSound)
+                m_platform.sounds.play(QStringLiteral("Glass"));
+            if (show)
+                show(Page::home);
+        }
+    }
+    if (m_media)
+        setSongPosition(m_media->elapsed(m_platform.clock.now()));
+    if (ticks % 5 == 0) {
+        refreshPermissions();
+        refreshHardware();
+    }
+    if (ticks % 3 == 0 && m_mediaEnabled)
+        refreshMedia();
+}
+
+void Model::setDuration(qint64 minutes)
+{
+    const qint64 m = std::clamp<qint64>(minutes, 1, 120);
+    m_duration = m * 60;
+    Q_EMIT durationChanged();
+    setSeconds(m_duration);
+    setTimerRunning(false);
+    deadline.reset();
+    persistFocus();
+}
+
+void Model::toggleTimer()
+{
+    const QDateTime now = m_platform.clock.now();
+    if (m_timerRunning) {
+        setSeconds(deadline ? secondsUntil(now, *deadline) : 0);
+        deadline.reset();
+        setTimerRunning(false);
+    } else {
+        if (m_seconds == 0)
+            setSeconds(m_duration);
+        deadline = now.addMSecs(m_seconds * 1000);
+        setTimerRunning(true);
+    }
+    persistFocus();
+}
+
+QString Model::timeText() const
+{
+    // Fixed digits, whatever the locale.
+    return QStringLiteral("%1:%2")
+        .arg(m_seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(m_seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+void Model::persistFocus()
+{
+    m_defaults->setInteger(kSavedDuration, m_duration);
+    m_defaults->setInteger(kSavedSeconds, m_seconds);
+    if (deadline)
+        m_defaults->setDate(kSavedDeadline, *deadline);
+    else
+        m_defaults->remove(kSavedDeadline);
+}
+
+void Model::stopTimer()
+{
+    if (m_timer)
+        m_timer->stop();
+}
+
+// Notices.
+
+void Model::addNotice(const QString& title, const QString& detail)
+{
+    QList<Notice> list = m_notices;
+    list.prepend(Notice{QUuid::createUuid(), title, detail, m_platform.clock.now()});
+    setNotices(list);
+}
+
+// Clipboard history.
+
+void Model::pollClipboard()
+{
+    const qint64 count = m_clipboard->changeCount();
+    if (count == pasteCount)
+        return;
+    pasteCount = count;
+    if (!m_recording)
+        return;
+    const QStringList types = m_clipboard->types();
+    for (const QString& marker : {PasteboardType::concealed, PasteboardType::transient, PasteboardType::autoGenerated})
+        if (types.contains(marker))
+            return;
+    const std::optional<QString> text = m_clipboard->string();
+    if (!text || isBlank(*text))
+        return;
+    if (text->toUtf8().size() > kMaxClipBytes)
+        return;
+    auto same = std::find_if(m_clips.begin(), m_clips.end(), [&](const Clip& c) { return c.text == *text; });
+    Clip clip{same != m_clips.end() ? same->id : QUuid::createUuid(), *text, m_platform.clock.now()};
+    if (!m_archive)
+        return;
+    try {
+        m_archive->save(clip);
+    } catch (const std::exception&) {
+        setHistoryStorageError(kCaptureSaveFailed);
+        return;
+    }
+    QList<Clip> clips = m_clips;
+    clips.removeIf([&](const Clip& c) { return c.text == *text; });
+    clips.prepend(clip);
+    setClips(clips);
+    setHistoryStorageError(QString());
+}
+
+void Model::deleteClip(const Clip& clip)
+{
+    if (!m_archive)
+        return;
+    try {
+        m_archive->deleteText(clip.text);
+    } catch (const std::exception&) {
+        setHistoryStorageError(kDeleteFailed);
+        return;
+    }
+    QList<Clip> clips = m_clips;
+    clips.removeIf([&](const Clip& c) { return c.text == clip.text; });
+    setClips(clips);
+    QStringList pins = m_productivity->pins();
+    pins.removeAll(clip.text);
+    m_productivity->setPins(pins);
+    setHistoryStorageError(QString());
+}
+
+void Model::clearHistory()
+{
+    if (!m_archive)
+        return;
+    if (sqlite3_exec(m_archive->db(), "DELETE FROM clips", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        setHistoryStorageError(kClearFailed);
+        return;
+    }
+    setClips({});
+    m_productivity->setPins({});
+    setHistoryStorageError(QString());
+}
+
+// Published fields without handlers: every assignment notifies.
+
+void Model::setIntroActive(bool value)
+{
+    m_introActive = value;
+    Q_EMIT introActiveChanged();
+}
+
+void Model::setNotchWidth(double value)
+{
+    m_notchWidth = value;
+    Q_EMIT notchWidthChanged();
+}
+
+void Model::setNotchHeight(double value)
+{
+    m_notchHeight = value;
+    Q_EMIT notchHeightChanged();
+}
+
+void Model::setCaptureBusy(bool value)
+{
+    m_captureBusy = value;
+    Q_EMIT captureBusyChanged();
+}
+
+void Model::setCaptureStatus(const QString& value)
+{
+    m_captureStatus = value;
+    Q_EMIT captureStatusChanged();
+}
+
+void Model::setSettingsSection(const QString& value)
+{
+    m_settingsSection = value;
+    Q_EMIT settingsSectionChanged();
+}
+
+void Model::setPanelPinned(bool value)
+{
+    m_panelPinned = value;
+    Q_EMIT panelPinnedChanged();
+}
+
+void Model::setHotkeyStatus(const QString& value)
+{
+    m_hotkeyStatus = value;
+    Q_EMIT hotkeyStatusChanged();
+}
+
+void Model::setMediaStatus(const QString& value)
+{
+    m_mediaStatus = value;
+    Q_EMIT mediaStatusChanged();
+}
+
+void Model::setMedia(const std::optional<MediaSnapshot>& value)
+{
+    m_media = value;
+    Q_EMIT mediaChanged();
+}
+
+void Model::setSongPosition(double value)
+{
+    m_songPosition = value;
+    Q_EMIT songPositionChanged();
+}
+
+void Model::setExpanded(bool value)
+{
+    m_expanded = value;
+    Q_EMIT expandedChanged();
+}
+
+void Model::setClips(const QList<Clip>& value)
+{
+    m_clips = value;
+    Q_EMIT clipsChanged();
+}
+
+void Model::setHistoryStorageError(const QString& value)
+{
+    m_historyStorageError = value;
+    Q_EMIT historyStorageErrorChanged();
+}
+
+void Model::setFiles(const QList<QUrl>& value)
+{
+    m_files = value;
+    Q_EMIT filesChanged();
+}
+
+void Model::setApps(const QList<QUrl>& value)
+{
+    m_apps = value;
+    Q_EMIT appsChanged();
+}
+
+void Model::setCommands(const QList<CommandItem>& value)
+{
+    m_commands = value;
+    Q_EMIT commandsChanged();
+}
+
+void Model::setCommandApp(const QString& value)
+{
+    m_commandApp = value;
+    Q_EMIT commandAppChanged();
+}
+
+void Model::setCommandStatus(const QString& value)
+{
+    m_commandStatus = value;
+    Q_EMIT commandStatusChanged();
+}
+
+void Model::setCommandLoading(bool value)
+{
+    m_commandLoading = value;
+    Q_EMIT commandLoadingChanged();
+}
+
+void Model::setCommandExecuting(bool value)
+{
+    m_commandExecuting = value;
+    Q_EMIT commandExecutingChanged();
+}
+
+void Model::setTrusted(bool value)
+{
+    m_trusted = value;
+    Q_EMIT trustedChanged();
+}
+
+void Model::setBattery(qint64 value)
+{
+    m_battery = value;
+    Q_EMIT batteryChanged();
+}
+
+void Model::setHasBattery(bool value)
+{
+    m_hasBattery = value;
+    Q_EMIT hasBatteryChanged();
+}
+
+void Model::setCharging(bool value)
+{
+    m_charging = value;
+    Q_EMIT chargingChanged();
+}
+
+void Model::setMicrophone(bool value)
+{
+    m_microphone = value;
+    Q_EMIT microphoneChanged();
+}
+
+void Model::setMicMuted(bool value)
+{
+    m_micMuted = value;
+    Q_EMIT micMutedChanged();
+}
+
+void Model::setMicAvailable(bool value)
+{
+    m_micAvailable = value;
+    Q_EMIT micAvailableChanged();
+}
+
+void Model::setCamera(bool value)
+{
+    m_camera = value;
+    Q_EMIT cameraChanged();
+}
+
+void Model::setSeconds(qint64 value)
+{
+    m_seconds = value;
+    Q_EMIT secondsChanged();
+}
+
+void Model::assignDuration(qint64 value)
+{
+    m_duration = value;
+    Q_EMIT durationChanged();
+}
+
+void Model::setTimerRunning(bool value)
+{
+    m_timerRunning = value;
+    Q_EMIT timerRunningChanged();
+}
+
+void Model::setSong(const QString& value)
+{
+    m_song = value;
+    Q_EMIT songChanged();
+}
+
+void Model::setArtist(const QString& value)
+{
+    m_artist = value;
+    Q_EMIT artistChanged();
+}
+
+void Model::setMediaApp(const QString& value)
+{
+    m_mediaApp = value;
+    Q_EMIT mediaAppChanged();
+}
+
+void Model::setPlaying(bool value)
+{
+    m_playing = value;
+    Q_EMIT playingChanged();
+}
+
+void Model::setDevices(const QStringList& value)
+{
+    m_devices = value;
+    Q_EMIT devicesChanged();
+}
+
+} // namespace kestrum

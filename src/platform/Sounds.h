@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace kestrum {
+
+// Named system sounds ("Glass" at the end of a focus run).
+class Sounds {
+public:
+    virtual ~Sounds() = default;
+    virtual void play(const QString& name) = 0;
+};
+
+} // namespace kestrum

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "platform/PanelWindow.h"
+#include "platform/StatusItems.h"
+#include "platform/Workspace.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace kestrum {
+
+class SimWorkspace final : public Workspace {
+public:
+    std::optional<RunningApplication> frontmostApplication() override { return frontmost; }
+    qint64 ownPid() const override { return pid; }
+    bool reduceMotion() override { return reduce; }
+
+    std::optional<RunningApplication> frontmost;
+    qint64 pid = 4242;
+    bool reduce = false;
+};
+
+// Records what the delegate does with the window.
+class SimPanelWindow final : public PanelWindow {
+public:
+    struct FrameChange {
+        QRectF frame;
+        bool animated;
+    };
+    QRectF frame() const override { return m_frame; }
+    void setFrame(const QRectF& frame, bool animate) override
+    {
+        m_frame = frame;
+        frames.append({frame, animate});
+        log.append(QStringLiteral("frame"));
+    }
+    bool isVisible() const override { return m_visible; }
+    void orderFrontRegardless() override
+    {
+        m_visible = true;
+        log.append(QStringLiteral("front"));
+    }
+    void orderOut() override
+    {
+        m_visible = false;
+        m_key = false;
+        log.append(QStringLiteral("out"));
+    }
+    void makeKey() override
+    {
+        m_key = true;
+        log.append(QStringLiteral("key"));
+    }
+    void resignKey() override
+    {
+        m_key = false;
+        log.append(QStringLiteral("resign"));
+    }
+    bool isKey() const override { return m_key; }
+    quintptr nativeId() const override { return 77; }
+
+    QList<FrameChange> frames;
+    QStringList log;
+
+private:
+    QRectF m_frame;
+    bool m_visible = false;
+    bool m_key = false;
+};
+
+class SimStatusItems final : public StatusItems {
+public:
+    struct Item final : StatusItem {
+        Item(SimStatusItems& owner, std::function<void()> click)
+            : owner(owner)
+            , onClick(std::move(click))
+        {
+        }
+        ~Item() override
+        {
+            --owner.live;
+            if (owner.last == this)
+                owner.last = nullptr;
+        }
+        SimStatusItems& owner;
+        std::function<void()> onClick;
+    };
+    std::unique_ptr<StatusItem> create(
+        const QString& symbol, const QString& description, std::function<void()> onClick) override
+    {
+        symbols.append(symbol);
+        descriptions.append(description);
+        ++live;
+        auto item = std::make_unique<Item>(*this, std::move(onClick));
+        last = item.get();
+        return item;
+    }
+    void click() const
+    {
+        if (last && last->onClick)
+            last->onClick();
+    }
+
+    QStringList symbols;
+    QStringList descriptions;
+    int live = 0;
+    Item* last = nullptr;
+};
+
+} // namespace kestrum

@@ -1,0 +1,98 @@
+#include "selftest/SelfTestSupport.h"
+
+#include "platform/Uuid.h"
+#include "platform/linux/LinuxDefaults.h"
+#include "platform/linux/SystemClock.h"
+#include "platform/sim/FakeClock.h"
+#include "platform/sim/ManualQueue.h"
+#include "platform/sim/SimLocation.h"
+#include "platform/sim/SimLoginItems.h"
+#include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimSounds.h"
+#include "platform/sim/SimSystem.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kestrum::selftest {
+
+void expect(bool condition, const char* what)
+{
+    if (condition)
+        return;
+    std::fprintf(stderr, "self-test failed: %s\n", what);
+    std::fflush(stdout);
+    std::_Exit(1);
+}
+
+void pass(const QString& line)
+{
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QString newUuidString()
+{
+    return uuidString(QUuid::createUuid());
+}
+
+struct Environment::State {
+    QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/Kestrum-selftest-XXXXXX")};
+    JsonFileDefaultsStore defaults{folder.path() + QStringLiteral("/defaults")};
+    SystemClock clock;
+    // Work queued for later never runs before the process ends, so nothing waits for it.
+    FakeClock idleClock;
+    FakeScheduler scheduler{idleClock};
+    ManualQueueFactory queues;
+    SimPasteboards pasteboards;
+    SimInstanceRegistry instances;
+    SimAppInstance instance{instances};
+    SimAccessibility accessibility;
+    SimScreenCapture screenCapture;
+    SimSounds sounds;
+    SimLoginItems loginItems;
+    SimLocation location;
+};
+
+Environment::Environment()
+    : d(std::make_unique<State>())
+{
+    expect(d->folder.isValid(), "temporary folder");
+}
+
+Environment::~Environment() = default;
+
+Platform Environment::platform()
+{
+    return Platform{d->defaults, d->clock, d->scheduler, d->queues, d->pasteboards, d->instance, d->accessibility,
+        d->screenCapture, d->sounds, d->loginItems, d->location};
+}
+
+std::shared_ptr<Defaults> Environment::makeSuite(const QString& prefix, QString* name)
+{
+    *name = prefix + newUuidString();
+    auto suite = d->defaults.suite(*name);
+    expect(suite != nullptr, "defaults suite can be created");
+    return suite;
+}
+
+void Environment::removeSuite(const QString& name)
+{
+    d->defaults.removePersistentDomain(name);
+}
+
+std::shared_ptr<Pasteboard> Environment::uniquePasteboard()
+{
+    return d->pasteboards.withUniqueName();
+}
+
+QString Environment::temporaryPath(const QString& prefix)
+{
+    return QDir::tempPath() + QLatin1Char('/') + prefix + newUuidString();
+}
+
+} // namespace kestrum::selftest

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/Model.h"
+#include "platform/sim/SimPlatform.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace kestrum::test {
+
+// A model on simulated facilities with a throw-away suite and a private pasteboard.
+struct ModelFixture {
+    SimPlatform sim;
+    std::shared_ptr<SimDefaults> suite
+        = std::static_pointer_cast<SimDefaults>(sim.defaults.suite(QStringLiteral("Kestrum.ModelTests.test")));
+    std::shared_ptr<SimPasteboard> board = std::make_shared<SimPasteboard>(QStringLiteral("test"));
+    QTemporaryDir folder;
+
+    std::unique_ptr<Model> make(const QString& historyPath = {})
+    {
+        return std::make_unique<Model>(sim.platform(), suite, false, board, historyPath);
+    }
+    QString historyFile() const { return folder.path() + QStringLiteral("/Kestrum/clipboard.sqlite"); }
+};
+
+} // namespace kestrum::test

@@ -1,0 +1,69 @@
+# Shared set-up of the end-to-end tests: a throw-away HOME, a private Xvfb display and a private
+# session bus, and clean-up of everything started. Source it, then call e2e_setup.
+set -euo pipefail
+
+E2E_PIDS=()
+E2E_ROOT=""
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+e2e_cleanup() {
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${E2E_PIDS[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
+  [ -n "$E2E_ROOT" ] && rm -rf "$E2E_ROOT"
+}
+
+# Waits up to $1 seconds for the command in the remaining arguments to succeed.
+e2e_wait_for() {
+  local timeout=$1
+  shift
+  local deadline=$((SECONDS + timeout))
+  until "$@"; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.1
+  done
+}
+
+e2e_setup() {
+  trap e2e_cleanup EXIT
+  E2E_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/kestrum-e2e-XXXXXX")
+  export HOME="$E2E_ROOT/home"
+  export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+  export XDG_RUNTIME_DIR="$E2E_ROOT/runtime"
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
+  export LC_ALL=C.UTF-8
+
+  local fd_file="$E2E_ROOT/display"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fd_file" >"$E2E_ROOT/xvfb.log" 2>&1 &
+  E2E_PIDS+=($!)
+  e2e_wait_for 10 test -s "$fd_file" || e2e_fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$fd_file")"
+
+  eval "$(dbus-launch --sh-syntax)"
+  export DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_PID
+}
+
+# Artifacts (screenshots) that outlive the run.
+e2e_artifacts() {
+  local dir="${KESTRUM_E2E_ARTIFACTS:-$E2E_ROOT/artifacts}/$1"
+  mkdir -p "$dir"
+  echo "$dir"
+}
+
+# Starts kestrum in the background; its pid goes to KESTRUM_PID.
+e2e_start_kestrum() {
+  "$KESTRUM" >>"$E2E_ROOT/kestrum.log" 2>&1 &
+  KESTRUM_PID=$!
+  E2E_PIDS+=("$KESTRUM_PID")
+}
