@@ -87,9 +87,10 @@ int runNormal(int argc, char** argv)
         return 0;
 
     installQuitSignals(app);
-    const int status = QApplication::exec();
+    QApplication::exec();
     platform.reset();
-    return status;
+    // A finished run loop is a normal end, whatever code it was left with.
+    return 0;
 }
 
 } // namespace
