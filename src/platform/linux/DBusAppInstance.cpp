@@ -42,6 +42,10 @@ AppInstance::Claim DBusAppInstance::claim()
         return Claim::primary;
     }
     bus.unregisterObject(kObjectPath);
+    // An error reply (a bus policy refusing the name, say) tells nothing about another
+    // instance; quitting then would leave no instance running at all.
+    if (!reply.isValid())
+        return Claim::unavailable;
     auto call = QDBusMessage::createMethodCall(m_service, kObjectPath, kInterface, QStringLiteral("Activate"));
     call.setAutoStartService(false);
     bus.call(call, QDBus::Block, kCallTimeoutMs);
