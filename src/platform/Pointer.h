@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QFlags>
+#include <QPointF>
+
+namespace kestrum {
+
+enum class MouseButton : unsigned {
+    left = 1u << 0,
+    right = 1u << 1,
+    middle = 1u << 2,
+};
+Q_DECLARE_FLAGS(MouseButtons, MouseButton)
+Q_DECLARE_OPERATORS_FOR_FLAGS(MouseButtons)
+
+// The pointer of the desktop, wherever it is and whichever application it is over.
+class Pointer {
+public:
+    virtual ~Pointer() = default;
+    // Location in the global y-up space (see Screens.h), points.
+    virtual QPointF location() = 0;
+    // Buttons held down right now.
+    virtual MouseButtons pressedButtons() = 0;
+};
+
+} // namespace kestrum

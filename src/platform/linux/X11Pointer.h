@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/Pointer.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPoint>
+
+#include <cstdint>
+#include <limits>
+
+struct xcb_connection_t;
+class QSocketNotifier;
+
+namespace kestrum {
+
+class Clock;
+
+// The X pointer, read through a connection of its own. The hover poll asks 30 times a second, so
+// the position and buttons are cached: XInput2 raw motion and button events on the root mark the
+// cache stale, and only then (or once it is older than kMaxCacheAge) is the server asked again.
+// An idle pointer thus costs no round trip per poll.
+class X11Pointer final : public QObject, public Pointer {
+    Q_OBJECT
+
+public:
+    // A warp (XWarpPointer, as `xdotool mousemove` or a window manager does it) moves the pointer
+    // without raw events; a cache older than this is read again so a warp is noticed.
+    static constexpr double kMaxCacheAge = 0.5;
+
+    // displayName empty: $DISPLAY. The clock's uptime ages the cache. Needs the Qt GUI
+    // application for the conversion to points.
+    explicit X11Pointer(const Clock& clock, const QByteArray& displayName = {}, QObject* parent = nullptr);
+    ~X11Pointer() override;
+
+    QPointF location() override;
+    MouseButtons pressedButtons() override;
+
+    // Whether the X connection works; without it the pointer comes from Qt on every call.
+    bool connected() const { return m_connection != nullptr; }
+    // Whether raw events arrive; without them every call asks the server.
+    bool watchingEvents() const { return m_watching; }
+    // Round trips for the pointer so far.
+    quint64 queries() const { return m_queries; }
+
+private:
+    void readEvents();
+    void refresh();
+
+    const Clock& m_clock;
+    xcb_connection_t* m_connection = nullptr;
+    QSocketNotifier* m_notifier = nullptr;
+    std::uint32_t m_root = 0;
+    bool m_watching = false;
+    bool m_stale = true;
+    double m_lastQuery = -std::numeric_limits<double>::infinity();
+    quint64 m_queries = 0;
+    QPoint m_native;
+    std::uint16_t m_mask = 0;
+};
+
+} // namespace kestrum
