@@ -1,0 +1,134 @@
+#include "core/ui/NotchPanel.h"
+
+#include "interface/RootView.h"
+#include "platform/linux/ScreenSpace.h"
+
+#include <QGuiApplication>
+#include <QPropertyAnimation>
+#include <QRegion>
+#include <QVBoxLayout>
+
+#include <xcb/xcb.h>
+
+#include <memory>
+
+namespace kestrum {
+
+namespace {
+
+xcb_connection_t* connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// A compositing manager owns the selection _NET_WM_CM_S<screen>.
+bool compositorRunning()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    const QByteArray name = QByteArrayLiteral("_NET_WM_CM_S0");
+    const auto cookie = xcb_intern_atom(c, 1, uint16_t(name.size()), name.constData());
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(xcb_intern_atom_reply(c, cookie, nullptr), &free);
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return false;
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&free)> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr), &free);
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+} // namespace
+
+NotchPanel::NotchPanel(Model& model)
+    : QWidget(nullptr,
+        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint
+            | Qt::NoDropShadowWindowHint)
+{
+    setObjectName(QStringLiteral("NotchPanel"));
+    setWindowTitle(QStringLiteral("Kestrum"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_X11NetWmWindowTypeDock);
+    m_composited = compositorRunning();
+    if (m_composited)
+        setAttribute(Qt::WA_TranslucentBackground);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_root = new RootView(model, this);
+    layout->addWidget(m_root);
+    connect(m_root, &RootView::shapeChanged, this, &NotchPanel::updateMask);
+}
+
+NotchPanel::~NotchPanel() = default;
+
+void NotchPanel::updateMask()
+{
+    if (m_composited)
+        return;
+    const QPainterPath outline = m_root->currentShape();
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+}
+
+void NotchPanel::setFrame(const QRectF& frame, bool animate)
+{
+    m_frame = frame;
+    const QRect target = ScreenSpace::current().toQt(frame).toAlignedRect();
+    if (m_animation)
+        m_animation->stop();
+    if (!animate) {
+        setGeometry(target);
+        updateMask();
+        return;
+    }
+    auto* animation = new QPropertyAnimation(this, "geometry", this);
+    animation->setDuration(kAnimationMs);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setStartValue(geometry());
+    animation->setEndValue(target);
+    connect(animation, &QPropertyAnimation::valueChanged, this, &NotchPanel::updateMask);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    m_animation = animation;
+}
+
+void NotchPanel::orderFrontRegardless()
+{
+    show();
+    raise();
+}
+
+void NotchPanel::orderOut()
+{
+    hide();
+}
+
+void NotchPanel::makeKey()
+{
+    if (xcb_connection_t* c = connection()) {
+        std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&free)> focus(
+            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &free);
+        if (focus && focus->focus != winId())
+            m_previousFocus = focus->focus;
+    }
+    show();
+    raise();
+    activateWindow();
+    // Override-redirect windows get no focus from a window manager; ask the server directly.
+    if (xcb_connection_t* c = connection()) {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(winId()), XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+}
+
+void NotchPanel::resignKey()
+{
+    xcb_connection_t* c = connection();
+    if (!c || !isActiveWindow())
+        return;
+    const xcb_window_t back
+        = m_previousFocus > 1 ? xcb_window_t(m_previousFocus) : xcb_window_t(XCB_INPUT_FOCUS_POINTER_ROOT);
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, back, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    m_previousFocus = 0;
+}
+
+} // namespace kestrum

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/PanelWindow.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QPropertyAnimation;
+
+namespace kestrum {
+
+class Model;
+class RootView;
+
+// The one borderless window over the notch: above other windows and panels, on every workspace,
+// never moved by a window manager, showing the root view. Translucent where a compositor runs;
+// shaped by a mask otherwise, so the rounded corners are real.
+class NotchPanel final : public QWidget, public PanelWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int kAnimationMs = 160;
+
+    explicit NotchPanel(Model& model);
+    ~NotchPanel() override;
+
+    QRectF frame() const override { return m_frame; }
+    void setFrame(const QRectF& frame, bool animate) override;
+    bool isVisible() const override { return QWidget::isVisible(); }
+    void orderFrontRegardless() override;
+    void orderOut() override;
+    void makeKey() override;
+    void resignKey() override;
+    bool isKey() const override { return isActiveWindow(); }
+    quintptr nativeId() const override { return quintptr(winId()); }
+
+    RootView* rootView() const { return m_root; }
+    bool composited() const { return m_composited; }
+
+private:
+    void updateMask();
+
+    RootView* m_root = nullptr;
+    QRectF m_frame;
+    bool m_composited = false;
+    quint32 m_previousFocus = 0;
+    QPointer<QPropertyAnimation> m_animation;
+};
+
+} // namespace kestrum

@@ -1,0 +1,249 @@
+#include "interface/RootView.h"
+
+#include "core/Model.h"
+#include "core/NotchGeometry.h"
+#include "core/Preferences.h"
+#include "interface/kit/Kit.h"
+#include "productivity/Productivity.h"
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace kestrum {
+
+namespace {
+
+// The transparent click target over the closed notch.
+class NotchTarget : public QWidget {
+public:
+    explicit NotchTarget(Model& model, QWidget* parent)
+        : QWidget(parent)
+        , m_model(model)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(QStringLiteral("Kestrum öffnen"));
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_model.show)
+            m_model.show(std::nullopt);
+    }
+
+private:
+    Model& m_model;
+};
+
+// Until the glow of the onboarding arrives: a soft accent outline around the notch.
+class IntroGlow : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(2, -2, -2, -2);
+        QColor glow = kit::accent();
+        for (int i = 0; i < 4; ++i) {
+            glow.setAlphaF(0.18f - 0.04f * float(i));
+            p.setPen(QPen(glow, 2.0 + 2.0 * i));
+            p.drawPath(RootView::shape(r.size(), 16.0).translated(r.topLeft()));
+        }
+        p.fillPath(RootView::shape(QRectF(rect()).adjusted(12, 0, -12, -8).size(), 14.0).translated(12, 0),
+            kit::panelGround());
+    }
+};
+
+QWidget* emptyArea(QWidget* parent, int height)
+{
+    auto* w = new QWidget(parent);
+    if (height > 0)
+        w->setFixedHeight(height);
+    return w;
+}
+
+} // namespace
+
+RootView::Face RootView::faceFor(bool introActive, bool expanded, Page page, bool mini)
+{
+    if (introActive)
+        return Face::intro;
+    if (!expanded)
+        return Face::collapsed;
+    if (page == Page::onboarding)
+        return Face::onboarding;
+    if (mini && page == Page::home)
+        return Face::mini;
+    return Face::full;
+}
+
+QPainterPath RootView::shape(const QSizeF& size, double bottomRadius)
+{
+    const double w = size.width();
+    const double h = size.height();
+    const double r = std::clamp(bottomRadius, 0.0, std::min(w, h) / 2.0);
+    QPainterPath path;
+    path.moveTo(0, 0);
+    path.lineTo(w, 0);
+    path.lineTo(w, h - r);
+    path.quadTo(w, h, w - r, h);
+    path.lineTo(r, h);
+    path.quadTo(0, h, 0, h - r);
+    path.closeSubpath();
+    return path;
+}
+
+RootView::RootView(Model& model, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    setAcceptDrops(true);
+    setAttribute(Qt::WA_TranslucentBackground);
+    kit::applyDarkStyle(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    connect(&m_model, &Model::introActiveChanged, this, &RootView::rebuild);
+    connect(&m_model, &Model::expandedChanged, this, &RootView::rebuild);
+    connect(&m_model, &Model::pageChanged, this, &RootView::rebuild);
+    connect(&m_model, &Model::notchHeightChanged, this, &RootView::rebuild);
+    connect(&m_model.productivity(), &Productivity::miniChanged, this, [this] {
+        if (m_model.resize)
+            m_model.resize();
+        rebuild();
+    });
+    rebuild();
+}
+
+void RootView::rebuild()
+{
+    const Face face = faceFor(m_model.introActive(), m_model.expanded(), m_model.page(), m_model.productivity().mini());
+    // A page is built afresh only when what is shown changes, not when the same page is set again.
+    if (m_built && face == m_face && m_model.page() == m_shownPage && face != Face::collapsed)
+        return;
+    m_built = true;
+    m_face = face;
+    m_shownPage = m_model.page();
+    if (m_content) {
+        layout()->removeWidget(m_content);
+        m_content->deleteLater();
+    }
+    m_content = buildFace(face);
+    layout()->addWidget(m_content);
+    update();
+    Q_EMIT shapeChanged();
+}
+
+QWidget* RootView::buildFace(Face face)
+{
+    auto* container = new QWidget(this);
+    auto* column = new QVBoxLayout(container);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->setAlignment(Qt::AlignTop);
+    if (face == Face::intro) {
+        column->addWidget(new IntroGlow(container), 1);
+        return container;
+    }
+    if (face == Face::collapsed) {
+        auto* target = new NotchTarget(m_model, container);
+        target->setFixedHeight(int(std::lround(m_model.notchHeight())));
+        column->addWidget(target);
+        column->addStretch(1);
+        return container;
+    }
+    // The status row.
+    column->addWidget(emptyArea(container, 38));
+    const PanelLayout layout = m_model.preferences().values().layout;
+    if (face == Face::full) {
+        auto* body = new QWidget(container);
+        auto* stack = new QVBoxLayout(body);
+        stack->setContentsMargins(16, 8, 16, 14);
+        stack->setSpacing(10);
+        stack->addWidget(emptyArea(body, int(pageAreaHeight(layout, m_model.page()))));
+        column->addWidget(body);
+    } else {
+        column->addWidget(emptyArea(container, 0), 1);
+    }
+    column->addStretch(1);
+    return container;
+}
+
+QPainterPath RootView::currentShape() const
+{
+    return shape(QSizeF(size()), bottomRadius(m_model.expanded()));
+}
+
+void RootView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_face == Face::intro)
+        return;
+    const QPainterPath outline = currentShape();
+    p.fillPath(outline, kit::panelGround());
+    if (m_targeted) {
+        p.setClipPath(outline);
+        p.fillRect(QRectF(0, height() - 3.0, width(), 3.0), kit::accent());
+    }
+}
+
+void RootView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Q_EMIT shapeChanged();
+}
+
+void RootView::setTargeted(bool targeted)
+{
+    m_targeted = targeted;
+    update();
+}
+
+void RootView::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    const bool files
+        = !urls.isEmpty() && std::any_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); });
+    if (!files) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    setTargeted(true);
+}
+
+void RootView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    setTargeted(false);
+    QWidget::dragLeaveEvent(event);
+}
+
+void RootView::dropEvent(QDropEvent* event)
+{
+    setTargeted(false);
+    if (m_model.show)
+        m_model.show(Page::shelf);
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        QPointer<Model> model(&m_model);
+        QMetaObject::invokeMethod(
+            this,
+            [model, url] {
+                if (model)
+                    model->addFiles({url});
+            },
+            Qt::QueuedConnection);
+    }
+    event->acceptProposedAction();
+}
+
+} // namespace kestrum
