@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/KeyMonitor.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace kestrum {
+
+class X11Keymap;
+
+// Global: XInput2 raw key presses on the root windows and XKB state changes, both read on Qt's X
+// connection, reported only while none of our windows has the keyboard (those events reach the
+// local monitors instead). Local: an event filter on the application for key events of our
+// windows. Modifier keys become flagsChanged with the new flags, other keys keyDown.
+class X11KeyMonitor final : public QObject, public KeyMonitor, private QAbstractNativeEventFilter {
+    Q_OBJECT
+
+public:
+    X11KeyMonitor();
+    ~X11KeyMonitor() override;
+
+    Token addGlobalMonitor(quint64 mask, std::function<void(const KeyEvent&)> handler) override;
+    Token addLocalMonitor(quint64 mask, std::function<KeyDisposition(const KeyEvent&)> handler) override;
+    void removeMonitor(Token token) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Global {
+        quint64 mask;
+        std::function<void(const KeyEvent&)> handler;
+    };
+    struct Local {
+        quint64 mask;
+        std::function<KeyDisposition(const KeyEvent&)> handler;
+    };
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    void startGlobal();
+    void stopGlobal();
+    void deliverGlobal(const KeyEvent& event);
+    static bool ownWindowHasKeyboard();
+
+    xcb_connection_t* m_connection;
+    std::vector<std::uint32_t> m_roots;
+    std::unique_ptr<X11Keymap> m_keymap;
+    std::uint8_t m_xinputOpcode = 0;
+    std::uint8_t m_xkbFirstEvent = 0;
+    bool m_globalRunning = false;
+    std::uint16_t m_state = 0; // X modifier state as XKB last reported it
+    quint64 m_flags = 0; // its Mac flags
+    std::map<Token, Global> m_global;
+    std::map<Token, Local> m_local;
+    bool m_filtering = false;
+    Token m_next = 1;
+};
+
+} // namespace kestrum

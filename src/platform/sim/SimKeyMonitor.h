@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/KeyMonitor.h"
+
+#include <map>
+
+namespace kestrum {
+
+// Key monitors in memory: a test injects events as other clients' or as our own windows'.
+class SimKeyMonitor final : public KeyMonitor {
+public:
+    Token addGlobalMonitor(quint64 mask, std::function<void(const KeyEvent&)> handler) override;
+    Token addLocalMonitor(quint64 mask, std::function<KeyDisposition(const KeyEvent&)> handler) override;
+    void removeMonitor(Token token) override;
+
+    // An event of another client: every global monitor whose mask covers it sees it.
+    void injectGlobal(const KeyEvent& event);
+    // An event inside our window: local monitors run in the order they were added until one
+    // swallows it. Returns what happens to the event.
+    KeyDisposition injectLocal(const KeyEvent& event);
+
+    int globalCount() const { return int(m_global.size()); }
+    int localCount() const { return int(m_local.size()); }
+    int removals = 0;
+
+private:
+    struct Global {
+        quint64 mask;
+        std::function<void(const KeyEvent&)> handler;
+    };
+    struct Local {
+        quint64 mask;
+        std::function<KeyDisposition(const KeyEvent&)> handler;
+    };
+    std::map<Token, Global> m_global;
+    std::map<Token, Local> m_local;
+    Token m_next = 1;
+};
+
+} // namespace kestrum
