@@ -48,7 +48,9 @@ BENCHMARK(BM_CaptureNewText)->Repetitions(10)->ReportAggregatesOnly(true)->UseRe
 
 void fillArchive(const QString& file, int count)
 {
-    { ClipboardArchive create{QUrl::fromLocalFile(file)}; }
+    {
+        ClipboardArchive create{QUrl::fromLocalFile(file)};
+    }
     sqlite3* db = nullptr;
     sqlite3_open(file.toUtf8().constData(), &db);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);

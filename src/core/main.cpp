@@ -1,12 +1,20 @@
-#include "core/Model.h"
 #include "core/RunModes.h"
+#include "core/ui/AppDelegate.h"
+#include "core/ui/NotchPanel.h"
+#include "core/ui/TrayStatusItems.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/QtScreens.h"
+#include "platform/linux/X11HotKeys.h"
+#include "platform/linux/X11KeyMonitor.h"
+#include "platform/linux/X11Pointer.h"
+#include "platform/linux/X11Workspace.h"
 #include "platform/sim/SimDefaults.h"
 #include "selftest/SelfTest.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -15,6 +23,12 @@
 #include <unistd.h>
 
 using namespace kestrum;
+
+// The bundled symbols live in a static library, so they are registered by hand.
+static void initResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
 
 namespace {
 
@@ -69,8 +83,29 @@ int runProbe(int argc, char** argv)
     return 0;
 }
 
+// The desktop facilities of the panel, on X11.
+struct LinuxWindowing {
+    explicit LinuxWindowing(const Clock& clock)
+        : pointer(clock)
+    {
+    }
+    QtScreens screens;
+    X11Pointer pointer;
+    X11Workspace workspace;
+    X11HotKeys hotKeys;
+    X11KeyMonitor keyMonitor;
+    TrayStatusItems statusItems;
+
+    Windowing windowing()
+    {
+        return Windowing{screens, pointer, workspace, hotKeys, keyMonitor, statusItems,
+            [](Model& model) { return std::make_unique<NotchPanel>(model); }};
+    }
+};
+
 int runNormal(int argc, char** argv)
 {
+    initResources();
     // Free placement and global keys need X11; under Wayland run through XWayland.
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -94,12 +129,18 @@ int runNormal(int argc, char** argv)
         std::fputs("kestrum: the settings folder cannot be created; settings are not kept.\n", stderr);
         defaults = std::make_shared<SimDefaults>(QString());
     }
-    auto model = std::make_unique<Model>(platform->platform(), defaults, true, platform->pasteboards.general());
+    auto windowing = std::make_unique<LinuxWindowing>(platform->clock);
+    auto delegate = std::make_unique<AppDelegate>(
+        platform->platform(), windowing->windowing(), defaults, platform->pasteboards.general());
+    AppDelegate* d = delegate.get();
+    platform->instance.setActivationHandler([d] { d->reopen(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, d, [d] { d->applicationWillTerminate(); });
+    QTimer::singleShot(0, d, [d] { d->applicationDidFinishLaunching(); });
 
     installQuitSignals(app);
     QApplication::exec();
-    model->stopTimer();
-    model.reset();
+    delegate.reset();
+    windowing.reset();
     platform.reset();
     // A finished run loop is a normal end, whatever code it was left with.
     return 0;

@@ -1,0 +1,422 @@
+#include "core/ui/AppDelegate.h"
+
+#include "core/Model.h"
+#include "core/NotchGeometry.h"
+#include "core/Preferences.h"
+#include "menubar/MenuBarApps.h"
+#include "productivity/Productivity.h"
+#include "setup/LoginItemStore.h"
+#include "setup/OnboardingState.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace kestrum {
+
+namespace {
+
+// The edit actions of the main menu reach the focused text field.
+struct EditAction {
+    const char* title;
+    const char* slot;
+    QKeySequence::StandardKey key;
+};
+constexpr EditAction kEditActions[] = {
+    {"Widerrufen", "undo", QKeySequence::Undo},
+    {"Wiederholen", "redo", QKeySequence::Redo},
+    {"Ausschneiden", "cut", QKeySequence::Cut},
+    {"Kopieren", "copy", QKeySequence::Copy},
+    {"Einsetzen", "paste", QKeySequence::Paste},
+    {"Alles auswählen", "selectAll", QKeySequence::SelectAll},
+};
+
+} // namespace
+
+AppDelegate::AppDelegate(const Platform& platform, Windowing windowing, std::shared_ptr<Defaults> defaults,
+    std::shared_ptr<Pasteboard> clipboard, const QString& historyPath, QObject* parent)
+    : QObject(parent)
+    , m_platform(platform)
+    , m_windowing(std::move(windowing))
+    , m_model(std::make_unique<Model>(platform, std::move(defaults), true, std::move(clipboard), historyPath))
+    , m_shortcut(m_windowing.hotKeys, [this](const QString& status) { m_model->setHotkeyStatus(status); })
+    , m_gesture(m_platform.scheduler,
+          CommandGesture<RunningApplication>::Hooks{
+              [this] { return m_model->onboarding().active(); },
+              [this] { return m_panel && m_panel->isKey(); },
+              [this] { return m_model->preferences().values(); },
+              [this] { return m_windowing.workspace.frontmostApplication(); },
+              [this](const RunningApplication& app) { return app.pid == m_windowing.workspace.ownPid(); },
+              [this](const std::optional<RunningApplication>& app) { m_model->readCommands(app); },
+              [this] { expand(Page::commands, false); },
+              [this] { collapse(); },
+          })
+{
+}
+
+AppDelegate::~AppDelegate()
+{
+    applicationWillTerminate();
+}
+
+bool AppDelegate::pointerTimerActive() const
+{
+    return m_pointerTimer && m_pointerTimer->isActive();
+}
+
+void AppDelegate::installMenu(QWidget* host)
+{
+    if (!host)
+        return;
+    auto* quit = new QAction(QStringLiteral("Kestrum beenden"), host);
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setShortcutContext(Qt::WindowShortcut);
+    connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit);
+    host->addAction(quit);
+    for (const EditAction& row : kEditActions) {
+        auto* action = new QAction(QString::fromUtf8(row.title), host);
+        action->setShortcut(row.key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        const QByteArray slot = row.slot;
+        connect(action, &QAction::triggered, host, [slot] {
+            if (QWidget* focus = QApplication::focusWidget())
+                QMetaObject::invokeMethod(focus, slot.constData());
+        });
+        host->addAction(action);
+    }
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    if (m_launched)
+        return;
+    m_launched = true;
+    QPointer<AppDelegate> self(this);
+    Model& model = *m_model;
+
+    // 3. The panel and its content.
+    m_panel = m_windowing.makePanel(model);
+    installMenu(dynamic_cast<QWidget*>(m_panel.get()));
+
+    // 4. The model's callbacks, each holding the delegate weakly.
+    model.resize = [self] {
+        if (self)
+            self->reposition();
+    };
+    model.applyPreferences = [self] {
+        if (self)
+            self->configureShortcut();
+    };
+    model.show = [self](std::optional<Page> page) {
+        if (self)
+            self->expand(page, false);
+    };
+    model.close = [self] {
+        if (self)
+            self->collapse();
+    };
+    model.startWelcome = [self] {
+        if (self)
+            self->welcome(true);
+    };
+    model.menuApps().openSettings = [self] {
+        if (!self)
+            return;
+        self->m_model->setSettingsSection(QStringLiteral("Menüleiste"));
+        self->expand(Page::settings, false);
+    };
+    model.menuApps().beforeOpen = [self] {
+        if (self)
+            self->collapse();
+    };
+    // 5.
+    model.menuApps().setStarted(true);
+    model.menuApps().configure();
+    // 6, 7. The wing arrives with the media subsystem; until then there is nothing to preview.
+    model.previewTrackToast = [] {};
+    model.captureVisibility = [self](bool hidden) {
+        if (!self)
+            return;
+        if (hidden) {
+            self->collapse();
+            if (self->m_panel)
+                self->m_panel->orderOut();
+        } else if (self->m_panel) {
+            self->m_panel->orderFrontRegardless();
+        }
+    };
+    // 8. The status item.
+    m_status = m_windowing.statusItems.create(
+        QStringLiteral("rectangle.topthird.inset.filled"), QStringLiteral("Kestrum"), [self] {
+            if (self)
+                self->toggle();
+        });
+    // 9. Screens added, removed or changed; never disconnected.
+    connect(&m_windowing.screens, &Screens::changed, this, &AppDelegate::reposition);
+    // 10. Open menus of this application.
+    qApp->installEventFilter(this);
+    // 11-13. Key monitors.
+    refreshCommandMonitor();
+    model.accessibilityChanged = [self] {
+        if (self)
+            self->refreshCommandMonitor();
+    };
+    m_localMonitor = m_windowing.keyMonitor.addLocalMonitor(KeyEventMask::keyDown | KeyEventMask::flagsChanged,
+        [self](const KeyEvent& event) { return self ? self->handleLocal(event) : KeyDisposition::passOn; });
+    // 14, 15. The history hot key.
+    m_shortcut.installHandler([self] {
+        if (!self)
+            return;
+        self->m_gesture.reset();
+        self->expand(Page::clipboard, false);
+    });
+    configureShortcut();
+    // 16, 17.
+    model.loginItem().configureInitialLaunch(*model.defaults());
+    model.refreshPermissions();
+    // 18, 19.
+    reposition();
+    m_panel->orderFrontRegardless();
+    // 20. The hover poll.
+    m_pointerTimer = new QTimer(this);
+    m_pointerTimer->setTimerType(Qt::PreciseTimer);
+    m_pointerTimer->setInterval(int(std::lround(kPointerInterval * 1000.0)));
+    connect(m_pointerTimer, &QTimer::timeout, this, &AppDelegate::pollPointer);
+    m_pointerTimer->start();
+    // 21.
+    if (!model.onboarding().completed())
+        welcome(false);
+
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [self](Qt::ApplicationState state) {
+        if (self && state == Qt::ApplicationActive)
+            self->applicationDidBecomeActive();
+    });
+}
+
+void AppDelegate::applicationDidBecomeActive()
+{
+    m_model->refreshPermissions();
+    m_model->loginItem().setStatus(m_platform.loginItems.status());
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (!m_launched || m_terminated)
+        return;
+    m_terminated = true;
+    // 1. The wing arrives with the media subsystem.
+    // 2.
+    m_model->menuApps().shutdown();
+    // 3.
+    if (m_pointerTimer)
+        m_pointerTimer->stop();
+    m_model->stopTimer();
+    // 4.
+    m_gesture.cancel();
+    if (m_introWork)
+        m_introWork->cancel();
+    // 5.
+    m_shortcut.teardown();
+    // 6.
+    if (m_globalMonitor)
+        m_windowing.keyMonitor.removeMonitor(std::exchange(m_globalMonitor, 0));
+    if (m_localMonitor)
+        m_windowing.keyMonitor.removeMonitor(std::exchange(m_localMonitor, 0));
+    // 7.
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+void AppDelegate::reposition()
+{
+    if (!m_panel)
+        return;
+    const PreferenceValues& prefs = m_model->preferences().values();
+    const PanelState state{
+        m_model->introActive(), m_model->expanded(), m_model->page(), m_model->productivity().mini(), prefs.layout};
+    const auto placement
+        = placePanel(m_windowing.screens.screens(), m_windowing.screens.mainScreen(), prefs.screenMain, state);
+    if (!placement)
+        return;
+    m_activationRect = placement->activation;
+    m_model->setNotchWidth(placement->notch.width());
+    m_model->setNotchHeight(placement->notch.height());
+    if (m_panel->frame() == placement->frame)
+        return;
+    m_repositioningUntil = m_platform.clock.uptime() + kRepositionSettle;
+    const bool animate = m_panel->isVisible() && prefs.animate && !m_windowing.workspace.reduceMotion();
+    m_panel->setFrame(placement->frame, animate);
+}
+
+bool AppDelegate::pointerInside()
+{
+    const QRectF frame = m_panel ? m_panel->frame() : QRectF();
+    return kestrum::pointerInside(m_windowing.pointer.location(), m_activationRect, m_model->expanded(), frame);
+}
+
+void AppDelegate::pollPointer()
+{
+    const PreferenceValues& prefs = m_model->preferences().values();
+    // A disabled hover or a running capture costs no pointer read.
+    if (!prefs.hover || m_model->captureBusy())
+        return;
+    HoverInputs in;
+    in.now = m_platform.clock.uptime();
+    in.pointerInside = pointerInside();
+    in.expanded = m_model->expanded();
+    in.hover = prefs.hover;
+    in.openDelay = prefs.openDelay;
+    in.closeDelay = prefs.closeDelay;
+    in.captureBusy = m_model->captureBusy();
+    in.introActive = m_model->introActive();
+    in.onboardingActive = m_model->onboarding().active();
+    in.pinned = m_model->panelPinned();
+    in.commandVisible = m_gesture.commandVisible();
+    in.interactionLocks = m_model->interactionLocks();
+    in.menuDepth = m_menuDepth;
+    in.pressedButtons = m_windowing.pointer.pressedButtons();
+    in.repositioningUntil = m_repositioningUntil;
+    switch (m_hover.poll(in)) {
+    case HoverDecision::expand:
+        expand(std::nullopt, true);
+        break;
+    case HoverDecision::collapse:
+        collapse();
+        break;
+    case HoverDecision::none:
+        break;
+    }
+}
+
+void AppDelegate::expand(std::optional<Page> page, bool fromHover)
+{
+    Model& model = *m_model;
+    if (model.captureBusy() || model.introActive())
+        return;
+    if (!model.expanded()) {
+        const auto front = m_windowing.workspace.frontmostApplication();
+        if (front && front->pid != m_windowing.workspace.ownPid())
+            model.commandTarget = front;
+    }
+    if (const auto chosen = pageForExpand(page, model.onboarding().active(), model.preferences().values().rememberPage))
+        model.setPage(*chosen);
+    model.setExpanded(true);
+    reposition();
+    if (m_panel)
+        m_panel->orderFrontRegardless();
+    m_hover = HoverPolicy::afterExpand(pointerInside());
+    if (!fromHover && m_panel)
+        m_panel->makeKey();
+    QPointer<AppDelegate> self(this);
+    m_platform.scheduler.async([self] {
+        if (self)
+            self->m_model->refreshPermissions();
+    });
+}
+
+void AppDelegate::collapse()
+{
+    Model& model = *m_model;
+    if (m_introWork)
+        m_introWork->cancel();
+    model.setIntroActive(false);
+    m_gesture.reset();
+    model.setExpanded(false);
+    model.setPanelPinned(false);
+    reposition();
+    if (m_panel)
+        m_panel->resignKey();
+    m_hover = HoverPolicy::afterCollapse(pointerInside());
+}
+
+void AppDelegate::toggle()
+{
+    if (m_model->expanded())
+        collapse();
+    else
+        expand(std::nullopt, false);
+}
+
+void AppDelegate::welcome(bool replay)
+{
+    Model& model = *m_model;
+    if (model.captureBusy())
+        return;
+    if (m_introWork)
+        m_introWork->cancel();
+    m_gesture.reset();
+    model.onboarding().begin(replay);
+    model.setExpanded(false);
+    model.setPanelPinned(false);
+    model.setIntroActive(true);
+    reposition();
+    if (m_panel)
+        m_panel->orderFrontRegardless();
+    QPointer<AppDelegate> self(this);
+    const double delay = m_windowing.workspace.reduceMotion() ? kReducedIntroSeconds : kIntroSeconds;
+    m_introWork = m_platform.scheduler.after(delay, [self] {
+        if (!self)
+            return;
+        self->m_model->setIntroActive(false);
+        self->expand(Page::onboarding, false);
+    });
+}
+
+void AppDelegate::configureShortcut()
+{
+    m_shortcut.configureShortcut(m_model->preferences().values().shortcut);
+}
+
+void AppDelegate::refreshCommandMonitor()
+{
+    if (m_globalMonitor)
+        m_windowing.keyMonitor.removeMonitor(std::exchange(m_globalMonitor, 0));
+    QPointer<AppDelegate> self(this);
+    m_globalMonitor = m_windowing.keyMonitor.addGlobalMonitor(
+        KeyEventMask::keyDown | KeyEventMask::flagsChanged, [self](const KeyEvent& event) {
+            if (self)
+                self->handle(event);
+        });
+}
+
+void AppDelegate::handle(const KeyEvent& event)
+{
+    m_gesture.handle(event);
+}
+
+KeyDisposition AppDelegate::handleLocal(const KeyEvent& event)
+{
+    const bool inPanel = m_panel && event.window != 0 && event.window == m_panel->nativeId();
+    switch (panelKeyAction(m_model->preferences().values().shortcut, event, inPanel)) {
+    case PanelKeyAction::openClipboard:
+        expand(Page::clipboard, false);
+        return KeyDisposition::swallow;
+    case PanelKeyAction::collapse:
+        collapse();
+        return KeyDisposition::swallow;
+    case PanelKeyAction::forward:
+        break;
+    }
+    handle(event);
+    return KeyDisposition::passOn;
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    // Menus and other popups of this application keep the panel from opening or closing.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && widget->windowType() == Qt::Popup) {
+            if (event->type() == QEvent::Show)
+                ++m_menuDepth;
+            else
+                m_menuDepth = std::max(0, m_menuDepth - 1);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace kestrum

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "core/CommandGesture.h"
+#include "core/HoverPolicy.h"
+#include "core/Page.h"
+#include "core/ShortcutController.h"
+#include "platform/HotKeys.h"
+#include "platform/KeyMonitor.h"
+#include "platform/PanelWindow.h"
+#include "platform/Platform.h"
+#include "platform/Pointer.h"
+#include "platform/Screens.h"
+#include "platform/StatusItems.h"
+#include "platform/Workspace.h"
+
+#include <QObject>
+#include <QRectF>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTimer;
+class QWidget;
+
+namespace kestrum {
+
+class Model;
+
+// What the delegate needs of the desktop besides the stores' platform.
+struct Windowing {
+    Screens& screens;
+    Pointer& pointer;
+    Workspace& workspace;
+    HotKeys& hotKeys;
+    KeyMonitor& keyMonitor;
+    StatusItems& statusItems;
+    // Builds the notch panel around the model's root view.
+    std::function<std::unique_ptr<PanelWindow>(Model&)> makePanel;
+};
+
+// The application delegate of the normal run: builds the model, owns the panel, places it,
+// opens and closes it on hover, hot key, held Command and the status item, and takes all of it
+// down again at the end.
+class AppDelegate : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr double kPointerInterval = 1.0 / 30.0;
+    static constexpr double kIntroSeconds = 2.2;
+    static constexpr double kReducedIntroSeconds = 0.5;
+
+    AppDelegate(const Platform& platform, Windowing windowing, std::shared_ptr<Defaults> defaults,
+        std::shared_ptr<Pasteboard> clipboard, const QString& historyPath = {}, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    void applicationDidFinishLaunching();
+    void applicationDidBecomeActive();
+    void applicationWillTerminate();
+
+    void reposition();
+    void pollPointer();
+    bool pointerInside();
+    void expand(std::optional<Page> page, bool fromHover);
+    void collapse();
+    void toggle();
+    void welcome(bool replay);
+    void configureShortcut();
+    void refreshCommandMonitor();
+    void handle(const KeyEvent& event);
+    KeyDisposition handleLocal(const KeyEvent& event);
+    // Another start of the program asked this one to come forward.
+    void reopen() { expand(std::nullopt, false); }
+
+    Model& model() const { return *m_model; }
+    PanelWindow* panel() const { return m_panel.get(); }
+    const HoverPolicy& hover() const { return m_hover; }
+    QRectF activationRect() const { return m_activationRect; }
+    int menuDepth() const { return m_menuDepth; }
+    bool commandVisible() const { return m_gesture.commandVisible(); }
+    const CommandGesture<RunningApplication>& gesture() const { return m_gesture; }
+    const ShortcutController& shortcut() const { return m_shortcut; }
+    bool hasStatusItem() const { return m_status != nullptr; }
+    bool hasGlobalMonitor() const { return m_globalMonitor != 0; }
+    bool hasLocalMonitor() const { return m_localMonitor != 0; }
+    bool pointerTimerActive() const;
+    bool introPending() const { return m_introWork && !m_introWork->isCancelled(); }
+    // Widgets the main menu's key equivalents live on; none in tests with a simulated panel.
+    void installMenu(QWidget* host);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Platform m_platform;
+    Windowing m_windowing;
+    std::unique_ptr<Model> m_model;
+    std::unique_ptr<PanelWindow> m_panel;
+    std::unique_ptr<StatusItem> m_status;
+    KeyMonitor::Token m_globalMonitor = 0;
+    KeyMonitor::Token m_localMonitor = 0;
+    WorkItemHandle m_introWork;
+    ShortcutController m_shortcut;
+    CommandGesture<RunningApplication> m_gesture;
+    QTimer* m_pointerTimer = nullptr;
+    HoverPolicy m_hover;
+    QRectF m_activationRect;
+    int m_menuDepth = 0;
+    double m_repositioningUntil = -std::numeric_limits<double>::infinity();
+    bool m_launched = false;
+    bool m_terminated = false;
+};
+
+} // namespace kestrum
