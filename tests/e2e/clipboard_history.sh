@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib/common.bash"
 e2e_setup
 
 db="$XDG_DATA_HOME/Kestrum/clipboard.sqlite"
-secret_tool="$(dirname "$KESTRUM")/tests/kestrum-secret-copy"
+owner_tool="$(dirname "$KESTRUM")/tests/clipboard_owner"
 
 count_rows() { sqlite3 "$db" 'SELECT count(*) FROM clips' 2>/dev/null || echo 0; }
 has_text() { [ "$(sqlite3 "$db" "SELECT count(*) FROM clips WHERE text = '$1'" 2>/dev/null)" = 1 ]; }
@@ -18,7 +18,8 @@ e2e_wait_for 10 test -f "$db" || e2e_fail "the history database was not created"
 # Case 1: three copies, the middle one marked secret by a password manager.
 copy "Erster Text"
 e2e_wait_for 5 has_text "Erster Text" || e2e_fail "the first copy was not recorded"
-"$secret_tool" "Geheimes Passwort" &
+printf 'Geheimes Passwort' >"$E2E_ROOT/secret.txt"
+"$owner_tool" --hint secret "$E2E_ROOT/secret.txt" &
 secret_pid=$!
 E2E_PIDS+=("$secret_pid")
 sleep 2.5 # two heartbeats with the secret copy on the clipboard

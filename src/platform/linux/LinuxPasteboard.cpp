@@ -1,91 +1,201 @@
 #include "platform/linux/LinuxPasteboard.h"
 
+#include "platform/linux/X11ClipboardWatcher.h"
 #include "platform/sim/SimPasteboard.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
-#include <QMimeData>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 namespace kestrum {
 
 namespace {
+
 const QString kKdeSecretHint = QStringLiteral("x-kde-passwordManagerHint");
+
+QGuiApplication* guiApplication()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance());
 }
 
-LinuxPasteboard::LinuxPasteboard()
+bool isTextFormat(const QString& format)
 {
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &LinuxPasteboard::onClipboardChanged);
+    return format.compare(QLatin1String("text/plain"), Qt::CaseInsensitive) == 0
+        || format.startsWith(QLatin1String("text/plain;"), Qt::CaseInsensitive);
 }
 
-LinuxPasteboard::~LinuxPasteboard() = default;
-
-void LinuxPasteboard::onClipboardChanged()
+// The contents other code in this process put into QClipboard; read locally, we own them.
+std::shared_ptr<const ClipboardSnapshot> snapshotOf(const QMimeData& mime)
 {
-    if (m_ownWritesPending > 0) {
-        --m_ownWritesPending;
-        return;
+    auto out = std::make_shared<ClipboardSnapshot>();
+    if (mime.hasText()) {
+        out->types.append(PasteboardType::string);
+        out->items.insert(PasteboardType::string, mime.text().toUtf8());
     }
-    ++m_changeCount;
-}
-
-QStringList LinuxPasteboard::types() const
-{
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    QStringList out;
-    if (!mime)
-        return out;
-    if (mime->hasText())
-        out.append(PasteboardType::string);
-    for (const auto& f : mime->formats()) {
-        if (f == kKdeSecretHint && mime->data(f) == "secret")
-            out.append(PasteboardType::concealed);
-        else
-            out.append(f);
+    for (const QString& format : mime.formats()) {
+        if (isTextFormat(format))
+            continue;
+        const QByteArray bytes = mime.data(format);
+        const QString type
+            = format == kKdeSecretHint && bytes.trimmed() == "secret" ? PasteboardType::concealed : format;
+        if (!out->types.contains(type)) {
+            out->types.append(type);
+            out->items.insert(type, bytes);
+        }
     }
     return out;
 }
 
+} // namespace
+
+LinuxPasteboard::LinuxPasteboard(const ClipboardLimits& limits)
+    : m_snapshot(std::make_shared<const ClipboardSnapshot>())
+{
+    QGuiApplication* app = guiApplication();
+    if (!app)
+        return;
+    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, &LinuxPasteboard::onQtClipboardChanged);
+
+    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    m_qtConnection = x11->connection();
+    const xcb_setup_t* setup = xcb_get_setup(m_qtConnection);
+    m_ownBase = setup->resource_id_base;
+    m_ownMask = setup->resource_id_mask;
+    const char name[] = "CLIPBOARD";
+    if (auto* reply
+        = xcb_intern_atom_reply(m_qtConnection, xcb_intern_atom(m_qtConnection, 0, sizeof name - 1, name), nullptr)) {
+        m_clipboardAtom = reply->atom;
+        std::free(reply);
+    }
+    m_watcher = X11ClipboardWatcher::create(
+        m_ownBase, m_ownMask, limits, [this](std::shared_ptr<const ClipboardSnapshot> snapshot, bool initial) {
+            // Runs on the watcher's thread; this object outlives the watcher, which is joined first.
+            QMetaObject::invokeMethod(
+                this, [this, snapshot, initial] { applyForeign(snapshot, initial); }, Qt::QueuedConnection);
+        });
+}
+
+LinuxPasteboard::~LinuxPasteboard()
+{
+    // Join before any member goes; queued snapshots die with the QObject.
+    m_watcher.reset();
+}
+
+void LinuxPasteboard::applyForeign(std::shared_ptr<const ClipboardSnapshot> snapshot, bool initial)
+{
+    // Read before an own write reached the server: the board is ours now, and that was counted.
+    if (m_ownCurrent && ownedOnServer())
+        return;
+    if (!initial)
+        ++m_changeCount;
+    m_ownCurrent = false;
+    m_snapshot = std::move(snapshot);
+}
+
+void LinuxPasteboard::onQtClipboardChanged(QClipboard::Mode mode)
+{
+    if (mode != QClipboard::Clipboard || m_writing)
+        return;
+    // Other clients' changes come from the watcher; this sees only other writers in this process.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->ownsClipboard())
+        return;
+    const QMimeData* mime = clipboard->mimeData(QClipboard::Clipboard);
+    if (!mime || mime == m_ownMime.data())
+        return;
+    ++m_changeCount;
+    m_ownCurrent = false;
+    m_snapshot = snapshotOf(*mime);
+}
+
+bool LinuxPasteboard::ownedOnServer() const
+{
+    if (!m_qtConnection)
+        return true;
+    auto* reply = xcb_get_selection_owner_reply(
+        m_qtConnection, xcb_get_selection_owner(m_qtConnection, m_clipboardAtom), nullptr);
+    if (!reply)
+        return false;
+    const xcb_window_t owner = reply->owner;
+    std::free(reply);
+    return owner != XCB_NONE && (owner & ~m_ownMask) == m_ownBase;
+}
+
 std::optional<QString> LinuxPasteboard::string() const
 {
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    if (!mime || !mime->hasText())
+    const auto it = m_snapshot->items.constFind(PasteboardType::string);
+    if (it == m_snapshot->items.constEnd())
         return std::nullopt;
-    return mime->text();
+    return QString::fromUtf8(*it);
 }
 
 std::optional<QByteArray> LinuxPasteboard::data(const QString& type) const
 {
-    if (type == PasteboardType::string) {
-        auto s = string();
-        return s ? std::optional<QByteArray>(s->toUtf8()) : std::nullopt;
-    }
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    if (!mime || !mime->hasFormat(type))
+    const auto it = m_snapshot->items.constFind(type);
+    if (it == m_snapshot->items.constEnd())
         return std::nullopt;
-    return mime->data(type);
+    return *it;
 }
 
 qint64 LinuxPasteboard::clearContents()
 {
-    ++m_ownWritesPending;
-    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
-    return ++m_changeCount;
+    ++m_changeCount;
+    m_ownCurrent = true;
+    m_ownTypes.clear();
+    m_ownItems.clear();
+    pushOwnItem();
+    return m_changeCount;
 }
 
 bool LinuxPasteboard::setString(const QString& text)
 {
-    ++m_ownWritesPending;
-    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
-    return true;
+    return setData(text.toUtf8(), PasteboardType::string);
 }
 
 bool LinuxPasteboard::setData(const QByteArray& bytes, const QString& type)
 {
+    // Writing onto someone else's contents starts a new item, which is a change.
+    if (!m_ownCurrent) {
+        ++m_changeCount;
+        m_ownCurrent = true;
+        m_ownTypes.clear();
+        m_ownItems.clear();
+    }
+    if (!m_ownTypes.contains(type))
+        m_ownTypes.append(type);
+    m_ownItems.insert(type, bytes);
+    return pushOwnItem();
+}
+
+// Publishes the own item locally and to QClipboard; false when the X server refused the ownership.
+bool LinuxPasteboard::pushOwnItem()
+{
+    auto own = std::make_shared<ClipboardSnapshot>();
+    own->types = m_ownTypes;
+    own->items = m_ownItems;
+    m_snapshot = std::move(own);
+
+    if (!guiApplication())
+        return true;
     auto* mime = new QMimeData;
-    mime->setData(type, bytes);
-    ++m_ownWritesPending;
+    for (const QString& type : std::as_const(m_ownTypes)) {
+        const QByteArray& bytes = m_ownItems[type];
+        if (type == PasteboardType::string)
+            mime->setText(QString::fromUtf8(bytes));
+        else if (type == PasteboardType::concealed)
+            mime->setData(kKdeSecretHint, QByteArrayLiteral("secret"));
+        else
+            mime->setData(type, bytes);
+    }
+    m_ownMime = mime;
+    m_writing = true;
     QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
-    return true;
+    m_writing = false;
+    return ownedOnServer();
 }
 
 std::shared_ptr<Pasteboard> LinuxPasteboards::general()

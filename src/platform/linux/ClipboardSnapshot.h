@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace kestrum {
+
+// What the clipboard held at one change, as the pasteboard reports it: the types in the
+// pasteboard's naming (plain text as PasteboardType::string) and the bytes of those that were read.
+// Built once, then shared read-only between threads.
+struct ClipboardSnapshot {
+    QStringList types;
+    QMap<QString, QByteArray> items;
+};
+
+// Bounds of one read of another client's clipboard.
+struct ClipboardLimits {
+    // Per request, and per chunk of an incremental transfer.
+    int requestTimeoutMs = 1000;
+    // A whole incremental transfer.
+    int transferTimeoutMs = 10000;
+    // Larger contents are not read; the text is then missing from the snapshot.
+    qsizetype maxBytes = qsizetype(32) * 1024 * 1024;
+};
+
+} // namespace kestrum

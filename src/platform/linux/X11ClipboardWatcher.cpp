@@ -1,0 +1,508 @@
+#include "platform/linux/X11ClipboardWatcher.h"
+
+#include "platform/Pasteboard.h"
+
+#include <xcb/xfixes.h>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace kestrum {
+
+namespace {
+
+const QString kKdeSecretHint = QStringLiteral("x-kde-passwordManagerHint");
+
+// Property transfers are read in pieces of this many 32-bit units.
+constexpr uint32_t kReadWords = 1u << 18;
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T> using XcbPtr = std::unique_ptr<T, FreeDeleter>;
+
+bool isMetaTarget(const QString& name)
+{
+    static const QStringList meta = {QStringLiteral("TARGETS"), QStringLiteral("TIMESTAMP"), QStringLiteral("MULTIPLE"),
+        QStringLiteral("SAVE_TARGETS"), QStringLiteral("DELETE"), QStringLiteral("INSERT_SELECTION"),
+        QStringLiteral("INSERT_PROPERTY"), QStringLiteral("LENGTH")};
+    return meta.contains(name);
+}
+
+bool isTextTarget(const QString& name)
+{
+    static const QStringList text = {QStringLiteral("UTF8_STRING"), QStringLiteral("STRING"), QStringLiteral("TEXT"),
+        QStringLiteral("COMPOUND_TEXT")};
+    return text.contains(name) || name.compare(QLatin1String("text/plain"), Qt::CaseInsensitive) == 0
+        || name.startsWith(QLatin1String("text/plain;"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+std::unique_ptr<X11ClipboardWatcher> X11ClipboardWatcher::create(
+    uint32_t ownBase, uint32_t ownMask, const ClipboardLimits& limits, Publish publish)
+{
+    std::unique_ptr<X11ClipboardWatcher> watcher(new X11ClipboardWatcher);
+    watcher->m_ownBase = ownBase;
+    watcher->m_ownMask = ownMask;
+    watcher->m_limits = limits;
+    watcher->m_publish = std::move(publish);
+    if (!watcher->setUp())
+        return nullptr;
+    watcher->m_thread = std::thread([w = watcher.get()] { w->run(); });
+    return watcher;
+}
+
+X11ClipboardWatcher::~X11ClipboardWatcher()
+{
+    m_stop = true;
+    if (m_wakeFd >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write(m_wakeFd, &one, sizeof one);
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_connection)
+        xcb_disconnect(m_connection);
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+}
+
+bool X11ClipboardWatcher::setUp()
+{
+    int screenNumber = 0;
+    m_connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(m_connection))
+        return false;
+
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(m_connection, &xcb_xfixes_id);
+    if (!ext || !ext->present)
+        return false;
+    m_xfixesEvent = ext->first_event;
+    // XFixes wants the version handshake before any other request.
+    XcbPtr<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(m_connection,
+        xcb_xfixes_query_version(m_connection, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr));
+    if (!version || version->major_version < 1)
+        return false;
+
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (!it.rem)
+        return false;
+
+    m_atoms.clipboard = intern("CLIPBOARD");
+    m_atoms.targets = intern("TARGETS");
+    m_atoms.utf8 = intern("UTF8_STRING");
+    m_atoms.textPlainUtf8 = intern("text/plain;charset=utf-8");
+    m_atoms.textPlain = intern("text/plain");
+    m_atoms.text = intern("TEXT");
+    m_atoms.compoundText = intern("COMPOUND_TEXT");
+    m_atoms.incr = intern("INCR");
+    m_atoms.hint = intern(kKdeSecretHint.toLatin1().constData());
+    for (int i = 0; i < kProperties; ++i) {
+        m_properties[i] = intern(QByteArray("KESTRUM_CLIPBOARD_" + QByteArray::number(i)).constData());
+        if (m_properties[i] == XCB_NONE)
+            return false;
+    }
+    m_property = m_properties[0];
+    if (m_atoms.clipboard == XCB_NONE)
+        return false;
+
+    m_window = xcb_generate_id(m_connection);
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, it.data->root, 0, 0, 1, 1, 0,
+        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    xcb_xfixes_select_selection_input(m_connection, m_window, m_atoms.clipboard,
+        XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
+            | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    // Asked after the subscription, so every later change arrives as an event.
+    XcbPtr<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, m_atoms.clipboard), nullptr));
+    if (!owner)
+        return false;
+    m_latestOwner = owner->owner;
+    m_latestTime = serverTime();
+    if (m_latestTime == XCB_CURRENT_TIME)
+        return false;
+
+    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    return m_wakeFd >= 0;
+}
+
+// The server's current time: the time stamp of a property change on our own window.
+xcb_timestamp_t X11ClipboardWatcher::serverTime()
+{
+    xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, m_window, m_property, XCB_ATOM_STRING, 8, 0, "");
+    xcb_flush(m_connection);
+    for (;;) {
+        XcbPtr<xcb_generic_event_t> ev(xcb_wait_for_event(m_connection));
+        if (!ev)
+            return XCB_CURRENT_TIME;
+        noteOwnerChange(ev.get());
+        if ((ev->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            auto* n = reinterpret_cast<const xcb_property_notify_event_t*>(ev.get());
+            if (n->window == m_window && n->atom == m_property)
+                return n->time;
+        }
+    }
+}
+
+xcb_atom_t X11ClipboardWatcher::intern(const char* name)
+{
+    XcbPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr));
+    if (!reply)
+        return XCB_NONE;
+    m_names.insert(reply->atom, QString::fromLatin1(name));
+    return reply->atom;
+}
+
+bool X11ClipboardWatcher::isOwn(xcb_window_t window) const
+{
+    return window != XCB_NONE && m_ownMask != 0 && (window & ~m_ownMask) == m_ownBase;
+}
+
+void X11ClipboardWatcher::run()
+{
+    bool pending = true;
+    bool initial = true;
+    while (!m_stop) {
+        if (pending) {
+            pending = false;
+            m_changed = false;
+            const xcb_window_t owner = m_latestOwner;
+            const xcb_timestamp_t time = m_latestTime;
+            if (isOwn(owner)) {
+                initial = false;
+                continue;
+            }
+            auto snapshot = std::make_shared<ClipboardSnapshot>();
+            Outcome outcome = fetch(owner, time, *snapshot);
+            if (outcome == Outcome::stopped || xcb_connection_has_error(m_connection))
+                return;
+            if (outcome == Outcome::superseded || m_changed || !settled(owner)) {
+                pending = true;
+                initial = false;
+                continue;
+            }
+            m_publish(std::move(snapshot), initial);
+            initial = false;
+            continue;
+        }
+        Outcome why = Outcome::done;
+        if (xcb_generic_event_t* ev = waitForEvent(nullptr, Clock::time_point::max(), why))
+            std::free(ev);
+        if (why == Outcome::superseded)
+            pending = true;
+        else if (why == Outcome::stopped || why == Outcome::failed)
+            return;
+    }
+}
+
+// After a read: true when no owner change happened meanwhile. The round trip makes every event the
+// server sent before it visible here.
+bool X11ClipboardWatcher::settled(xcb_window_t owner)
+{
+    XcbPtr<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, m_atoms.clipboard), nullptr));
+    while (xcb_generic_event_t* ev = xcb_poll_for_queued_event(m_connection)) {
+        noteOwnerChange(ev);
+        std::free(ev);
+    }
+    if (!reply)
+        return false;
+    if (reply->owner != owner && !m_changed) {
+        m_latestOwner = reply->owner;
+        m_changed = true;
+    }
+    return !m_changed;
+}
+
+bool X11ClipboardWatcher::noteOwnerChange(const xcb_generic_event_t* event)
+{
+    if ((event->response_type & 0x7f) != m_xfixesEvent + XCB_XFIXES_SELECTION_NOTIFY)
+        return false;
+    auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+    if (notify->selection != m_atoms.clipboard)
+        return false;
+    m_latestOwner = notify->owner;
+    m_latestTime = notify->timestamp;
+    m_changed = true;
+    return true;
+}
+
+xcb_generic_event_t* X11ClipboardWatcher::waitForEvent(
+    const std::function<bool(const xcb_generic_event_t*)>& match, Clock::time_point deadline, Outcome& why)
+{
+    const int fd = xcb_get_file_descriptor(m_connection);
+    for (;;) {
+        while (xcb_generic_event_t* ev = xcb_poll_for_event(m_connection)) {
+            if (noteOwnerChange(ev)) {
+                std::free(ev);
+                why = Outcome::superseded;
+                return nullptr;
+            }
+            if (match && match(ev))
+                return ev;
+            std::free(ev);
+        }
+        if (xcb_connection_has_error(m_connection)) {
+            why = Outcome::failed;
+            return nullptr;
+        }
+        if (m_stop) {
+            why = Outcome::stopped;
+            return nullptr;
+        }
+        int timeoutMs = -1;
+        if (deadline != Clock::time_point::max()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) {
+                why = Outcome::timedOut;
+                return nullptr;
+            }
+            timeoutMs = int(left);
+        }
+        pollfd fds[2] = {{fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+        if (::poll(fds, 2, timeoutMs) < 0 && errno != EINTR) {
+            why = Outcome::failed;
+            return nullptr;
+        }
+        if (fds[1].revents & POLLIN) {
+            uint64_t count = 0;
+            [[maybe_unused]] const auto got = ::read(m_wakeFd, &count, sizeof count);
+        }
+    }
+}
+
+QHash<xcb_atom_t, QString> X11ClipboardWatcher::atomNames(const QList<xcb_atom_t>& atoms)
+{
+    QList<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> asked;
+    for (xcb_atom_t atom : atoms) {
+        if (atom != XCB_NONE && !m_names.contains(atom))
+            asked.append({atom, xcb_get_atom_name(m_connection, atom)});
+    }
+    for (const auto& [atom, cookie] : asked) {
+        XcbPtr<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(m_connection, cookie, nullptr));
+        if (reply) {
+            m_names.insert(atom,
+                QString::fromUtf8(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get())));
+        }
+    }
+    QHash<xcb_atom_t, QString> out;
+    for (xcb_atom_t atom : atoms) {
+        const auto it = m_names.constFind(atom);
+        if (it != m_names.constEnd())
+            out.insert(atom, *it);
+    }
+    return out;
+}
+
+X11ClipboardWatcher::Outcome X11ClipboardWatcher::fetch(
+    xcb_window_t owner, xcb_timestamp_t time, ClipboardSnapshot& out)
+{
+    if (owner == XCB_NONE)
+        return Outcome::done;
+
+    Reply targets = convert(m_atoms.targets, time);
+    if (targets.outcome == Outcome::superseded || targets.outcome == Outcome::stopped)
+        return targets.outcome;
+    if (targets.outcome == Outcome::timedOut)
+        return Outcome::done; // the owner does not answer: a change whose contents are unreadable
+
+    QList<xcb_atom_t> offered;
+    if (targets.outcome == Outcome::done && targets.format == 32) {
+        for (qsizetype at = 0; at + qsizetype(sizeof(xcb_atom_t)) <= targets.bytes.size(); at += sizeof(xcb_atom_t)) {
+            xcb_atom_t atom = XCB_NONE;
+            std::memcpy(&atom, targets.bytes.constData() + at, sizeof atom);
+            if (!offered.contains(atom))
+                offered.append(atom);
+        }
+    }
+    if (offered.isEmpty()) // an owner without TARGETS: ask for text directly
+        return fetchText({m_atoms.utf8, XCB_ATOM_STRING}, time, out);
+
+    const QHash<xcb_atom_t, QString> names = atomNames(offered);
+    QStringList others;
+    for (xcb_atom_t atom : offered) {
+        const QString name = names.value(atom);
+        if (name.isEmpty() || isMetaTarget(name) || isTextTarget(name))
+            continue;
+        if (atom != m_atoms.hint) {
+            others.append(name);
+            continue;
+        }
+        const Reply hint = convert(atom, time);
+        if (hint.outcome == Outcome::superseded || hint.outcome == Outcome::stopped)
+            return hint.outcome;
+        // A hint that cannot be read is taken as secret: a password must not end up stored in clear.
+        if (hint.outcome != Outcome::done || hint.bytes.trimmed() == "secret") {
+            others.append(PasteboardType::concealed);
+            if (hint.outcome == Outcome::done)
+                out.items.insert(PasteboardType::concealed, hint.bytes);
+            if (hint.outcome == Outcome::timedOut) {
+                out.types = others;
+                return Outcome::done;
+            }
+        } else {
+            others.append(name);
+            out.items.insert(name, hint.bytes);
+        }
+    }
+
+    QList<xcb_atom_t> candidates;
+    auto offer = [&](auto accept) {
+        for (xcb_atom_t atom : offered) {
+            if (accept(names.value(atom)) && !candidates.contains(atom))
+                candidates.append(atom);
+        }
+    };
+    offer([](const QString& n) { return n == QLatin1String("UTF8_STRING"); });
+    offer([](const QString& n) {
+        return n.compare(QLatin1String("text/plain;charset=utf-8"), Qt::CaseInsensitive) == 0;
+    });
+    offer([](const QString& n) { return n == QLatin1String("STRING"); });
+    offer([](const QString& n) { return n.compare(QLatin1String("text/plain"), Qt::CaseInsensitive) == 0; });
+    offer([](const QString& n) { return n == QLatin1String("TEXT"); });
+
+    const Outcome text = fetchText(candidates, time, out);
+    out.types.append(others);
+    return text;
+}
+
+X11ClipboardWatcher::Outcome X11ClipboardWatcher::fetchText(
+    const QList<xcb_atom_t>& candidates, xcb_timestamp_t time, ClipboardSnapshot& out)
+{
+    for (xcb_atom_t target : candidates) {
+        const Reply reply = convert(target, time);
+        if (reply.outcome == Outcome::superseded || reply.outcome == Outcome::stopped)
+            return reply.outcome;
+        if (reply.outcome == Outcome::timedOut || reply.outcome == Outcome::failed)
+            return Outcome::done; // hung or too large: the text stays missing
+        if (reply.outcome != Outcome::done || reply.format != 8 || reply.type == m_atoms.compoundText)
+            continue;
+        const QString text
+            = reply.type == XCB_ATOM_STRING ? QString::fromLatin1(reply.bytes) : QString::fromUtf8(reply.bytes);
+        out.types.prepend(PasteboardType::string);
+        out.items.insert(PasteboardType::string, text.toUtf8());
+        return Outcome::done;
+    }
+    return Outcome::done;
+}
+
+X11ClipboardWatcher::Reply X11ClipboardWatcher::convert(xcb_atom_t target, xcb_timestamp_t time)
+{
+    Reply reply;
+    // A fresh property per request, so a late answer to an abandoned one is told apart.
+    m_property = m_properties[m_nextProperty];
+    m_nextProperty = (m_nextProperty + 1) % kProperties;
+    xcb_delete_property(m_connection, m_window, m_property);
+    xcb_convert_selection(m_connection, m_window, m_atoms.clipboard, target, m_property, time);
+    xcb_flush(m_connection);
+
+    const auto matches = [&](const xcb_generic_event_t* ev) {
+        if ((ev->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
+            return false;
+        auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(ev);
+        // Property and time tell this answer from a late one to an earlier request. Some owners
+        // answer with CurrentTime; a refusal names no property, so its time must match.
+        if (n->requestor != m_window || n->selection != m_atoms.clipboard || n->target != target)
+            return false;
+        if (n->property == XCB_NONE)
+            return n->time == time;
+        return n->property == m_property && (n->time == time || n->time == XCB_CURRENT_TIME);
+    };
+    XcbPtr<xcb_generic_event_t> ev(
+        waitForEvent(matches, Clock::now() + std::chrono::milliseconds(m_limits.requestTimeoutMs), reply.outcome));
+    if (!ev)
+        return reply;
+    if (reinterpret_cast<const xcb_selection_notify_event_t*>(ev.get())->property == XCB_NONE) {
+        reply.outcome = Outcome::refused;
+        return reply;
+    }
+    reply.outcome = readProperty(reply, 0);
+    if (reply.outcome == Outcome::done && reply.type == m_atoms.incr) {
+        reply.bytes.clear();
+        reply.outcome = readIncremental(reply);
+    }
+    if (reply.outcome != Outcome::done)
+        reply.bytes.clear();
+    return reply;
+}
+
+// Reads the whole property and deletes it, which also tells an incremental sender to go on.
+X11ClipboardWatcher::Outcome X11ClipboardWatcher::readProperty(Reply& into, qsizetype alreadyRead)
+{
+    QByteArray bytes;
+    uint32_t offsetWords = 0;
+    for (;;) {
+        XcbPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection,
+            xcb_get_property(m_connection, 0, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, offsetWords, kReadWords),
+            nullptr));
+        if (!reply || reply->type == XCB_NONE) {
+            xcb_delete_property(m_connection, m_window, m_property);
+            return Outcome::failed;
+        }
+        const int length = xcb_get_property_value_length(reply.get());
+        if (alreadyRead + bytes.size() + length + qsizetype(reply->bytes_after) > m_limits.maxBytes) {
+            xcb_delete_property(m_connection, m_window, m_property);
+            xcb_flush(m_connection);
+            return Outcome::failed;
+        }
+        into.type = reply->type;
+        into.format = reply->format;
+        bytes.append(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
+        if (reply->bytes_after == 0 || length == 0)
+            break;
+        offsetWords += uint32_t(length) / 4;
+    }
+    xcb_delete_property(m_connection, m_window, m_property);
+    xcb_flush(m_connection);
+    into.bytes = std::move(bytes);
+    return Outcome::done;
+}
+
+// The INCR protocol: the owner writes one piece per deletion of the property and ends with an
+// empty one. The INCR property itself was deleted by readProperty, which starts the transfer.
+X11ClipboardWatcher::Outcome X11ClipboardWatcher::readIncremental(Reply& into)
+{
+    const auto transferDeadline = Clock::now() + std::chrono::milliseconds(m_limits.transferTimeoutMs);
+    const auto newValue = [this](const xcb_generic_event_t* ev) {
+        if ((ev->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        auto* n = reinterpret_cast<const xcb_property_notify_event_t*>(ev);
+        return n->window == m_window && n->atom == m_property && n->state == XCB_PROPERTY_NEW_VALUE;
+    };
+    QByteArray all;
+    for (;;) {
+        const auto deadline
+            = std::min(transferDeadline, Clock::now() + std::chrono::milliseconds(m_limits.requestTimeoutMs));
+        Outcome why = Outcome::done;
+        XcbPtr<xcb_generic_event_t> ev(waitForEvent(newValue, deadline, why));
+        if (!ev)
+            return why;
+        Reply piece;
+        const Outcome read = readProperty(piece, all.size());
+        if (read != Outcome::done)
+            return read;
+        if (piece.bytes.isEmpty()) {
+            if (all.isEmpty()) {
+                into.type = piece.type;
+                into.format = piece.format;
+            }
+            into.bytes = std::move(all);
+            return Outcome::done;
+        }
+        into.type = piece.type;
+        into.format = piece.format;
+        all.append(piece.bytes);
+    }
+}
+
+} // namespace kestrum

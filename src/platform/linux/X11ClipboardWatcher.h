@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/linux/ClipboardSnapshot.h"
+
+#include <QHash>
+
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace kestrum {
+
+// Watches the CLIPBOARD selection on its own X connection and thread, and reads each new content
+// of another client (targets, UTF-8 text, the password-manager hint) with bounded waits, so a
+// client that never answers cannot stall anyone but this thread. Ownership changes to windows of
+// this process's own Qt connection are not read: the caller knows what it wrote.
+class X11ClipboardWatcher {
+public:
+    // Runs on the watcher's thread, once per content read. `initial` marks the content found at
+    // start, which is not a change.
+    using Publish = std::function<void(std::shared_ptr<const ClipboardSnapshot> snapshot, bool initial)>;
+
+    // Connects to $DISPLAY; nullptr when there is no X server or no XFixes. A window w belongs to
+    // this process when (w & ~ownMask) == ownBase.
+    static std::unique_ptr<X11ClipboardWatcher> create(
+        uint32_t ownBase, uint32_t ownMask, const ClipboardLimits& limits, Publish publish);
+    // Stops the thread and joins it; returns promptly even while a read is waiting.
+    ~X11ClipboardWatcher();
+
+    X11ClipboardWatcher(const X11ClipboardWatcher&) = delete;
+    X11ClipboardWatcher& operator=(const X11ClipboardWatcher&) = delete;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    enum class Outcome { done, refused, timedOut, failed, superseded, stopped };
+    struct Reply {
+        Outcome outcome = Outcome::failed;
+        QByteArray bytes;
+        xcb_atom_t type = XCB_NONE;
+        uint8_t format = 0;
+    };
+
+    X11ClipboardWatcher() = default;
+    bool setUp();
+    void run();
+    bool isOwn(xcb_window_t window) const;
+    Outcome fetch(xcb_window_t owner, xcb_timestamp_t time, ClipboardSnapshot& out);
+    Outcome fetchText(const QList<xcb_atom_t>& candidates, xcb_timestamp_t time, ClipboardSnapshot& out);
+    Reply convert(xcb_atom_t target, xcb_timestamp_t time);
+    Outcome readProperty(Reply& into, qsizetype alreadyRead);
+    Outcome readIncremental(Reply& into);
+    bool settled(xcb_window_t owner);
+    // Returns the first event that `match` accepts (the caller frees it), or nullptr with `why`.
+    xcb_generic_event_t* waitForEvent(
+        const std::function<bool(const xcb_generic_event_t*)>& match, Clock::time_point deadline, Outcome& why);
+    bool noteOwnerChange(const xcb_generic_event_t* event);
+    xcb_atom_t intern(const char* name);
+    xcb_timestamp_t serverTime();
+    QHash<xcb_atom_t, QString> atomNames(const QList<xcb_atom_t>& atoms);
+
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_window = XCB_NONE;
+    uint8_t m_xfixesEvent = 0;
+    int m_wakeFd = -1;
+    uint32_t m_ownBase = 0;
+    uint32_t m_ownMask = 0;
+    ClipboardLimits m_limits;
+    Publish m_publish;
+
+    struct Atoms {
+        xcb_atom_t clipboard = XCB_NONE;
+        xcb_atom_t targets = XCB_NONE;
+        xcb_atom_t utf8 = XCB_NONE;
+        xcb_atom_t textPlainUtf8 = XCB_NONE;
+        xcb_atom_t textPlain = XCB_NONE;
+        xcb_atom_t text = XCB_NONE;
+        xcb_atom_t compoundText = XCB_NONE;
+        xcb_atom_t incr = XCB_NONE;
+        xcb_atom_t hint = XCB_NONE;
+    } m_atoms;
+    static constexpr int kProperties = 8;
+    xcb_atom_t m_properties[kProperties] = {};
+    int m_nextProperty = 0;
+    xcb_atom_t m_property = XCB_NONE;
+    QHash<xcb_atom_t, QString> m_names;
+
+    // Latest owner change seen, in the server's order. Touched only by the watcher's thread.
+    xcb_window_t m_latestOwner = XCB_NONE;
+    xcb_timestamp_t m_latestTime = XCB_CURRENT_TIME;
+    bool m_changed = false;
+
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace kestrum

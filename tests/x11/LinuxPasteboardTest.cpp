@@ -1,0 +1,345 @@
+#include "platform/linux/LinuxPasteboard.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <functional>
+
+namespace kestrum {
+namespace {
+
+// Generous: a bound on waiting for the X server and the watcher, never a time being measured.
+constexpr int kWaitMs = 20000;
+
+const QString kHint = QStringLiteral("x-kde-passwordManagerHint");
+
+QByteArray largeText(qsizetype bytes)
+{
+    const QByteArray line = QStringLiteral("Zeile mit Umlauten äöü und einem Smiley 😀\n").toUtf8();
+    QByteArray out;
+    out.reserve(bytes + line.size());
+    while (out.size() < bytes)
+        out.append(line);
+    return out;
+}
+
+class LinuxPasteboardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        ASSERT_TRUE(m_dir.isValid());
+        // One board per test: dropping a board in the middle of a read destroys its window under
+        // the owner, and xclip exits on that.
+        board = std::make_unique<LinuxPasteboard>(limits());
+        ASSERT_TRUE(board->watchesOtherClients());
+    }
+
+    virtual ClipboardLimits limits() const { return {}; }
+
+    void TearDown() override
+    {
+        for (auto& owner : m_owners) {
+            owner->kill();
+            owner->waitForFinished();
+        }
+    }
+
+    static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kWaitMs); }
+
+    QString writeFile(const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("clip-%1.txt").arg(++m_files));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // A copy by another client.
+    void xclipCopy(const QByteArray& utf8)
+    {
+        const auto r = test::runProgram(QStringLiteral("xclip"),
+            {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i"), writeFile(utf8)});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    }
+
+    // What another client reads; run while this thread keeps serving the selection.
+    QByteArray xclipPaste(const QString& target = QStringLiteral("UTF8_STRING"))
+    {
+        QProcess p;
+        p.start(QStringLiteral("xclip"),
+            {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                target});
+        EXPECT_TRUE(waitFor([&] { return p.state() == QProcess::NotRunning; }));
+        return p.readAllStandardOutput();
+    }
+
+    // Starts the test owner; returns once it owns CLIPBOARD.
+    QProcess* startOwner(const QStringList& options, const QByteArray& utf8)
+    {
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral(KESTRUM_CLIPBOARD_OWNER), QStringList(options) << writeFile(utf8));
+        EXPECT_TRUE(waitFor([&] { return p->canReadLine() || p->state() == QProcess::NotRunning; }));
+        EXPECT_EQ(p->readLine(), QByteArray("ready\n")) << p->readAllStandardError().toStdString();
+        m_owners.push_back(std::move(p));
+        return m_owners.back().get();
+    }
+
+    // An ordinary copy after the case: once it is read, every change before it has been handled,
+    // so the count then shows whether an earlier one was counted twice.
+    void expectCountAfterNextCopy(qint64 expected)
+    {
+        const QByteArray text = QStringLiteral("Schranke %1").arg(++m_barriers).toUtf8();
+        xclipCopy(text);
+        ASSERT_TRUE(waitFor([&] { return board->string() == QString::fromUtf8(text); }));
+        EXPECT_EQ(board->changeCount(), expected);
+    }
+
+    // Whether a window belongs to this process's Qt connection.
+    static bool isQtWindow(uint32_t window)
+    {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        const xcb_setup_t* setup = xcb_get_setup(x11->connection());
+        return (window & ~setup->resource_id_mask) == setup->resource_id_base;
+    }
+
+    std::unique_ptr<LinuxPasteboard> board;
+
+private:
+    QTemporaryDir m_dir;
+    int m_files = 0;
+    int m_barriers = 0;
+    std::vector<std::unique_ptr<QProcess>> m_owners;
+};
+
+// Copies by another client: counted once each, text read back as it was copied.
+struct ExternalCopy {
+    const char* name;
+    QByteArray text;
+};
+
+void PrintTo(const ExternalCopy& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ExternalCopyTest : public LinuxPasteboardTest, public ::testing::WithParamInterface<ExternalCopy> { };
+
+TEST_P(ExternalCopyTest, IsCountedOnceAndReadsBack)
+{
+    const QByteArray text = GetParam().text;
+    const qint64 before = board->changeCount();
+    xclipCopy(text);
+    ASSERT_TRUE(waitFor([&] { return board->changeCount() != before; }));
+    EXPECT_EQ(board->changeCount(), before + 1);
+    EXPECT_EQ(board->types(), QStringList{PasteboardType::string});
+    ASSERT_TRUE(board->string().has_value());
+    EXPECT_EQ(board->string()->toUtf8().size(), text.size());
+    EXPECT_TRUE(board->string()->toUtf8() == text);
+    EXPECT_EQ(board->data(PasteboardType::string), text);
+    expectCountAfterNextCopy(before + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, ExternalCopyTest,
+    ::testing::Values(ExternalCopy{"Ascii", QByteArray("Hallo Welt")},
+        ExternalCopy{"UmlautsAndEmoji", QStringLiteral("Grüße aus Köln – ß 😀🎉").toUtf8()},
+        ExternalCopy{"BlanksAndLineBreaksKept", QByteArray("  zwei\nZeilen  \n")},
+        ExternalCopy{"LargeText1MB", largeText(1024 * 1024)}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(LinuxPasteboardTest, TheSameTextCopiedAgainIsANewChange)
+{
+    const qint64 before = board->changeCount();
+    xclipCopy("noch einmal");
+    ASSERT_TRUE(waitFor([&] { return board->changeCount() == before + 1; }));
+    xclipCopy("noch einmal");
+    ASSERT_TRUE(waitFor([&] { return board->changeCount() == before + 2; }));
+    EXPECT_EQ(board->string(), QStringLiteral("noch einmal"));
+    expectCountAfterNextCopy(before + 3);
+}
+
+// Contents of the test owner: the hint marker, incremental transfers and their failures.
+struct OwnedCopy {
+    const char* name;
+    QStringList options;
+    QByteArray text;
+    QStringList types;
+    bool textRead;
+    qsizetype maxBytes = ClipboardLimits{}.maxBytes;
+};
+
+void PrintTo(const OwnedCopy& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OwnedCopyTest : public LinuxPasteboardTest, public ::testing::WithParamInterface<OwnedCopy> {
+protected:
+    ClipboardLimits limits() const override
+    {
+        ClipboardLimits l;
+        l.maxBytes = GetParam().maxBytes;
+        return l;
+    }
+};
+
+TEST_P(OwnedCopyTest, ReportsTypesAndText)
+{
+    const OwnedCopy& c = GetParam();
+    const qint64 before = board->changeCount();
+    startOwner(c.options, c.text);
+    ASSERT_TRUE(waitFor([&] { return board->changeCount() != before; }));
+    EXPECT_EQ(board->changeCount(), before + 1);
+    EXPECT_EQ(board->types(), c.types);
+    if (c.textRead) {
+        ASSERT_TRUE(board->string().has_value());
+        EXPECT_EQ(board->string()->toUtf8().size(), c.text.size());
+        EXPECT_TRUE(board->string()->toUtf8() == c.text);
+    } else {
+        EXPECT_FALSE(board->string().has_value());
+    }
+    expectCountAfterNextCopy(before + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, OwnedCopyTest,
+    ::testing::Values(OwnedCopy{"SecretHintIsConcealed", {QStringLiteral("--hint"), QStringLiteral("secret")},
+                          "hunter2", {PasteboardType::string, PasteboardType::concealed}, true},
+        OwnedCopy{"OtherHintStaysAsItIs", {QStringLiteral("--hint"), QStringLiteral("accepted")}, "kein Geheimnis",
+            {PasteboardType::string, kHint}, true},
+        OwnedCopy{"Incremental3MB", {QStringLiteral("--incr"), QStringLiteral("65536")}, largeText(3 * 1024 * 1024),
+            {PasteboardType::string}, true},
+        OwnedCopy{"IncrementalOverTheBound", {QStringLiteral("--incr"), QStringLiteral("65536")},
+            largeText(2 * 1024 * 1024), {}, false, 1024 * 1024},
+        OwnedCopy{"StalledIncremental",
+            {QStringLiteral("--incr"), QStringLiteral("4096"), QStringLiteral("--stall-incr")}, largeText(64 * 1024),
+            {}, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(LinuxPasteboardTest, SecretHintValueIsReadable)
+{
+    startOwner({QStringLiteral("--hint"), QStringLiteral("secret")}, "hunter2");
+    ASSERT_TRUE(waitFor([&] { return board->types().contains(PasteboardType::concealed); }));
+    EXPECT_EQ(board->data(PasteboardType::concealed), QByteArray("secret"));
+    EXPECT_FALSE(board->data(kHint).has_value());
+}
+
+TEST_F(LinuxPasteboardTest, OwnerQuittingEmptiesTheBoard)
+{
+    const qint64 before = board->changeCount();
+    QProcess* owner = startOwner({}, "gleich weg");
+    ASSERT_TRUE(waitFor([&] { return board->string() == QStringLiteral("gleich weg"); }));
+    owner->terminate();
+    ASSERT_TRUE(waitFor([&] { return board->changeCount() == before + 2; }));
+    EXPECT_TRUE(board->types().isEmpty());
+    EXPECT_FALSE(board->string().has_value());
+    expectCountAfterNextCopy(before + 3);
+}
+
+TEST_F(LinuxPasteboardTest, OwnCopyIsCountedAtOnceAndItsEchoIsNot)
+{
+    const QString text = QStringLiteral("Eigene Kopie ✓");
+    const qint64 before = board->changeCount();
+    EXPECT_EQ(board->clearContents(), before + 1);
+    EXPECT_EQ(board->changeCount(), before + 1);
+    EXPECT_TRUE(board->types().isEmpty());
+    EXPECT_TRUE(board->setString(text));
+    EXPECT_EQ(board->changeCount(), before + 1);
+    EXPECT_EQ(board->types(), QStringList{PasteboardType::string});
+    EXPECT_EQ(board->string(), text);
+
+    // Other clients get it from Qt.
+    EXPECT_EQ(QString::fromUtf8(xclipPaste()), text);
+    EXPECT_EQ(board->changeCount(), before + 1);
+    expectCountAfterNextCopy(before + 2);
+}
+
+TEST_F(LinuxPasteboardTest, OwnConcealedCopyOffersTheHint)
+{
+    const qint64 before = board->changeCount();
+    board->clearContents();
+    EXPECT_TRUE(board->setString(QStringLiteral("geheim")));
+    EXPECT_TRUE(board->setData({}, PasteboardType::concealed));
+    EXPECT_EQ(board->types(), (QStringList{PasteboardType::string, PasteboardType::concealed}));
+    EXPECT_TRUE(xclipPaste(QStringLiteral("TARGETS")).contains(kHint.toUtf8()));
+    EXPECT_EQ(xclipPaste(kHint), QByteArray("secret"));
+    EXPECT_EQ(board->changeCount(), before + 1);
+    expectCountAfterNextCopy(before + 2);
+}
+
+TEST_F(LinuxPasteboardTest, WritingOverAnotherClientsCopyStartsANewItem)
+{
+    const qint64 before = board->changeCount();
+    xclipCopy("fremd");
+    ASSERT_TRUE(waitFor([&] { return board->changeCount() == before + 1; }));
+    EXPECT_TRUE(board->setString(QStringLiteral("darüber")));
+    EXPECT_EQ(board->changeCount(), before + 2);
+    EXPECT_EQ(board->types(), QStringList{PasteboardType::string});
+    EXPECT_EQ(QString::fromUtf8(xclipPaste()), QStringLiteral("darüber"));
+    expectCountAfterNextCopy(before + 3);
+}
+
+TEST_F(LinuxPasteboardTest, CopyByOtherCodeInThisProcessIsCountedOnce)
+{
+    const qint64 before = board->changeCount();
+    QGuiApplication::clipboard()->setText(QStringLiteral("aus dem Panel"));
+    EXPECT_EQ(board->changeCount(), before + 1);
+    EXPECT_EQ(board->string(), QStringLiteral("aus dem Panel"));
+    expectCountAfterNextCopy(before + 2);
+}
+
+TEST_F(LinuxPasteboardTest, HungOwnerBlocksNothingAndALaterCopyIsReadAgain)
+{
+    board->clearContents();
+    board->setString(QStringLiteral("vorher"));
+    const qint64 before = board->changeCount();
+    QProcess* owner = startOwner({QStringLiteral("--hang")}, "nie geliefert");
+
+    // The change is reported once the read gives up; until then the board keeps answering.
+    bool answeredMeanwhile = true;
+    ASSERT_TRUE(waitFor([&] {
+        if (board->changeCount() != before)
+            return true;
+        answeredMeanwhile = answeredMeanwhile && board->string() == QStringLiteral("vorher");
+        return false;
+    }));
+    EXPECT_TRUE(answeredMeanwhile);
+    EXPECT_EQ(board->changeCount(), before + 1);
+    EXPECT_TRUE(board->types().isEmpty());
+    EXPECT_FALSE(board->string().has_value());
+
+    // A board being dropped while its read waits on the hung owner stops at once.
+    auto second = std::make_unique<LinuxPasteboard>();
+    QByteArray log;
+    ASSERT_TRUE(waitFor([&] {
+        log += owner->readAllStandardOutput();
+        return log.count("request ") >= 2;
+    }));
+    second.reset();
+
+    // Every request came from the watcher's own connection, none from Qt's (which would block).
+    for (const QByteArray& line : log.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> fields = line.split(' ');
+        ASSERT_EQ(fields.size(), 3) << line.toStdString();
+        EXPECT_EQ(fields[2], QByteArray("TARGETS"));
+        EXPECT_FALSE(isQtWindow(fields[1].toUInt(nullptr, 16))) << line.toStdString();
+    }
+
+    expectCountAfterNextCopy(before + 2);
+    EXPECT_TRUE(waitFor([&] { return owner->state() == QProcess::NotRunning; }));
+}
+
+} // namespace
+} // namespace kestrum
