@@ -10,7 +10,7 @@ owner_tool="$(dirname "$KESTRUM")/tests/clipboard_owner"
 
 count_rows() { sqlite3 "$db" 'SELECT count(*) FROM clips' 2>/dev/null || echo 0; }
 has_text() { [ "$(sqlite3 "$db" "SELECT count(*) FROM clips WHERE text = '$1'" 2>/dev/null)" = 1 ]; }
-copy() { printf '%s' "$1" | xclip -selection clipboard -loops 1 -quiet >/dev/null 2>&1 & }
+copy() { printf '%s' "$1" | xclip -selection clipboard; }
 
 e2e_start_kestrum
 e2e_wait_for 10 test -f "$db" || e2e_fail "the history database was not created"
