@@ -117,8 +117,12 @@ std::optional<QVariant> decodeValue(const QJsonValue& j)
             return std::nullopt;
         return QVariant(*r);
     }
-    if (type == QLatin1String("date") && value.isDouble())
-        return QVariant(dateFromReferenceSeconds(value.toDouble()));
+    if (type == QLatin1String("date") && value.isDouble()) {
+        const QDateTime date = dateFromReferenceSeconds(value.toDouble());
+        if (!date.isValid())
+            return std::nullopt;
+        return QVariant(date);
+    }
     if (type == QLatin1String("array") && value.isArray()) {
         QVariantList list;
         for (const auto& item : value.toArray()) {
