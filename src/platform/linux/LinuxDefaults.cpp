@@ -316,26 +316,29 @@ std::shared_ptr<Defaults> JsonFileDefaultsStore::standard()
 
 std::shared_ptr<Defaults> JsonFileDefaultsStore::suite(const QString& name)
 {
-    auto& slot = m_suites[name];
+    return open(canonicalSuiteName(name));
+}
+
+std::shared_ptr<JsonFileDefaults> JsonFileDefaultsStore::open(const QString& key)
+{
+    auto& slot = m_suites[key];
     if (!slot) {
         if (!ensureDirectory()) {
-            m_suites.erase(name);
+            m_suites.erase(key);
             return nullptr;
         }
-        slot = std::make_shared<JsonFileDefaults>(name, pathFor(name), m_probe);
+        slot = std::make_shared<JsonFileDefaults>(key, pathFor(key), m_probe);
     }
     return slot;
 }
 
 void JsonFileDefaultsStore::removePersistentDomain(const QString& name)
 {
-    auto it = m_suites.find(name);
-    if (it != m_suites.end()) {
-        it->second->forget();
-        m_suites.erase(it);
-    } else {
-        QFile::remove(pathFor(name));
-    }
+    const QString key = canonicalSuiteName(name);
+    // The object stays, so a holder and a later suite() call never write the file as two.
+    if (m_suites.contains(key) || QFileInfo::exists(pathFor(key)))
+        if (auto suite = open(key))
+            suite->forget();
 }
 
 } // namespace kestrum

@@ -27,6 +27,7 @@ public:
     QString movedAsidePath() const { return m_movedAside; }
     // False when an unreadable file could not be moved aside: then nothing is ever written.
     bool writable() const { return m_writable; }
+    // Drops every value and, when writable, the file.
     void forget();
 
     // The document format, public for tests.
@@ -56,6 +57,8 @@ public:
     QString pathFor(const QString& name) const;
 
 private:
+    // `key` is a canonical suite name.
+    std::shared_ptr<JsonFileDefaults> open(const QString& key);
     bool ensureDirectory() const;
     QString m_directory;
     JsonFileDefaults::WriteProbe m_probe;
