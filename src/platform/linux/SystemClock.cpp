@@ -48,12 +48,15 @@ public:
     }
     ~ThreadQueue() override
     {
+        std::deque<std::function<void()>> dropped;
         {
             std::lock_guard lock(m_mutex);
             m_stopping = true;
-            m_work.clear();
+            dropped.swap(m_work);
         }
         m_wake.notify_all();
+        // Outside the lock: what the dropped work carries may call async() as it goes.
+        dropped.clear();
         if (m_thread.joinable())
             m_thread.join();
     }
