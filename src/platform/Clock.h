@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <cmath>
+
 namespace kestrum {
 
 // Seconds between 1970-01-01 and 2001-01-01 00:00:00 UTC, the reference date of stored dates.
@@ -12,9 +14,14 @@ inline double secondsSinceReference(const QDateTime& date)
     return double(date.toMSecsSinceEpoch()) / 1000.0 - kReferenceDateOffset;
 }
 
+// An invalid QDateTime for NaN and for values beyond what a date can hold.
 inline QDateTime dateFromReferenceSeconds(double seconds)
 {
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround((seconds + kReferenceDateOffset) * 1000.0)), Qt::UTC);
+    const double ms = std::round((seconds + kReferenceDateOffset) * 1000.0);
+    // Converting a double outside the range of qint64 is undefined behaviour.
+    if (!(std::fabs(ms) < 9.0e18))
+        return {};
+    return QDateTime::fromMSecsSinceEpoch(qint64(ms), Qt::UTC);
 }
 
 // Wall-clock dates and monotonic uptime.

@@ -1,5 +1,11 @@
 #include "platform/Defaults.h"
 
+#include "platform/AppInstance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace kestrum {
 
 namespace {
@@ -182,6 +188,11 @@ std::optional<QStringList> Defaults::stringArray(const QString& key) const
         out.append(item.toString());
     }
     return out;
+}
+
+QString DefaultsStore::canonicalSuiteName(const QString& name)
+{
+    return name == kApplicationId ? QString() : name;
 }
 
 void Defaults::setStringArray(const QString& key, const QStringList& v)

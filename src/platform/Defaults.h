@@ -54,15 +54,20 @@ public:
     static QVariant normalized(const QVariant& value);
 };
 
-// The set of suites: the standard one and named ones.
+// The set of suites: the standard one and named ones. One name gives one object for the life of
+// the store; the standard suite is also reached by the empty name and by the application id.
 class DefaultsStore {
 public:
     virtual ~DefaultsStore() = default;
     virtual std::shared_ptr<Defaults> standard() = 0;
     // Null when a suite of that name cannot be created.
     virtual std::shared_ptr<Defaults> suite(const QString& name) = 0;
-    // Removes every key of the suite and its storage.
+    // Removes every key of the suite and its storage. Holders of the suite keep the same, now empty,
+    // object, and a later suite() call returns it again.
     virtual void removePersistentDomain(const QString& name) = 0;
+
+    // The name a suite is kept under: the empty name for the standard suite.
+    static QString canonicalSuiteName(const QString& name);
 };
 
 } // namespace kestrum

@@ -9,6 +9,7 @@ namespace kestrum {
 
 // A FIFO of work that runs off the main thread, one item at a time. Work carries plain data only;
 // results go back to the main thread with QMetaObject::invokeMethod(..., Qt::QueuedConnection).
+// Destroying the queue waits for the item that is running and drops the work still waiting.
 class SerialQueue {
 public:
     virtual ~SerialQueue() = default;

@@ -117,8 +117,12 @@ std::optional<QVariant> decodeValue(const QJsonValue& j)
             return std::nullopt;
         return QVariant(*r);
     }
-    if (type == QLatin1String("date") && value.isDouble())
-        return QVariant(dateFromReferenceSeconds(value.toDouble()));
+    if (type == QLatin1String("date") && value.isDouble()) {
+        const QDateTime date = dateFromReferenceSeconds(value.toDouble());
+        if (!date.isValid())
+            return std::nullopt;
+        return QVariant(date);
+    }
     if (type == QLatin1String("array") && value.isArray()) {
         QVariantList list;
         for (const auto& item : value.toArray()) {
@@ -197,10 +201,11 @@ std::optional<QMap<QString, QVariant>> JsonFileDefaults::decode(const QByteArray
     return out;
 }
 
-JsonFileDefaults::JsonFileDefaults(QString name, QString path, WriteProbe probe)
+JsonFileDefaults::JsonFileDefaults(QString name, QString path, Access access, WriteProbe probe)
     : m_name(std::move(name))
     , m_path(std::move(path))
     , m_probe(std::move(probe))
+    , m_writable(access == Access::ReadWrite)
 {
     load();
 }
@@ -221,14 +226,23 @@ void JsonFileDefaults::load()
         m_values = *values;
         return;
     }
+    if (!m_writable) {
+        qWarning("Kestrum: %s is not a valid settings file; left as it is", qPrintable(m_path));
+        return;
+    }
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
     QString aside = m_path + QStringLiteral(".corrupt-") + stamp;
     for (int n = 1; QFileInfo::exists(aside); ++n)
         aside = m_path + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(n);
-    if (QFile::rename(m_path, aside))
+    if (QFile::rename(m_path, aside)) {
         m_movedAside = aside;
-    else
+        qWarning("Kestrum: %s is not a valid settings file; moved to %s", qPrintable(m_path), qPrintable(aside));
+    } else {
         m_writable = false;
+        qWarning("Kestrum: %s is not a valid settings file and cannot be moved; settings of this suite will "
+                 "not be saved",
+            qPrintable(m_path));
+    }
 }
 
 bool JsonFileDefaults::write()
@@ -312,26 +326,30 @@ std::shared_ptr<Defaults> JsonFileDefaultsStore::standard()
 
 std::shared_ptr<Defaults> JsonFileDefaultsStore::suite(const QString& name)
 {
-    auto& slot = m_suites[name];
+    return open(canonicalSuiteName(name));
+}
+
+std::shared_ptr<JsonFileDefaults> JsonFileDefaultsStore::open(const QString& key)
+{
+    auto& slot = m_suites[key];
     if (!slot) {
+        // Without a private folder the program still runs on what can be read, saving nothing.
+        auto access = JsonFileDefaults::Access::ReadWrite;
         if (!ensureDirectory()) {
-            m_suites.erase(name);
-            return nullptr;
+            access = JsonFileDefaults::Access::ReadOnly;
+            qWarning("Kestrum: cannot create %s with mode 0700; settings will not be saved", qPrintable(m_directory));
         }
-        slot = std::make_shared<JsonFileDefaults>(name, pathFor(name), m_probe);
+        slot = std::make_shared<JsonFileDefaults>(key, pathFor(key), access, m_probe);
     }
     return slot;
 }
 
 void JsonFileDefaultsStore::removePersistentDomain(const QString& name)
 {
-    auto it = m_suites.find(name);
-    if (it != m_suites.end()) {
-        it->second->forget();
-        m_suites.erase(it);
-    } else {
-        QFile::remove(pathFor(name));
-    }
+    const QString key = canonicalSuiteName(name);
+    // The object stays, so a holder and a later suite() call never write the file as two.
+    if (m_suites.contains(key) || QFileInfo::exists(pathFor(key)))
+        open(key)->forget();
 }
 
 } // namespace kestrum

@@ -2,7 +2,9 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -26,7 +28,9 @@ QtScheduler::~QtScheduler() = default;
 WorkItemHandle QtScheduler::after(double seconds, std::function<void()> work)
 {
     auto item = std::make_shared<WorkItem>();
-    const int ms = int(std::clamp(std::ceil(seconds * 1000.0), 0.0, 2.0e9));
+    // NaN would pass the clamp and make the conversion undefined; it means "now", like a negative delay.
+    const double wanted = std::isnan(seconds) ? 0.0 : std::ceil(seconds * 1000.0);
+    const int ms = int(std::clamp(wanted, 0.0, 2.0e9));
     QTimer::singleShot(ms, Qt::PreciseTimer, m_context.get(), [item, work = std::move(work)] {
         if (!item->isCancelled())
             work();
@@ -44,12 +48,15 @@ public:
     }
     ~ThreadQueue() override
     {
+        std::deque<std::function<void()>> dropped;
         {
             std::lock_guard lock(m_mutex);
             m_stopping = true;
-            m_work.clear();
+            dropped.swap(m_work);
         }
         m_wake.notify_all();
+        // Outside the lock: what the dropped work carries may call async() as it goes.
+        dropped.clear();
         if (m_thread.joinable())
             m_thread.join();
     }

@@ -7,19 +7,27 @@
 
 namespace kestrum {
 
-// A clock that moves only when told to.
+// A clock that moves only when told to. Time is counted in whole nanoseconds, so many small steps
+// add up exactly on both clocks and equal delays give equal due times.
 class FakeClock final : public Clock {
 public:
     FakeClock();
-    QDateTime now() const override { return m_now; }
-    double uptime() const override { return m_uptime; }
-    void setNow(const QDateTime& now) { m_now = now.toUTC(); }
+    QDateTime now() const override;
+    double uptime() const override { return double(m_uptimeNs) / 1e9; }
+    // Sets the date; the uptime stays.
+    void setNow(const QDateTime& now);
     // Moves both the date and the uptime.
     void advance(double seconds);
 
+    qint64 uptimeNanoseconds() const { return m_uptimeNs; }
+    void advanceNanoseconds(qint64 ns);
+    // Seconds as whole nanoseconds; NaN gives 0, huge values are clamped.
+    static qint64 toNanoseconds(double seconds);
+
 private:
-    QDateTime m_now;
-    double m_uptime = 1000.0;
+    QDateTime m_base; // the date at the last setNow()
+    qint64 m_sinceBaseNs = 0;
+    qint64 m_uptimeNs = 1000 * qint64(1000000000);
 };
 
 // Runs delayed work when the test advances time; work due at the same moment runs in the order
@@ -41,7 +49,7 @@ public:
 
 private:
     struct Entry {
-        double due;
+        qint64 dueNs;
         quint64 seq;
         WorkItemHandle item;
         std::function<void()> work;

@@ -24,21 +24,35 @@ std::shared_ptr<Defaults> SimDefaultsStore::standard()
 
 std::shared_ptr<Defaults> SimDefaultsStore::suite(const QString& name)
 {
-    if (unavailable.contains(name))
+    const QString key = canonicalSuiteName(name);
+    if (unavailable.contains(name) || unavailable.contains(key))
         return nullptr;
-    auto& slot = m_suites[name];
-    if (!slot)
-        slot = std::make_shared<SimDefaults>(name);
+    auto& slot = m_suites[key];
+    if (!slot) {
+        if (auto it = m_removed.find(key); it != m_removed.end()) {
+            slot = it->second.lock();
+            m_removed.erase(it);
+        }
+        if (!slot)
+            slot = std::make_shared<SimDefaults>(key);
+    }
     return slot;
 }
 
 void SimDefaultsStore::removePersistentDomain(const QString& name)
 {
-    auto it = m_suites.find(name);
-    if (it == m_suites.end())
-        return;
-    it->second->clear();
-    m_suites.erase(it);
+    const QString key = canonicalSuiteName(name);
+    if (auto it = m_suites.find(key); it != m_suites.end()) {
+        m_removed[key] = it->second;
+        m_suites.erase(it);
+    }
+    // Also a suite removed before and written since by its holder.
+    if (auto it = m_removed.find(key); it != m_removed.end()) {
+        if (auto held = it->second.lock())
+            held->clear();
+        else
+            m_removed.erase(it);
+    }
 }
 
 } // namespace kestrum

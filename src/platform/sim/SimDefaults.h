@@ -37,11 +37,14 @@ public:
     std::shared_ptr<Defaults> standard() override;
     std::shared_ptr<Defaults> suite(const QString& name) override;
     void removePersistentDomain(const QString& name) override;
-    bool hasSuite(const QString& name) const { return m_suites.contains(name); }
+    // True between suite(name) and removePersistentDomain(name).
+    bool hasSuite(const QString& name) const { return m_suites.contains(canonicalSuiteName(name)); }
     QStringList unavailable;
 
 private:
     std::map<QString, std::shared_ptr<SimDefaults>> m_suites;
+    // Removed suites that someone still holds; suite() hands the same object out again.
+    std::map<QString, std::weak_ptr<SimDefaults>> m_removed;
 };
 
 } // namespace kestrum
