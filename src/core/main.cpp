@@ -119,6 +119,8 @@ int runNormal(int argc, char** argv)
     QApplication::setDesktopFileName(kApplicationId);
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // As early as possible: a signal that comes before the handler is lost where it is ignored.
+    installQuitSignals(app);
     auto platform = std::make_unique<LinuxPlatform>();
     if (platform->instance.claim() == AppInstance::Claim::activatedOther)
         return 0;
@@ -137,7 +139,6 @@ int runNormal(int argc, char** argv)
     QObject::connect(&app, &QCoreApplication::aboutToQuit, d, [d] { d->applicationWillTerminate(); });
     QTimer::singleShot(0, d, [d] { d->applicationDidFinishLaunching(); });
 
-    installQuitSignals(app);
     QApplication::exec();
     delegate.reset();
     windowing.reset();

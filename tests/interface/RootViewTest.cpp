@@ -26,9 +26,12 @@ TEST(RootViewFace, FollowsIntroExpandedPageAndMini)
         F face;
     };
     const Case cases[] = {
-        {true, true, Page::home, true, F::intro},       {true, false, Page::home, false, F::intro},
-        {false, false, Page::onboarding, true, F::collapsed}, {false, true, Page::onboarding, true, F::onboarding},
-        {false, true, Page::home, true, F::mini},       {false, true, Page::clipboard, true, F::full},
+        {true, true, Page::home, true, F::intro},
+        {true, false, Page::home, false, F::intro},
+        {false, false, Page::onboarding, true, F::collapsed},
+        {false, true, Page::onboarding, true, F::onboarding},
+        {false, true, Page::home, true, F::mini},
+        {false, true, Page::clipboard, true, F::full},
         {false, true, Page::home, false, F::full},
     };
     for (const Case& c : cases)
