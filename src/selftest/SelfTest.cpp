@@ -42,6 +42,7 @@ void testModel(Model& model)
 int runSelfTest()
 {
     Environment environment;
+    testPreferencesAndHover(environment);
     QString suiteName;
     auto suite = environment.makeSuite(QStringLiteral("Kestrum.ModelTests."), &suiteName);
     auto board = environment.uniquePasteboard();

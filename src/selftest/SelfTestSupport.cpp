@@ -59,8 +59,10 @@ struct Environment::State {
 };
 
 Environment::Environment()
-    : d(std::make_unique<State>())
 {
+    // An unusable TMPDIR makes the temporary path empty; the folders would then land in "/".
+    expect(!QDir::tempPath().isEmpty(), "temporary directory exists");
+    d = std::make_unique<State>();
     expect(d->folder.isValid(), "temporary folder");
 }
 

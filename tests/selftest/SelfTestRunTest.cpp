@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace kestrum::test;
@@ -11,7 +12,9 @@ namespace {
 
 // The lines of the groups that exist, in their fixed order.
 const QByteArray kExpected
-    = "PASS: clipboard deduplication/order/no automatic limit/pause; concealed and blank data excluded; copy "
+    = "PASS: immediate hover; notch top edge and approach zone; leave/reenter after explicit close; old delay "
+      "migration and custom delay preservation\n"
+      "PASS: clipboard deduplication/order/no automatic limit/pause; concealed and blank data excluded; copy "
       "feedback loop prevented\n"
       "PASS: 250 local history records survive model/database reopening with IDs/dates/order; pins/events/focus "
       "persist; copy/old limits never delete; individual deletion and clearing remain deleted; Unicode/NUL "
@@ -46,6 +49,26 @@ TEST(SelfTestRun, PrintsItsLinesAndLeavesNothingBehind)
         EXPECT_TRUE(QDir(home.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
             << c.name << ": the user's settings and history are not touched";
     }
+}
+
+// A check that cannot hold ends the run at once: here the private folder cannot be made because
+// the temporary directory lies below a plain file.
+TEST(SelfTestRun, AFailedCheckEndsTheRunWithoutPassLines)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString blocker = scratch.filePath(QStringLiteral("file"));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QStringList env = {QStringLiteral("LC_ALL=C.UTF-8"), QStringLiteral("TMPDIR=") + blocker + "/tmp",
+        QStringLiteral("HOME=") + scratch.path(), QStringLiteral("XDG_CONFIG_HOME=") + scratch.filePath("config"),
+        QStringLiteral("XDG_DATA_HOME=") + scratch.filePath("data")};
+    const ProcessResult r = runProgram(kestrumBinary(), {QStringLiteral("--self-test")}, env, 120000);
+    EXPECT_FALSE(r.crashed) << r.err.toStdString();
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(r.out, QByteArray());
+    EXPECT_TRUE(r.err.contains("self-test failed")) << r.err.toStdString();
 }
 
 } // namespace
