@@ -3,13 +3,7 @@
 #include "platform/Uuid.h"
 #include "platform/linux/LinuxDefaults.h"
 #include "platform/linux/SystemClock.h"
-#include "platform/sim/FakeClock.h"
-#include "platform/sim/ManualQueue.h"
-#include "platform/sim/SimLocation.h"
-#include "platform/sim/SimLoginItems.h"
-#include "platform/sim/SimPasteboard.h"
-#include "platform/sim/SimSounds.h"
-#include "platform/sim/SimSystem.h"
+#include "platform/sim/SimPlatform.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -42,20 +36,11 @@ QString newUuidString()
 
 struct Environment::State {
     QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/Kestrum-selftest-XXXXXX")};
+    // Real storage and time; everything else simulated. Work queued for later never runs before
+    // the process ends, so nothing waits for it.
     JsonFileDefaultsStore defaults{folder.path() + QStringLiteral("/defaults")};
     SystemClock clock;
-    // Work queued for later never runs before the process ends, so nothing waits for it.
-    FakeClock idleClock;
-    FakeScheduler scheduler{idleClock};
-    ManualQueueFactory queues;
-    SimPasteboards pasteboards;
-    SimInstanceRegistry instances;
-    SimAppInstance instance{instances};
-    SimAccessibility accessibility;
-    SimScreenCapture screenCapture;
-    SimSounds sounds;
-    SimLoginItems loginItems;
-    SimLocation location;
+    SimPlatform sim;
 };
 
 Environment::Environment()
@@ -70,8 +55,9 @@ Environment::~Environment() = default;
 
 Platform Environment::platform()
 {
-    return Platform{d->defaults, d->clock, d->scheduler, d->queues, d->pasteboards, d->instance, d->accessibility,
-        d->screenCapture, d->sounds, d->loginItems, d->location};
+    Platform p = d->sim.platform();
+    return Platform{d->defaults, d->clock, p.scheduler, p.queues, p.pasteboards, p.instance, p.accessibility,
+        p.screenCapture, p.sounds, p.loginItems, p.location};
 }
 
 std::shared_ptr<Defaults> Environment::makeSuite(const QString& prefix, QString* name)
@@ -89,7 +75,7 @@ void Environment::removeSuite(const QString& name)
 
 std::shared_ptr<Pasteboard> Environment::uniquePasteboard()
 {
-    return d->pasteboards.withUniqueName();
+    return d->sim.pasteboards.withUniqueName();
 }
 
 QString Environment::temporaryPath(const QString& prefix)
