@@ -19,20 +19,29 @@ namespace kestrum {
 
 namespace {
 
-// The edit actions of the main menu reach the focused text field.
+// The edit actions of the main menu reach the focused text field. Keys are fixed here rather
+// than taken from the desktop's key scheme, which may bind redo to Ctrl+Y or quit to nothing.
 struct EditAction {
     const char* title;
     const char* slot;
-    QKeySequence::StandardKey key;
+    char key; // Ctrl plus this key in lower case; Ctrl+Shift for the capital "Z"
 };
 constexpr EditAction kEditActions[] = {
-    {"Widerrufen", "undo", QKeySequence::Undo},
-    {"Wiederholen", "redo", QKeySequence::Redo},
-    {"Ausschneiden", "cut", QKeySequence::Cut},
-    {"Kopieren", "copy", QKeySequence::Copy},
-    {"Einsetzen", "paste", QKeySequence::Paste},
-    {"Alles auswählen", "selectAll", QKeySequence::SelectAll},
+    {"Widerrufen", "undo", 'z'},
+    {"Wiederholen", "redo", 'Z'},
+    {"Ausschneiden", "cut", 'x'},
+    {"Kopieren", "copy", 'c'},
+    {"Einsetzen", "paste", 'v'},
+    {"Alles auswählen", "selectAll", 'a'},
 };
+
+QKeySequence commandKey(char key)
+{
+    const auto letter = Qt::Key(QChar::fromLatin1(key).toUpper().unicode());
+    const Qt::KeyboardModifiers modifiers
+        = key == 'Z' ? Qt::ControlModifier | Qt::ShiftModifier : Qt::KeyboardModifiers(Qt::ControlModifier);
+    return QKeySequence(QKeyCombination(modifiers, letter));
+}
 
 } // namespace
 
@@ -72,13 +81,13 @@ void AppDelegate::installMenu(QWidget* host)
     if (!host)
         return;
     auto* quit = new QAction(QStringLiteral("Kestrum beenden"), host);
-    quit->setShortcut(QKeySequence::Quit);
+    quit->setShortcut(commandKey('q'));
     quit->setShortcutContext(Qt::WindowShortcut);
     connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit);
     host->addAction(quit);
     for (const EditAction& row : kEditActions) {
         auto* action = new QAction(QString::fromUtf8(row.title), host);
-        action->setShortcut(row.key);
+        action->setShortcut(commandKey(row.key));
         action->setShortcutContext(Qt::WindowShortcut);
         const QByteArray slot = row.slot;
         connect(action, &QAction::triggered, host, [slot] {

@@ -71,8 +71,8 @@ private:
 class SimStatusItems final : public StatusItems {
 public:
     struct Item final : StatusItem {
-        Item(SimStatusItems& owner, std::function<void()> click)
-            : owner(owner)
+        Item(SimStatusItems& items, std::function<void()> click)
+            : owner(items)
             , onClick(std::move(click))
         {
         }
