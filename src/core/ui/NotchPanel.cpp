@@ -1,6 +1,7 @@
 #include "core/ui/NotchPanel.h"
 
 #include "interface/RootView.h"
+#include "interface/kit/Kit.h"
 #include "platform/linux/ScreenSpace.h"
 
 #include <QGuiApplication>
@@ -52,6 +53,10 @@ NotchPanel::NotchPanel(Model& model)
     m_composited = compositorRunning();
     if (m_composited)
         setAttribute(Qt::WA_TranslucentBackground);
+    // Without a compositor the window ground is opaque: make it the panel's own colour, so the
+    // antialiased rounded edges and the intro's clear ground blend into near-black instead of
+    // the default light window colour. The mask cuts the shape.
+    kit::applyDarkStyle(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_root = new RootView(model, this);
