@@ -21,6 +21,7 @@
 #include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 using namespace kestrum;
 
@@ -58,6 +59,20 @@ void installQuitSignals(QCoreApplication& app)
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
+}
+
+// Why the X display cannot be used, or nothing. Qt would abort with several lines of its own.
+QByteArray displayProblem()
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty())
+        return QByteArrayLiteral("no X display (DISPLAY is not set)");
+    xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
+    const bool ok = xcb_connection_has_error(c) == 0;
+    xcb_disconnect(c);
+    if (!ok)
+        return QByteArrayLiteral("the X display ") + display + QByteArrayLiteral(" cannot be opened");
+    return {};
 }
 
 QStringList argumentsOf(int argc, char** argv)
@@ -109,10 +124,13 @@ int runNormal(int argc, char** argv)
     // Free placement and global keys need X11; under Wayland run through XWayland.
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY")) {
-        std::fputs(
-            "kestrum: no X display (DISPLAY is not set); `make demo` runs Kestrum on a virtual display.\n", stderr);
-        return 1;
+    const QByteArray qpa = qgetenv("QT_QPA_PLATFORM");
+    if (qpa.isEmpty() || qpa == "xcb") {
+        const QByteArray problem = displayProblem();
+        if (!problem.isEmpty()) {
+            std::fprintf(stderr, "kestrum: %s; `make demo` shows Kestrum on a virtual display.\n", problem.constData());
+            return 1;
+        }
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrum"));
