@@ -25,9 +25,8 @@ class X11Pointer final : public QObject, public Pointer {
 
 public:
     // A warp (XWarpPointer, as `xdotool mousemove` or a window manager does it) moves the pointer
-    // without raw events; a cache older than this is read again so a warp is noticed. Short enough
-    // that a warp onto the notch still opens the panel within half a second, animation included.
-    static constexpr double kMaxCacheAge = 0.1;
+    // without raw events; a cache older than this is read again so a warp is noticed.
+    static constexpr double kMaxCacheAge = 0.5;
 
     // displayName empty: $DISPLAY. The clock's uptime ages the cache. Needs the Qt GUI
     // application for the conversion to points.
