@@ -95,6 +95,18 @@ void NotchPanel::setFrame(const QRectF& frame, bool animate)
     m_animation = animation;
 }
 
+void NotchPanel::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    Q_EMIT pointerCrossed();
+}
+
+void NotchPanel::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    Q_EMIT pointerCrossed();
+}
+
 void NotchPanel::orderFrontRegardless()
 {
     show();
