@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -61,19 +62,36 @@ void installQuitSignals(QCoreApplication& app)
     ::sigaction(SIGINT, &action, nullptr);
 }
 
-// Why the X display cannot be used, or nothing. Qt would abort with several lines of its own.
-QByteArray displayProblem()
-{
-    const QByteArray display = qgetenv("DISPLAY");
-    if (display.isEmpty())
-        return QByteArrayLiteral("no X display (DISPLAY is not set)");
-    xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
-    const bool ok = xcb_connection_has_error(c) == 0;
-    xcb_disconnect(c);
-    if (!ok)
-        return QByteArrayLiteral("the X display ") + display + QByteArrayLiteral(" cannot be opened");
-    return {};
-}
+// A first connection to the X display, to tell in one line why it cannot be used (Qt would abort
+// with several lines of its own). It stays open until Qt has connected: an X server resets when
+// its last client leaves, and a connection made during the reset can fail.
+class DisplayProbe {
+public:
+    DisplayProbe()
+    {
+        const QByteArray display = qgetenv("DISPLAY");
+        if (display.isEmpty()) {
+            m_problem = QByteArrayLiteral("no X display (DISPLAY is not set)");
+            return;
+        }
+        m_connection = xcb_connect(display.constData(), nullptr);
+        if (xcb_connection_has_error(m_connection))
+            m_problem = QByteArrayLiteral("the X display ") + display + QByteArrayLiteral(" cannot be opened");
+    }
+    ~DisplayProbe()
+    {
+        if (m_connection)
+            xcb_disconnect(m_connection);
+    }
+    DisplayProbe(const DisplayProbe&) = delete;
+    DisplayProbe& operator=(const DisplayProbe&) = delete;
+
+    const QByteArray& problem() const { return m_problem; }
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+    QByteArray m_problem;
+};
 
 QStringList argumentsOf(int argc, char** argv)
 {
@@ -130,17 +148,23 @@ int runNormal(int argc, char** argv)
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     const QByteArray qpa = qgetenv("QT_QPA_PLATFORM");
+    std::optional<DisplayProbe> probe;
     if (qpa.isEmpty() || qpa == "xcb") {
-        const QByteArray problem = displayProblem();
-        if (!problem.isEmpty()) {
-            std::fprintf(stderr, "kestrum: %s; `make demo` shows Kestrum on a virtual display.\n", problem.constData());
+        probe.emplace();
+        if (!probe->problem().isEmpty()) {
+            std::fprintf(
+                stderr, "kestrum: %s; `make demo` shows Kestrum on a virtual display.\n", probe->problem().constData());
             return 1;
         }
     }
     QApplication app(argc, argv);
+    probe.reset();
     QApplication::setApplicationName(QStringLiteral("Kestrum"));
     QApplication::setDesktopFileName(kApplicationId);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before the name is claimed: from then on a signal may come at any moment, and a background
+    // child of a shell starts with SIGINT ignored.
+    installQuitSignals(app);
 
     auto platform = std::make_unique<LinuxPlatform>();
     if (platform->instance.claim() == AppInstance::Claim::activatedOther)
@@ -160,7 +184,6 @@ int runNormal(int argc, char** argv)
     QObject::connect(&app, &QCoreApplication::aboutToQuit, d, [d] { d->applicationWillTerminate(); });
     QTimer::singleShot(0, d, [d] { d->applicationDidFinishLaunching(); });
 
-    installQuitSignals(app);
     QApplication::exec();
     delegate.reset();
     windowing.reset();
