@@ -432,17 +432,19 @@ void Model::deleteClip(const Clip& clip)
 {
     if (!m_archive)
         return;
+    // The caller's clip is usually an element of m_clips, which setClips below replaces.
+    const QString text = clip.text;
     try {
-        m_archive->deleteText(clip.text);
+        m_archive->deleteText(text);
     } catch (const std::exception&) {
         setHistoryStorageError(kDeleteFailed);
         return;
     }
     QList<Clip> clips = m_clips;
-    clips.removeIf([&](const Clip& c) { return c.text == clip.text; });
+    clips.removeIf([&](const Clip& c) { return c.text == text; });
     setClips(clips);
     QStringList pins = m_productivity->pins();
-    pins.removeAll(clip.text);
+    pins.removeAll(text);
     m_productivity->setPins(pins);
     setHistoryStorageError(QString());
 }
