@@ -19,8 +19,10 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 using namespace kestrum;
 
@@ -60,6 +62,37 @@ void installQuitSignals(QCoreApplication& app)
     ::sigaction(SIGINT, &action, nullptr);
 }
 
+// A first connection to the X display, to tell in one line why it cannot be used (Qt would abort
+// with several lines of its own). It stays open until Qt has connected: an X server resets when
+// its last client leaves, and a connection made during the reset can fail.
+class DisplayProbe {
+public:
+    DisplayProbe()
+    {
+        const QByteArray display = qgetenv("DISPLAY");
+        if (display.isEmpty()) {
+            m_problem = QByteArrayLiteral("no X display (DISPLAY is not set)");
+            return;
+        }
+        m_connection = xcb_connect(display.constData(), nullptr);
+        if (xcb_connection_has_error(m_connection))
+            m_problem = QByteArrayLiteral("the X display ") + display + QByteArrayLiteral(" cannot be opened");
+    }
+    ~DisplayProbe()
+    {
+        if (m_connection)
+            xcb_disconnect(m_connection);
+    }
+    DisplayProbe(const DisplayProbe&) = delete;
+    DisplayProbe& operator=(const DisplayProbe&) = delete;
+
+    const QByteArray& problem() const { return m_problem; }
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+    QByteArray m_problem;
+};
+
 QStringList argumentsOf(int argc, char** argv)
 {
     QStringList out;
@@ -98,8 +131,13 @@ struct LinuxWindowing {
 
     Windowing windowing()
     {
-        return Windowing{screens, pointer, workspace, hotKeys, keyMonitor, statusItems,
-            [](Model& model) { return std::make_unique<NotchPanel>(model); }};
+        return Windowing{screens, pointer, workspace, hotKeys, keyMonitor, statusItems, [this](Model& model) {
+                             auto panel = std::make_unique<NotchPanel>(model);
+                             // A warp onto the notch sends no raw motion; the crossing tells the pointer.
+                             QObject::connect(
+                                 panel.get(), &NotchPanel::pointerCrossed, &pointer, [this] { pointer.invalidate(); });
+                             return panel;
+                         }};
     }
 };
 
@@ -109,15 +147,24 @@ int runNormal(int argc, char** argv)
     // Free placement and global keys need X11; under Wayland run through XWayland.
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY")) {
-        std::fputs(
-            "kestrum: no X display (DISPLAY is not set); `make demo` runs Kestrum on a virtual display.\n", stderr);
-        return 1;
+    const QByteArray qpa = qgetenv("QT_QPA_PLATFORM");
+    std::optional<DisplayProbe> probe;
+    if (qpa.isEmpty() || qpa == "xcb") {
+        probe.emplace();
+        if (!probe->problem().isEmpty()) {
+            std::fprintf(
+                stderr, "kestrum: %s; `make demo` shows Kestrum on a virtual display.\n", probe->problem().constData());
+            return 1;
+        }
     }
     QApplication app(argc, argv);
+    probe.reset();
     QApplication::setApplicationName(QStringLiteral("Kestrum"));
     QApplication::setDesktopFileName(kApplicationId);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before the name is claimed: from then on a signal may come at any moment, and a background
+    // child of a shell starts with SIGINT ignored.
+    installQuitSignals(app);
 
     // As early as possible: a signal that comes before the handler is lost where it is ignored.
     installQuitSignals(app);

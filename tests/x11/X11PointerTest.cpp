@@ -84,6 +84,20 @@ TEST_F(X11PointerTest, RealMotionIsSeenWithoutWaitingForTheCacheToAge)
     EXPECT_TRUE(pollUntil([&] { return pointer.location() == QPointF(540, 610); }, false));
 }
 
+TEST_F(X11PointerTest, AWarpIsSeenAtOnceWhenTheCacheIsMarkedStale)
+{
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("300")});
+    ASSERT_TRUE(pollUntil([&] { return pointer.location() == QPointF(400, 780); }));
+    pointer.location();
+    // A warp without time passing: the fresh cache still holds the old place...
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("960"), QStringLiteral("10")});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pointer.location(), QPointF(400, 780));
+    // ...until a crossing marks it stale.
+    pointer.invalidate();
+    EXPECT_EQ(pointer.location(), QPointF(960, 1070));
+}
+
 TEST_F(X11PointerTest, AnIdlePointerCostsNoRoundTrip)
 {
     xdotool({QStringLiteral("mousemove"), QStringLiteral("700"), QStringLiteral("400")});

@@ -1,6 +1,7 @@
 #include "core/ui/NotchPanel.h"
 
 #include "interface/RootView.h"
+#include "interface/kit/Kit.h"
 #include "platform/linux/ScreenSpace.h"
 
 #include <QGuiApplication>
@@ -52,6 +53,10 @@ NotchPanel::NotchPanel(Model& model)
     m_composited = compositorRunning();
     if (m_composited)
         setAttribute(Qt::WA_TranslucentBackground);
+    // Without a compositor the window ground is opaque: make it the panel's own colour, so the
+    // antialiased rounded edges and the intro's clear ground blend into near-black instead of
+    // the default light window colour. The mask cuts the shape.
+    kit::applyDarkStyle(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_root = new RootView(model, this);
@@ -88,6 +93,18 @@ void NotchPanel::setFrame(const QRectF& frame, bool animate)
     connect(animation, &QPropertyAnimation::valueChanged, this, &NotchPanel::updateMask);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
     m_animation = animation;
+}
+
+void NotchPanel::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    Q_EMIT pointerCrossed();
+}
+
+void NotchPanel::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    Q_EMIT pointerCrossed();
 }
 
 void NotchPanel::orderFrontRegardless()

@@ -37,6 +37,14 @@ public:
     RootView* rootView() const { return m_root; }
     bool composited() const { return m_composited; }
 
+Q_SIGNALS:
+    // The pointer entered or left the window, also by a warp, which moves it without motion.
+    void pointerCrossed();
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
 private:
     void updateMask();
 

@@ -35,6 +35,9 @@ public:
 
     QPointF location() override;
     MouseButtons pressedButtons() override;
+    // Marks the cache stale, so the next call asks the server. For a window of this program that
+    // sees the pointer cross its edge: crossings follow warps as well, raw events do not.
+    void invalidate() { m_stale = true; }
 
     // Whether the X connection works; without it the pointer comes from Qt on every call.
     bool connected() const { return m_connection != nullptr; }
