@@ -3,6 +3,8 @@
 #include <QFlags>
 #include <QPointF>
 
+#include <functional>
+
 namespace kestrum {
 
 enum class MouseButton : unsigned {
@@ -21,6 +23,9 @@ public:
     virtual QPointF location() = 0;
     // Buttons held down right now.
     virtual MouseButtons pressedButtons() = 0;
+    // Runs on the main thread whenever the pointer may have moved or a button changed, so a
+    // poller that slowed down while nothing happened can speed up again.
+    virtual void setActivityHandler(std::function<void()> handler) = 0;
 };
 
 } // namespace kestrum

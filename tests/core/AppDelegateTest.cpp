@@ -1162,5 +1162,54 @@ TEST_F(AppDelegateTest, CaptureVisibilityHidesAndShowsThePanel)
     EXPECT_EQ(panel->log.last(), QStringLiteral("front"));
 }
 
+TEST_F(AppDelegateTest, ThePollSlowsDownWhileNothingCanHappenAndSpeedsUpOnMotion)
+{
+    launchCompleted();
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        double interval;
+    };
+    const double fast = AppDelegate::kPointerInterval;
+    const double idle = AppDelegate::kIdlePointerInterval;
+    const Step steps[] = {
+        {"first look at a pointer far away", [&] { delegate->pollPointer(); }, fast},
+        {"the same place again: at rest", [&] { delegate->pollPointer(); }, idle},
+        {"a motion speeds the poll up", [&] { pointer.notifyActivity(); }, fast},
+        {"moved onto the notch opens",
+            [&] {
+                pointer.point = kOnNotch;
+                delegate->pollPointer();
+            },
+            fast},
+        {"open and at rest on the panel: closing needs the timing", [&] { delegate->pollPointer(); }, fast},
+        {"leaving starts the close timing",
+            [&] {
+                pointer.point = kFarAway;
+                pollAfter(0.3);
+            },
+            fast},
+        {"closed after the close delay, the pointer resting far away", [&] { pollAfter(0.6); }, idle},
+        {"closed and at rest again", [&] { delegate->pollPointer(); }, idle},
+        {"a change of state, e.g. a hot key, speeds it up", [&] { pressHotKey(); }, fast},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        // The timer keeps whole milliseconds.
+        EXPECT_NEAR(delegate->pointerPollInterval(), s.interval, 0.001) << s.name;
+    }
+    EXPECT_TRUE(model().expanded()) << "the hot key opened the panel";
+}
+
+TEST_F(AppDelegateTest, WithHoverOffThePollRestsUntilPreferencesChange)
+{
+    launchCompleted();
+    editPreferences([](PreferenceValues& v) { v.hover = false; });
+    delegate->pollPointer();
+    EXPECT_NEAR(delegate->pointerPollInterval(), AppDelegate::kIdlePointerInterval, 0.001);
+    editPreferences([](PreferenceValues& v) { v.hover = true; });
+    EXPECT_NEAR(delegate->pointerPollInterval(), AppDelegate::kPointerInterval, 0.001);
+}
+
 } // namespace
 } // namespace kestrum

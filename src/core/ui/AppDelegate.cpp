@@ -76,6 +76,23 @@ bool AppDelegate::pointerTimerActive() const
     return m_pointerTimer && m_pointerTimer->isActive();
 }
 
+double AppDelegate::pointerPollInterval() const
+{
+    return m_pointerTimer ? m_pointerTimer->interval() / 1000.0 : kPointerInterval;
+}
+
+void AppDelegate::setPointerPollInterval(double seconds)
+{
+    const int ms = int(std::lround(seconds * 1000.0));
+    if (m_pointerTimer && m_pointerTimer->interval() != ms)
+        m_pointerTimer->setInterval(ms);
+}
+
+void AppDelegate::wakePointerPoll()
+{
+    setPointerPollInterval(kPointerInterval);
+}
+
 void AppDelegate::installMenu(QWidget* host)
 {
     if (!host)
@@ -195,6 +212,10 @@ void AppDelegate::applicationDidFinishLaunching()
     m_pointerTimer->setInterval(int(std::lround(kPointerInterval * 1000.0)));
     connect(m_pointerTimer, &QTimer::timeout, this, &AppDelegate::pollPointer);
     m_pointerTimer->start();
+    m_windowing.pointer.setActivityHandler([self] {
+        if (self)
+            self->wakePointerPoll();
+    });
     // 21.
     if (!model.onboarding().completed())
         welcome(false);
@@ -241,6 +262,8 @@ void AppDelegate::applicationWillTerminate()
 
 void AppDelegate::reposition()
 {
+    // Any change of state may matter to hover again.
+    wakePointerPoll();
     if (!m_panel)
         return;
     const PreferenceValues& prefs = m_model->preferences().values();
@@ -270,11 +293,15 @@ void AppDelegate::pollPointer()
 {
     const PreferenceValues& prefs = m_model->preferences().values();
     // A disabled hover or a running capture costs no pointer read.
-    if (!prefs.hover || m_model->captureBusy())
+    if (!prefs.hover || m_model->captureBusy()) {
+        setPointerPollInterval(kIdlePointerInterval);
         return;
+    }
+    const QPointF location = m_windowing.pointer.location();
     HoverInputs in;
     in.now = m_platform.clock.uptime();
-    in.pointerInside = pointerInside();
+    in.pointerInside = kestrum::pointerInside(
+        location, m_activationRect, m_model->expanded(), m_panel ? m_panel->frame() : QRectF());
     in.expanded = m_model->expanded();
     in.hover = prefs.hover;
     in.openDelay = prefs.openDelay;
@@ -298,6 +325,13 @@ void AppDelegate::pollPointer()
     case HoverDecision::none:
         break;
     }
+    // Closed, pointer away from the notch and at rest, no timing running: only a motion can
+    // change anything now.
+    const bool resting = m_lastPointer == location;
+    m_lastPointer = location;
+    const bool idle
+        = resting && !in.pointerInside && !m_model->expanded() && !m_hover.insideSince && !m_hover.outsideSince;
+    setPointerPollInterval(idle ? kIdlePointerInterval : kPointerInterval);
 }
 
 void AppDelegate::expand(std::optional<Page> page, bool fromHover)

@@ -47,6 +47,9 @@ class AppDelegate : public QObject {
 
 public:
     static constexpr double kPointerInterval = 1.0 / 30.0;
+    // While the panel is closed and the pointer rests away from the notch, nothing can change
+    // until the pointer moves: the poll slows down to this and speeds up on the next motion.
+    static constexpr double kIdlePointerInterval = 0.5;
     static constexpr double kIntroSeconds = 2.2;
     static constexpr double kReducedIntroSeconds = 0.5;
 
@@ -84,6 +87,8 @@ public:
     bool hasGlobalMonitor() const { return m_globalMonitor != 0; }
     bool hasLocalMonitor() const { return m_localMonitor != 0; }
     bool pointerTimerActive() const;
+    // The current interval of the hover poll, seconds.
+    double pointerPollInterval() const;
     bool introPending() const { return m_introWork && !m_introWork->isCancelled(); }
     // Widgets the main menu's key equivalents live on; none in tests with a simulated panel.
     void installMenu(QWidget* host);
@@ -92,6 +97,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void setPointerPollInterval(double seconds);
+    void wakePointerPoll();
+
     Platform m_platform;
     Windowing m_windowing;
     std::unique_ptr<Model> m_model;
@@ -105,6 +113,7 @@ private:
     QTimer* m_pointerTimer = nullptr;
     HoverPolicy m_hover;
     QRectF m_activationRect;
+    std::optional<QPointF> m_lastPointer;
     int m_menuDepth = 0;
     double m_repositioningUntil = -std::numeric_limits<double>::infinity();
     bool m_launched = false;

@@ -106,10 +106,13 @@ void X11Pointer::readEvents()
         return;
     // Only the selected raw events come on this connection; each one means the pointer moved or
     // a button changed.
+    bool moved = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
         std::free(event);
-        m_stale = true;
+        moved = true;
     }
+    if (moved)
+        invalidate();
     if (xcb_connection_has_error(m_connection)) {
         // The server went away: stop listening, keep the last values.
         m_notifier->setEnabled(false);

@@ -37,7 +37,13 @@ public:
     MouseButtons pressedButtons() override;
     // Marks the cache stale, so the next call asks the server. For a window of this program that
     // sees the pointer cross its edge: crossings follow warps as well, raw events do not.
-    void invalidate() { m_stale = true; }
+    void invalidate()
+    {
+        m_stale = true;
+        if (m_onActivity)
+            m_onActivity();
+    }
+    void setActivityHandler(std::function<void()> handler) override { m_onActivity = std::move(handler); }
 
     // Whether the X connection works; without it the pointer comes from Qt on every call.
     bool connected() const { return m_connection != nullptr; }
@@ -56,6 +62,7 @@ private:
     std::uint32_t m_root = 0;
     bool m_watching = false;
     bool m_stale = true;
+    std::function<void()> m_onActivity;
     double m_lastQuery = -std::numeric_limits<double>::infinity();
     quint64 m_queries = 0;
     QPoint m_native;

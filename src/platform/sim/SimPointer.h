@@ -9,9 +9,17 @@ class SimPointer final : public Pointer {
 public:
     QPointF location() override { return point; }
     MouseButtons pressedButtons() override { return buttons; }
+    void setActivityHandler(std::function<void()> handler) override { onActivity = std::move(handler); }
+    // What a motion or button event does.
+    void notifyActivity() const
+    {
+        if (onActivity)
+            onActivity();
+    }
 
     QPointF point;
     MouseButtons buttons;
+    std::function<void()> onActivity;
 };
 
 } // namespace kestrum
