@@ -1,13 +1,13 @@
 #include "platform/linux/X11HotKeys.h"
 
 #include "platform/linux/X11Keymap.h"
+#include "platform/linux/Xcb.h"
 
 #include <QCoreApplication>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace kestrum {
 
@@ -66,7 +66,7 @@ HotKeys::Registration X11HotKeys::registerHotKey(const HotKeyCombination& combin
     bool failed = false;
     std::vector<Grab> grabbed;
     for (const auto& [grab, cookie] : requests) {
-        xcb_generic_error_t* error = xcb_request_check(m_connection, cookie);
+        const XcbReply<xcb_generic_error_t> error(xcb_request_check(m_connection, cookie));
         if (!error) {
             grabbed.push_back(grab);
             continue;
@@ -75,7 +75,6 @@ HotKeys::Registration X11HotKeys::registerHotKey(const HotKeyCombination& combin
             taken = true;
         else
             failed = true;
-        std::free(error);
     }
     if (taken || failed || grabbed.empty()) {
         ungrab(grabbed);

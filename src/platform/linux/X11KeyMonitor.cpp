@@ -1,6 +1,7 @@
 #include "platform/linux/X11KeyMonitor.h"
 
 #include "platform/linux/X11Keymap.h"
+#include "platform/linux/Xcb.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -12,8 +13,6 @@
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
-
-#include <cstdlib>
 
 namespace kestrum {
 
@@ -29,8 +28,6 @@ struct XiMask {
     xcb_input_event_mask_t header;
     std::uint32_t bits;
 };
-
-template <typename T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 
 } // namespace
 
@@ -93,8 +90,7 @@ void X11KeyMonitor::startGlobal()
         // Qt has announced its XInput version on this connection already; asking for 2.2 again is
         // accepted and makes sure raw events are defined.
         XcbReply<xcb_input_xi_query_version_reply_t> version(
-            xcb_input_xi_query_version_reply(m_connection, xcb_input_xi_query_version(m_connection, 2, 2), nullptr),
-            &std::free);
+            xcb_input_xi_query_version_reply(m_connection, xcb_input_xi_query_version(m_connection, 2, 2), nullptr));
         // Master devices only: Qt owns the selection for all devices on the root.
         XiMask mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
             XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
@@ -108,8 +104,7 @@ void X11KeyMonitor::startGlobal()
                 XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0, 0, nullptr)
                 .sequence);
         XcbReply<xcb_xkb_get_state_reply_t> state(
-            xcb_xkb_get_state_reply(m_connection, xcb_xkb_get_state(m_connection, XCB_XKB_ID_USE_CORE_KBD), nullptr),
-            &std::free);
+            xcb_xkb_get_state_reply(m_connection, xcb_xkb_get_state(m_connection, XCB_XKB_ID_USE_CORE_KBD), nullptr));
         if (state)
             m_state = state->mods;
     }

@@ -11,11 +11,6 @@
 
 namespace kestrum {
 
-// Qt's own connection to the X server; nothing when Qt runs on another platform.
-xcb_connection_t* qtXcbConnection();
-// The root window of every screen of the connection.
-std::vector<std::uint32_t> rootWindows(xcb_connection_t* connection);
-
 // Translation between X keys and modifiers and the Mac-style values of the keyboard facilities.
 // Reads the server's keyboard and modifier mapping lazily and again after a mapping change.
 class X11Keymap {
