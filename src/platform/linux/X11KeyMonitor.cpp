@@ -18,11 +18,6 @@ namespace kestrum {
 
 namespace {
 
-quint64 maskOf(KeyEventType type)
-{
-    return type == KeyEventType::keyDown ? KeyEventMask::keyDown : KeyEventMask::flagsChanged;
-}
-
 // An event mask for one device, as XISelectEvents takes it.
 struct XiMask {
     xcb_input_event_mask_t header;
@@ -52,16 +47,14 @@ X11KeyMonitor::~X11KeyMonitor()
 
 KeyMonitor::Token X11KeyMonitor::addGlobalMonitor(quint64 mask, std::function<void(const KeyEvent&)> handler)
 {
-    const Token token = m_next++;
-    m_global[token] = Global{mask, std::move(handler)};
+    const Token token = m_monitors.addGlobal(mask, std::move(handler));
     startGlobal();
     return token;
 }
 
 KeyMonitor::Token X11KeyMonitor::addLocalMonitor(quint64 mask, std::function<KeyDisposition(const KeyEvent&)> handler)
 {
-    const Token token = m_next++;
-    m_local[token] = Local{mask, std::move(handler)};
+    const Token token = m_monitors.addLocal(mask, std::move(handler));
     if (!m_filtering) {
         QCoreApplication::instance()->installEventFilter(this);
         m_filtering = true;
@@ -71,11 +64,10 @@ KeyMonitor::Token X11KeyMonitor::addLocalMonitor(quint64 mask, std::function<Key
 
 void X11KeyMonitor::removeMonitor(Token token)
 {
-    m_global.erase(token);
-    m_local.erase(token);
-    if (m_global.empty())
+    m_monitors.remove(token);
+    if (m_monitors.globalCount() == 0)
         stopGlobal();
-    if (m_local.empty() && m_filtering) {
+    if (m_monitors.localCount() == 0 && m_filtering) {
         QCoreApplication::instance()->removeEventFilter(this);
         m_filtering = false;
     }
@@ -133,18 +125,8 @@ bool X11KeyMonitor::ownWindowHasKeyboard()
 
 void X11KeyMonitor::deliverGlobal(const KeyEvent& event)
 {
-    if (ownWindowHasKeyboard())
-        return;
-    std::vector<Token> tokens;
-    for (const auto& [token, monitor] : m_global)
-        tokens.push_back(token);
-    for (const Token token : tokens) {
-        auto it = m_global.find(token);
-        if (it == m_global.end() || !(it->second.mask & maskOf(event.type)))
-            continue;
-        auto handler = it->second.handler; // the handler may remove its monitor
-        handler(event);
-    }
+    if (!ownWindowHasKeyboard())
+        m_monitors.dispatchGlobal(event);
 }
 
 bool X11KeyMonitor::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
@@ -209,19 +191,7 @@ bool X11KeyMonitor::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     out.modifierFlags = m_keymap->macFlags(state);
-
-    std::vector<Token> tokens;
-    for (const auto& [token, monitor] : m_local)
-        tokens.push_back(token);
-    for (const Token token : tokens) {
-        auto it = m_local.find(token);
-        if (it == m_local.end() || !(it->second.mask & maskOf(out.type)))
-            continue;
-        auto handler = it->second.handler;
-        if (handler(out) == KeyDisposition::swallow)
-            return true;
-    }
-    return false;
+    return m_monitors.dispatchLocal(out) == KeyDisposition::swallow;
 }
 
 } // namespace kestrum
