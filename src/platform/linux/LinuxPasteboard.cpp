@@ -10,17 +10,9 @@ namespace kestrum {
 
 namespace {
 
-const QString kKdeSecretHint = QStringLiteral("x-kde-passwordManagerHint");
-
 QGuiApplication* guiApplication()
 {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-}
-
-bool isTextFormat(const QString& format)
-{
-    return format.compare(QLatin1String("text/plain"), Qt::CaseInsensitive) == 0
-        || format.startsWith(QLatin1String("text/plain;"), Qt::CaseInsensitive);
 }
 
 // The contents other code in this process put into QClipboard; read locally, we own them.
@@ -32,11 +24,10 @@ std::shared_ptr<const ClipboardSnapshot> snapshotOf(const QMimeData& mime)
         out->items.insert(PasteboardType::string, mime.text().toUtf8());
     }
     for (const QString& format : mime.formats()) {
-        if (isTextFormat(format))
+        if (isPlainTextFormat(format))
             continue;
         const QByteArray bytes = mime.data(format);
-        const QString type
-            = format == kKdeSecretHint && bytes.trimmed() == "secret" ? PasteboardType::concealed : format;
+        const QString type = format == kKdeSecretHint && isSecretHint(bytes) ? PasteboardType::concealed : format;
         if (!out->types.contains(type)) {
             out->types.append(type);
             out->items.insert(type, bytes);

@@ -17,8 +17,6 @@ namespace kestrum {
 
 namespace {
 
-const QString kKdeSecretHint = QStringLiteral("x-kde-passwordManagerHint");
-
 // Property transfers are read in pieces of this many 32-bit units.
 constexpr uint32_t kReadWords = 1u << 18;
 
@@ -34,8 +32,7 @@ bool isTextTarget(const QString& name)
 {
     static const QStringList text = {QStringLiteral("UTF8_STRING"), QStringLiteral("STRING"), QStringLiteral("TEXT"),
         QStringLiteral("COMPOUND_TEXT")};
-    return text.contains(name) || name.compare(QLatin1String("text/plain"), Qt::CaseInsensitive) == 0
-        || name.startsWith(QLatin1String("text/plain;"), Qt::CaseInsensitive);
+    return text.contains(name) || isPlainTextFormat(name);
 }
 
 } // namespace
@@ -336,7 +333,7 @@ X11ClipboardWatcher::Outcome X11ClipboardWatcher::fetch(
         if (hint.outcome == Outcome::superseded || hint.outcome == Outcome::stopped)
             return hint.outcome;
         // A hint that cannot be read is taken as secret: a password must not end up stored in clear.
-        if (hint.outcome != Outcome::done || hint.bytes.trimmed() == "secret") {
+        if (hint.outcome != Outcome::done || isSecretHint(hint.bytes)) {
             others.append(PasteboardType::concealed);
             if (hint.outcome == Outcome::done)
                 out.items.insert(PasteboardType::concealed, hint.bytes);
