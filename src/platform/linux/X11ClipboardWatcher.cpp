@@ -17,7 +17,7 @@ namespace kestrum {
 
 namespace {
 
-// Property transfers are read in pieces of this many 32-bit units.
+// Property transfers are read in chunks of this many 32-bit units.
 constexpr uint32_t kReadWords = 1u << 18;
 
 bool isMetaTarget(const QString& name)
@@ -92,9 +92,6 @@ bool X11ClipboardWatcher::setUp()
     m_atoms.clipboard = intern("CLIPBOARD");
     m_atoms.targets = intern("TARGETS");
     m_atoms.utf8 = intern("UTF8_STRING");
-    m_atoms.textPlainUtf8 = intern("text/plain;charset=utf-8");
-    m_atoms.textPlain = intern("text/plain");
-    m_atoms.text = intern("TEXT");
     m_atoms.compoundText = intern("COMPOUND_TEXT");
     m_atoms.incr = intern("INCR");
     m_atoms.hint = intern(kKdeSecretHint.toLatin1().constData());
@@ -459,7 +456,7 @@ X11ClipboardWatcher::Outcome X11ClipboardWatcher::readProperty(Reply& into, qsiz
     return Outcome::done;
 }
 
-// The INCR protocol: the owner writes one piece per deletion of the property and ends with an
+// The INCR protocol: the owner writes one chunk per deletion of the property and ends with an
 // empty one. The INCR property itself was deleted by readProperty, which starts the transfer.
 X11ClipboardWatcher::Outcome X11ClipboardWatcher::readIncremental(Reply& into)
 {
@@ -478,21 +475,21 @@ X11ClipboardWatcher::Outcome X11ClipboardWatcher::readIncremental(Reply& into)
         XcbReply<xcb_generic_event_t> ev(waitForEvent(newValue, deadline, why));
         if (!ev)
             return why;
-        Reply piece;
-        const Outcome read = readProperty(piece, all.size());
+        Reply chunk;
+        const Outcome read = readProperty(chunk, all.size());
         if (read != Outcome::done)
             return read;
-        if (piece.bytes.isEmpty()) {
+        if (chunk.bytes.isEmpty()) {
             if (all.isEmpty()) {
-                into.type = piece.type;
-                into.format = piece.format;
+                into.type = chunk.type;
+                into.format = chunk.format;
             }
             into.bytes = std::move(all);
             return Outcome::done;
         }
-        into.type = piece.type;
-        into.format = piece.format;
-        all.append(piece.bytes);
+        into.type = chunk.type;
+        into.format = chunk.format;
+        all.append(chunk.bytes);
     }
 }
 
