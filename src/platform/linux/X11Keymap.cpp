@@ -206,18 +206,6 @@ void X11Keymap::load()
     }
 }
 
-std::uint16_t X11Keymap::altMask()
-{
-    load();
-    return m_alt;
-}
-
-std::uint16_t X11Keymap::superMask()
-{
-    load();
-    return m_super;
-}
-
 std::uint16_t X11Keymap::numLockMask()
 {
     load();

@@ -23,9 +23,7 @@ public:
     // Marks the mapping stale when the event announces a change of it.
     void noteEvent(const xcb_generic_event_t* event);
 
-    // X modifier masks of the roles; 0 when the keyboard has no such modifier.
-    std::uint16_t altMask();
-    std::uint16_t superMask();
+    // The X modifier mask of NumLock; 0 when the keyboard has none.
     std::uint16_t numLockMask();
 
     // ModifierFlag bits of an X modifier state; NumLock and unmapped modifiers drop out.
