@@ -1,13 +1,11 @@
 #include "core/Notice.h"
 
-#include "platform/Clock.h"
 #include "platform/Uuid.h"
+#include "productivity/RecordJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <cmath>
 
 namespace kestrum {
 
@@ -15,14 +13,14 @@ std::optional<QByteArray> Notice::encodeList(const QList<Notice>& notices)
 {
     QJsonArray array;
     for (const auto& n : notices) {
-        const double date = secondsSinceReference(n.date);
-        if (!n.date.isValid() || !std::isfinite(date))
+        const auto date = recordjson::dateValue(n.date);
+        if (!date)
             return std::nullopt;
         QJsonObject o;
         o[QStringLiteral("id")] = uuidString(n.id);
         o[QStringLiteral("title")] = n.title;
         o[QStringLiteral("detail")] = n.detail;
-        o[QStringLiteral("date")] = date;
+        o[QStringLiteral("date")] = *date;
         array.append(o);
     }
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
@@ -39,16 +37,13 @@ std::optional<QList<Notice>> Notice::decodeList(const QByteArray& json)
         if (!item.isObject())
             return std::nullopt;
         const QJsonObject o = item.toObject();
-        const QJsonValue id = o.value(QStringLiteral("id"));
-        const QJsonValue title = o.value(QStringLiteral("title"));
-        const QJsonValue detail = o.value(QStringLiteral("detail"));
-        const QJsonValue date = o.value(QStringLiteral("date"));
-        if (!id.isString() || !title.isString() || !detail.isString() || !date.isDouble())
+        const auto id = recordjson::uuid(o, QLatin1String("id"));
+        const auto title = recordjson::text(o, QLatin1String("title"));
+        const auto detail = recordjson::text(o, QLatin1String("detail"));
+        const auto date = recordjson::date(o, QLatin1String("date"));
+        if (!id || !title || !detail || !date)
             return std::nullopt;
-        const auto uuid = uuidFromString(id.toString());
-        if (!uuid)
-            return std::nullopt;
-        out.append(Notice{*uuid, title.toString(), detail.toString(), dateFromReferenceSeconds(date.toDouble())});
+        out.append(Notice{*id, *title, *detail, *date});
     }
     return out;
 }

@@ -6,15 +6,13 @@ namespace kestrum {
 
 std::optional<QJsonObject> QuickNote::toJson() const
 {
-    if (!date.isValid())
-        return std::nullopt;
-    const double seconds = secondsSinceReference(date);
-    if (!std::isfinite(seconds))
+    const auto seconds = recordjson::dateValue(date);
+    if (!seconds)
         return std::nullopt;
     QJsonObject o;
     o[QLatin1String("id")] = uuidString(id);
     o[QLatin1String("text")] = text;
-    o[QLatin1String("date")] = seconds;
+    o[QLatin1String("date")] = *seconds;
     return o;
 }
 

@@ -44,6 +44,17 @@ inline std::optional<QDateTime> date(const QJsonObject& o, QLatin1String key)
     return dateFromReferenceSeconds(seconds);
 }
 
+// The stored form of a date; nothing for a date that cannot be written.
+inline std::optional<double> dateValue(const QDateTime& date)
+{
+    if (!date.isValid())
+        return std::nullopt;
+    const double seconds = secondsSinceReference(date);
+    if (!std::isfinite(seconds))
+        return std::nullopt;
+    return seconds;
+}
+
 inline std::optional<QStringList> textList(const QJsonObject& o, QLatin1String key)
 {
     const QJsonValue v = o.value(key);

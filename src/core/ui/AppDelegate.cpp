@@ -123,11 +123,11 @@ void AppDelegate::applicationDidFinishLaunching()
     QPointer<AppDelegate> self(this);
     Model& model = *m_model;
 
-    // 3. The panel and its content.
+    // The panel and its content.
     m_panel = m_windowing.makePanel(model);
     installMenu(dynamic_cast<QWidget*>(m_panel.get()));
 
-    // 4. The model's callbacks, each holding the delegate weakly.
+    // The model's callbacks, each holding the delegate weakly.
     model.resize = [self] {
         if (self)
             self->reposition();
@@ -158,10 +158,9 @@ void AppDelegate::applicationDidFinishLaunching()
         if (self)
             self->collapse();
     };
-    // 5.
     model.menuApps().setStarted(true);
     model.menuApps().configure();
-    // 6, 7. The wing arrives with the media subsystem; until then there is nothing to preview.
+    // The song wing arrives with the media subsystem; until then there is nothing to preview.
     model.previewTrackToast = [] {};
     model.captureVisibility = [self](bool hidden) {
         if (!self)
@@ -174,17 +173,17 @@ void AppDelegate::applicationDidFinishLaunching()
             self->m_panel->orderFrontRegardless();
         }
     };
-    // 8. The status item.
+    // The status item.
     m_status = m_windowing.statusItems.create(
         QStringLiteral("rectangle.topthird.inset.filled"), QStringLiteral("Kestrum"), [self] {
             if (self)
                 self->toggle();
         });
-    // 9. Screens added, removed or changed; never disconnected.
+    // Screens added, removed or changed; never disconnected.
     connect(&m_windowing.screens, &Screens::changed, this, &AppDelegate::reposition);
-    // 10. Open menus of this application.
+    // Open menus of this application hold hover (see eventFilter).
     qApp->installEventFilter(this);
-    // 11-13. Key monitors.
+    // Key monitors: the hold-Command gesture everywhere, the panel's own keys locally.
     refreshCommandMonitor();
     model.accessibilityChanged = [self] {
         if (self)
@@ -192,7 +191,7 @@ void AppDelegate::applicationDidFinishLaunching()
     };
     m_localMonitor = m_windowing.keyMonitor.addLocalMonitor(KeyEventMask::keyDown | KeyEventMask::flagsChanged,
         [self](const KeyEvent& event) { return self ? self->handleLocal(event) : KeyDisposition::passOn; });
-    // 14, 15. The history hot key.
+    // The history hot key.
     m_shortcut.installHandler([self] {
         if (!self)
             return;
@@ -200,13 +199,11 @@ void AppDelegate::applicationDidFinishLaunching()
         self->expand(Page::clipboard, false);
     });
     configureShortcut();
-    // 16, 17.
     model.loginItem().configureInitialLaunch(*model.defaults());
     model.refreshPermissions();
-    // 18, 19.
     reposition();
     m_panel->orderFrontRegardless();
-    // 20. The hover poll.
+    // The hover poll.
     m_pointerTimer = new QTimer(this);
     m_pointerTimer->setTimerType(Qt::PreciseTimer);
     m_pointerTimer->setInterval(int(std::lround(kPointerInterval * 1000.0)));
@@ -216,7 +213,6 @@ void AppDelegate::applicationDidFinishLaunching()
         if (self)
             self->wakePointerPoll();
     });
-    // 21.
     if (!model.onboarding().completed())
         welcome(false);
 
@@ -237,25 +233,19 @@ void AppDelegate::applicationWillTerminate()
     if (!m_launched || m_terminated)
         return;
     m_terminated = true;
-    // 1. The wing arrives with the media subsystem.
-    // 2.
     m_model->menuApps().shutdown();
-    // 3.
+    // No timer may fire into a half-torn-down delegate.
     if (m_pointerTimer)
         m_pointerTimer->stop();
     m_model->stopTimer();
-    // 4.
     m_gesture.cancel();
     if (m_introWork)
         m_introWork->cancel();
-    // 5.
     m_shortcut.teardown();
-    // 6.
     if (m_globalMonitor)
         m_windowing.keyMonitor.removeMonitor(std::exchange(m_globalMonitor, 0));
     if (m_localMonitor)
         m_windowing.keyMonitor.removeMonitor(std::exchange(m_localMonitor, 0));
-    // 7.
     if (qApp)
         qApp->removeEventFilter(this);
 }

@@ -7,6 +7,20 @@
 
 namespace kestrum {
 
+// The type with which password managers mark their copies, and its value for a secret.
+inline const QString kKdeSecretHint = QStringLiteral("x-kde-passwordManagerHint");
+inline bool isSecretHint(const QByteArray& value)
+{
+    return value.trimmed() == "secret";
+}
+
+// "text/plain", with or without parameters, in any case.
+inline bool isPlainTextFormat(const QString& format)
+{
+    return format.compare(QLatin1String("text/plain"), Qt::CaseInsensitive) == 0
+        || format.startsWith(QLatin1String("text/plain;"), Qt::CaseInsensitive);
+}
+
 // What the clipboard held at one change, as the pasteboard reports it: the types in the
 // pasteboard's naming (plain text as PasteboardType::string) and the bytes of those that were read.
 // Built once, then shared read-only between threads.

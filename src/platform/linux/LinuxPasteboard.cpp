@@ -1,29 +1,18 @@
 #include "platform/linux/LinuxPasteboard.h"
 
 #include "platform/linux/X11ClipboardWatcher.h"
+#include "platform/linux/Xcb.h"
 #include "platform/sim/SimPasteboard.h"
 
 #include <QGuiApplication>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 
 namespace kestrum {
 
 namespace {
 
-const QString kKdeSecretHint = QStringLiteral("x-kde-passwordManagerHint");
-
 QGuiApplication* guiApplication()
 {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-}
-
-bool isTextFormat(const QString& format)
-{
-    return format.compare(QLatin1String("text/plain"), Qt::CaseInsensitive) == 0
-        || format.startsWith(QLatin1String("text/plain;"), Qt::CaseInsensitive);
 }
 
 // The contents other code in this process put into QClipboard; read locally, we own them.
@@ -35,11 +24,10 @@ std::shared_ptr<const ClipboardSnapshot> snapshotOf(const QMimeData& mime)
         out->items.insert(PasteboardType::string, mime.text().toUtf8());
     }
     for (const QString& format : mime.formats()) {
-        if (isTextFormat(format))
+        if (isPlainTextFormat(format))
             continue;
         const QByteArray bytes = mime.data(format);
-        const QString type
-            = format == kKdeSecretHint && bytes.trimmed() == "secret" ? PasteboardType::concealed : format;
+        const QString type = format == kKdeSecretHint && isSecretHint(bytes) ? PasteboardType::concealed : format;
         if (!out->types.contains(type)) {
             out->types.append(type);
             out->items.insert(type, bytes);
@@ -58,19 +46,13 @@ LinuxPasteboard::LinuxPasteboard(const ClipboardLimits& limits)
         return;
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this, &LinuxPasteboard::onQtClipboardChanged);
 
-    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    m_qtConnection = qtXcbConnection();
+    if (!m_qtConnection)
         return;
-    m_qtConnection = x11->connection();
     const xcb_setup_t* setup = xcb_get_setup(m_qtConnection);
     m_ownBase = setup->resource_id_base;
     m_ownMask = setup->resource_id_mask;
-    const char name[] = "CLIPBOARD";
-    if (auto* reply
-        = xcb_intern_atom_reply(m_qtConnection, xcb_intern_atom(m_qtConnection, 0, sizeof name - 1, name), nullptr)) {
-        m_clipboardAtom = reply->atom;
-        std::free(reply);
-    }
+    m_clipboardAtom = internAtom(m_qtConnection, "CLIPBOARD");
     m_watcher = X11ClipboardWatcher::create(
         m_ownBase, m_ownMask, limits, [this](std::shared_ptr<const ClipboardSnapshot> snapshot, bool initial) {
             // Runs on the watcher's thread; this object outlives the watcher, which is joined first.
@@ -116,13 +98,11 @@ bool LinuxPasteboard::ownedOnServer() const
 {
     if (!m_qtConnection)
         return true;
-    auto* reply = xcb_get_selection_owner_reply(
-        m_qtConnection, xcb_get_selection_owner(m_qtConnection, m_clipboardAtom), nullptr);
+    const XcbReply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
+        m_qtConnection, xcb_get_selection_owner(m_qtConnection, m_clipboardAtom), nullptr));
     if (!reply)
         return false;
-    const xcb_window_t owner = reply->owner;
-    std::free(reply);
-    return owner != XCB_NONE && (owner & ~m_ownMask) == m_ownBase;
+    return reply->owner != XCB_NONE && (reply->owner & ~m_ownMask) == m_ownBase;
 }
 
 std::optional<QString> LinuxPasteboard::string() const

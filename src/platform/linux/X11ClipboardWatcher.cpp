@@ -1,6 +1,7 @@
 #include "platform/linux/X11ClipboardWatcher.h"
 
 #include "platform/Pasteboard.h"
+#include "platform/linux/Xcb.h"
 
 #include <xcb/xfixes.h>
 
@@ -16,15 +17,8 @@ namespace kestrum {
 
 namespace {
 
-const QString kKdeSecretHint = QStringLiteral("x-kde-passwordManagerHint");
-
-// Property transfers are read in pieces of this many 32-bit units.
+// Property transfers are read in chunks of this many 32-bit units.
 constexpr uint32_t kReadWords = 1u << 18;
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using XcbPtr = std::unique_ptr<T, FreeDeleter>;
 
 bool isMetaTarget(const QString& name)
 {
@@ -38,8 +32,7 @@ bool isTextTarget(const QString& name)
 {
     static const QStringList text = {QStringLiteral("UTF8_STRING"), QStringLiteral("STRING"), QStringLiteral("TEXT"),
         QStringLiteral("COMPOUND_TEXT")};
-    return text.contains(name) || name.compare(QLatin1String("text/plain"), Qt::CaseInsensitive) == 0
-        || name.startsWith(QLatin1String("text/plain;"), Qt::CaseInsensitive);
+    return text.contains(name) || isPlainTextFormat(name);
 }
 
 } // namespace
@@ -85,7 +78,7 @@ bool X11ClipboardWatcher::setUp()
         return false;
     m_xfixesEvent = ext->first_event;
     // XFixes wants the version handshake before any other request.
-    XcbPtr<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(m_connection,
+    XcbReply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(m_connection,
         xcb_xfixes_query_version(m_connection, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr));
     if (!version || version->major_version < 1)
         return false;
@@ -99,9 +92,6 @@ bool X11ClipboardWatcher::setUp()
     m_atoms.clipboard = intern("CLIPBOARD");
     m_atoms.targets = intern("TARGETS");
     m_atoms.utf8 = intern("UTF8_STRING");
-    m_atoms.textPlainUtf8 = intern("text/plain;charset=utf-8");
-    m_atoms.textPlain = intern("text/plain");
-    m_atoms.text = intern("TEXT");
     m_atoms.compoundText = intern("COMPOUND_TEXT");
     m_atoms.incr = intern("INCR");
     m_atoms.hint = intern(kKdeSecretHint.toLatin1().constData());
@@ -122,7 +112,7 @@ bool X11ClipboardWatcher::setUp()
         XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
             | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
     // Asked after the subscription, so every later change arrives as an event.
-    XcbPtr<xcb_get_selection_owner_reply_t> owner(
+    XcbReply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, m_atoms.clipboard), nullptr));
     if (!owner)
         return false;
@@ -141,7 +131,7 @@ xcb_timestamp_t X11ClipboardWatcher::serverTime()
     xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, m_window, m_property, XCB_ATOM_STRING, 8, 0, "");
     xcb_flush(m_connection);
     for (;;) {
-        XcbPtr<xcb_generic_event_t> ev(xcb_wait_for_event(m_connection));
+        XcbReply<xcb_generic_event_t> ev(xcb_wait_for_event(m_connection));
         if (!ev)
             return XCB_CURRENT_TIME;
         noteOwnerChange(ev.get());
@@ -155,12 +145,10 @@ xcb_timestamp_t X11ClipboardWatcher::serverTime()
 
 xcb_atom_t X11ClipboardWatcher::intern(const char* name)
 {
-    XcbPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr));
-    if (!reply)
-        return XCB_NONE;
-    m_names.insert(reply->atom, QString::fromLatin1(name));
-    return reply->atom;
+    const xcb_atom_t atom = internAtom(m_connection, name);
+    if (atom != XCB_NONE)
+        m_names.insert(atom, QString::fromLatin1(name));
+    return atom;
 }
 
 bool X11ClipboardWatcher::isOwn(xcb_window_t window) const
@@ -209,7 +197,7 @@ void X11ClipboardWatcher::run()
 // server sent before it visible here.
 bool X11ClipboardWatcher::settled(xcb_window_t owner)
 {
-    XcbPtr<xcb_get_selection_owner_reply_t> reply(
+    XcbReply<xcb_get_selection_owner_reply_t> reply(
         xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, m_atoms.clipboard), nullptr));
     while (xcb_generic_event_t* ev = xcb_poll_for_queued_event(m_connection)) {
         noteOwnerChange(ev);
@@ -289,7 +277,7 @@ QHash<xcb_atom_t, QString> X11ClipboardWatcher::atomNames(const QList<xcb_atom_t
             asked.append({atom, xcb_get_atom_name(m_connection, atom)});
     }
     for (const auto& [atom, cookie] : asked) {
-        XcbPtr<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(m_connection, cookie, nullptr));
+        XcbReply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(m_connection, cookie, nullptr));
         if (reply) {
             m_names.insert(atom,
                 QString::fromUtf8(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get())));
@@ -342,7 +330,7 @@ X11ClipboardWatcher::Outcome X11ClipboardWatcher::fetch(
         if (hint.outcome == Outcome::superseded || hint.outcome == Outcome::stopped)
             return hint.outcome;
         // A hint that cannot be read is taken as secret: a password must not end up stored in clear.
-        if (hint.outcome != Outcome::done || hint.bytes.trimmed() == "secret") {
+        if (hint.outcome != Outcome::done || isSecretHint(hint.bytes)) {
             others.append(PasteboardType::concealed);
             if (hint.outcome == Outcome::done)
                 out.items.insert(PasteboardType::concealed, hint.bytes);
@@ -418,7 +406,7 @@ X11ClipboardWatcher::Reply X11ClipboardWatcher::convert(xcb_atom_t target, xcb_t
             return n->time == time;
         return n->property == m_property && (n->time == time || n->time == XCB_CURRENT_TIME);
     };
-    XcbPtr<xcb_generic_event_t> ev(
+    XcbReply<xcb_generic_event_t> ev(
         waitForEvent(matches, Clock::now() + std::chrono::milliseconds(m_limits.requestTimeoutMs), reply.outcome));
     if (!ev)
         return reply;
@@ -442,7 +430,7 @@ X11ClipboardWatcher::Outcome X11ClipboardWatcher::readProperty(Reply& into, qsiz
     QByteArray bytes;
     uint32_t offsetWords = 0;
     for (;;) {
-        XcbPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection,
+        XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection,
             xcb_get_property(m_connection, 0, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, offsetWords, kReadWords),
             nullptr));
         if (!reply || reply->type == XCB_NONE) {
@@ -468,7 +456,7 @@ X11ClipboardWatcher::Outcome X11ClipboardWatcher::readProperty(Reply& into, qsiz
     return Outcome::done;
 }
 
-// The INCR protocol: the owner writes one piece per deletion of the property and ends with an
+// The INCR protocol: the owner writes one chunk per deletion of the property and ends with an
 // empty one. The INCR property itself was deleted by readProperty, which starts the transfer.
 X11ClipboardWatcher::Outcome X11ClipboardWatcher::readIncremental(Reply& into)
 {
@@ -484,24 +472,24 @@ X11ClipboardWatcher::Outcome X11ClipboardWatcher::readIncremental(Reply& into)
         const auto deadline
             = std::min(transferDeadline, Clock::now() + std::chrono::milliseconds(m_limits.requestTimeoutMs));
         Outcome why = Outcome::done;
-        XcbPtr<xcb_generic_event_t> ev(waitForEvent(newValue, deadline, why));
+        XcbReply<xcb_generic_event_t> ev(waitForEvent(newValue, deadline, why));
         if (!ev)
             return why;
-        Reply piece;
-        const Outcome read = readProperty(piece, all.size());
+        Reply chunk;
+        const Outcome read = readProperty(chunk, all.size());
         if (read != Outcome::done)
             return read;
-        if (piece.bytes.isEmpty()) {
+        if (chunk.bytes.isEmpty()) {
             if (all.isEmpty()) {
-                into.type = piece.type;
-                into.format = piece.format;
+                into.type = chunk.type;
+                into.format = chunk.format;
             }
             into.bytes = std::move(all);
             return Outcome::done;
         }
-        into.type = piece.type;
-        into.format = piece.format;
-        all.append(piece.bytes);
+        into.type = chunk.type;
+        into.format = chunk.format;
+        all.append(chunk.bytes);
     }
 }
 

@@ -75,9 +75,6 @@ private:
         xcb_atom_t clipboard = XCB_NONE;
         xcb_atom_t targets = XCB_NONE;
         xcb_atom_t utf8 = XCB_NONE;
-        xcb_atom_t textPlainUtf8 = XCB_NONE;
-        xcb_atom_t textPlain = XCB_NONE;
-        xcb_atom_t text = XCB_NONE;
         xcb_atom_t compoundText = XCB_NONE;
         xcb_atom_t incr = XCB_NONE;
         xcb_atom_t hint = XCB_NONE;

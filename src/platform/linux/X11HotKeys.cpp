@@ -1,13 +1,13 @@
 #include "platform/linux/X11HotKeys.h"
 
 #include "platform/linux/X11Keymap.h"
+#include "platform/linux/Xcb.h"
 
 #include <QCoreApplication>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace kestrum {
 
@@ -66,7 +66,7 @@ HotKeys::Registration X11HotKeys::registerHotKey(const HotKeyCombination& combin
     bool failed = false;
     std::vector<Grab> grabbed;
     for (const auto& [grab, cookie] : requests) {
-        xcb_generic_error_t* error = xcb_request_check(m_connection, cookie);
+        const XcbReply<xcb_generic_error_t> error(xcb_request_check(m_connection, cookie));
         if (!error) {
             grabbed.push_back(grab);
             continue;
@@ -75,7 +75,6 @@ HotKeys::Registration X11HotKeys::registerHotKey(const HotKeyCombination& combin
             taken = true;
         else
             failed = true;
-        std::free(error);
     }
     if (taken || failed || grabbed.empty()) {
         ungrab(grabbed);
@@ -98,14 +97,12 @@ void X11HotKeys::unregisterHotKey(Ref ref)
 
 HotKeys::Ref X11HotKeys::installHandler(std::function<void(const HotKeyId&)> handler)
 {
-    const Ref ref = m_next++;
-    m_handlers[ref] = std::move(handler);
-    return ref;
+    return m_handlers.add(std::move(handler));
 }
 
 void X11HotKeys::removeHandler(Ref ref)
 {
-    m_handlers.erase(ref);
+    m_handlers.remove(ref);
 }
 
 void X11HotKeys::ungrab(const std::vector<Grab>& grabs)
@@ -150,13 +147,7 @@ void X11HotKeys::deliver(Ref ref)
     if (it == m_registered.end())
         return;
     const HotKeyId id = it->second.id;
-    // A handler may add or remove handlers; each one installed now runs once if still there.
-    std::vector<Ref> refs;
-    for (const auto& [href, handler] : m_handlers)
-        refs.push_back(href);
-    for (const Ref href : refs)
-        if (auto h = m_handlers.find(href); h != m_handlers.end())
-            std::function<void(const HotKeyId&)>(h->second)(id);
+    m_handlers.visit([&](const auto& handler) { handler(id); });
 }
 
 } // namespace kestrum

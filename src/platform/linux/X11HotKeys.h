@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/HandlerTable.h"
 #include "platform/HotKeys.h"
 
 #include <QAbstractNativeEventFilter>
@@ -52,7 +53,7 @@ private:
     std::vector<std::uint32_t> m_roots;
     std::unique_ptr<X11Keymap> m_keymap;
     std::map<Ref, Entry> m_registered;
-    std::map<Ref, std::function<void(const HotKeyId&)>> m_handlers;
+    HandlerTable<std::function<void(const HotKeyId&)>> m_handlers;
     Ref m_next = 1;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/linux/X11KeyMonitor.h"
 
 #include "platform/linux/X11Keymap.h"
+#include "platform/linux/Xcb.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -13,24 +14,15 @@
 #include <xcb/xkb.h>
 #undef explicit
 
-#include <cstdlib>
-
 namespace kestrum {
 
 namespace {
-
-quint64 maskOf(KeyEventType type)
-{
-    return type == KeyEventType::keyDown ? KeyEventMask::keyDown : KeyEventMask::flagsChanged;
-}
 
 // An event mask for one device, as XISelectEvents takes it.
 struct XiMask {
     xcb_input_event_mask_t header;
     std::uint32_t bits;
 };
-
-template <typename T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 
 } // namespace
 
@@ -55,16 +47,14 @@ X11KeyMonitor::~X11KeyMonitor()
 
 KeyMonitor::Token X11KeyMonitor::addGlobalMonitor(quint64 mask, std::function<void(const KeyEvent&)> handler)
 {
-    const Token token = m_next++;
-    m_global[token] = Global{mask, std::move(handler)};
+    const Token token = m_monitors.addGlobal(mask, std::move(handler));
     startGlobal();
     return token;
 }
 
 KeyMonitor::Token X11KeyMonitor::addLocalMonitor(quint64 mask, std::function<KeyDisposition(const KeyEvent&)> handler)
 {
-    const Token token = m_next++;
-    m_local[token] = Local{mask, std::move(handler)};
+    const Token token = m_monitors.addLocal(mask, std::move(handler));
     if (!m_filtering) {
         QCoreApplication::instance()->installEventFilter(this);
         m_filtering = true;
@@ -74,11 +64,10 @@ KeyMonitor::Token X11KeyMonitor::addLocalMonitor(quint64 mask, std::function<Key
 
 void X11KeyMonitor::removeMonitor(Token token)
 {
-    m_global.erase(token);
-    m_local.erase(token);
-    if (m_global.empty())
+    m_monitors.remove(token);
+    if (m_monitors.globalCount() == 0)
         stopGlobal();
-    if (m_local.empty() && m_filtering) {
+    if (m_monitors.localCount() == 0 && m_filtering) {
         QCoreApplication::instance()->removeEventFilter(this);
         m_filtering = false;
     }
@@ -93,8 +82,7 @@ void X11KeyMonitor::startGlobal()
         // Qt has announced its XInput version on this connection already; asking for 2.2 again is
         // accepted and makes sure raw events are defined.
         XcbReply<xcb_input_xi_query_version_reply_t> version(
-            xcb_input_xi_query_version_reply(m_connection, xcb_input_xi_query_version(m_connection, 2, 2), nullptr),
-            &std::free);
+            xcb_input_xi_query_version_reply(m_connection, xcb_input_xi_query_version(m_connection, 2, 2), nullptr));
         // Master devices only: Qt owns the selection for all devices on the root.
         XiMask mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
             XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
@@ -108,8 +96,7 @@ void X11KeyMonitor::startGlobal()
                 XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0, 0, nullptr)
                 .sequence);
         XcbReply<xcb_xkb_get_state_reply_t> state(
-            xcb_xkb_get_state_reply(m_connection, xcb_xkb_get_state(m_connection, XCB_XKB_ID_USE_CORE_KBD), nullptr),
-            &std::free);
+            xcb_xkb_get_state_reply(m_connection, xcb_xkb_get_state(m_connection, XCB_XKB_ID_USE_CORE_KBD), nullptr));
         if (state)
             m_state = state->mods;
     }
@@ -138,18 +125,8 @@ bool X11KeyMonitor::ownWindowHasKeyboard()
 
 void X11KeyMonitor::deliverGlobal(const KeyEvent& event)
 {
-    if (ownWindowHasKeyboard())
-        return;
-    std::vector<Token> tokens;
-    for (const auto& [token, monitor] : m_global)
-        tokens.push_back(token);
-    for (const Token token : tokens) {
-        auto it = m_global.find(token);
-        if (it == m_global.end() || !(it->second.mask & maskOf(event.type)))
-            continue;
-        auto handler = it->second.handler; // the handler may remove its monitor
-        handler(event);
-    }
+    if (!ownWindowHasKeyboard())
+        m_monitors.dispatchGlobal(event);
 }
 
 bool X11KeyMonitor::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
@@ -214,19 +191,7 @@ bool X11KeyMonitor::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     out.modifierFlags = m_keymap->macFlags(state);
-
-    std::vector<Token> tokens;
-    for (const auto& [token, monitor] : m_local)
-        tokens.push_back(token);
-    for (const Token token : tokens) {
-        auto it = m_local.find(token);
-        if (it == m_local.end() || !(it->second.mask & maskOf(out.type)))
-            continue;
-        auto handler = it->second.handler;
-        if (handler(out) == KeyDisposition::swallow)
-            return true;
-    }
-    return false;
+    return m_monitors.dispatchLocal(out) == KeyDisposition::swallow;
 }
 
 } // namespace kestrum

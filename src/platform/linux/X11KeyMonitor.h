@@ -1,12 +1,12 @@
 #pragma once
 
 #include "platform/KeyMonitor.h"
+#include "platform/KeyMonitorTable.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -35,15 +35,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Global {
-        quint64 mask;
-        std::function<void(const KeyEvent&)> handler;
-    };
-    struct Local {
-        quint64 mask;
-        std::function<KeyDisposition(const KeyEvent&)> handler;
-    };
-
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     void startGlobal();
     void stopGlobal();
@@ -58,10 +49,8 @@ private:
     bool m_globalRunning = false;
     std::uint16_t m_state = 0; // X modifier state as XKB last reported it
     quint64 m_flags = 0; // its Mac flags
-    std::map<Token, Global> m_global;
-    std::map<Token, Local> m_local;
+    KeyMonitorTable m_monitors;
     bool m_filtering = false;
-    Token m_next = 1;
 };
 
 } // namespace kestrum

@@ -1,6 +1,7 @@
 #include "platform/linux/X11Keymap.h"
 
 #include "platform/KeyCodes.h"
+#include "platform/linux/Xcb.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -11,11 +12,7 @@
 
 #include <X11/keysym.h>
 
-#include <QGuiApplication>
-
 #include <array>
-#include <cstdlib>
-#include <memory>
 #include <utility>
 
 namespace kestrum {
@@ -139,25 +136,6 @@ constexpr int kSymbolColumns = 4; // both levels of the first two groups
 
 } // namespace
 
-xcb_connection_t* qtXcbConnection()
-{
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!app)
-        return nullptr;
-    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-std::vector<std::uint32_t> rootWindows(xcb_connection_t* connection)
-{
-    std::vector<std::uint32_t> roots;
-    if (!connection)
-        return roots;
-    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem > 0; xcb_screen_next(&it))
-        roots.push_back(it.data->root);
-    return roots;
-}
-
 X11Keymap::X11Keymap(xcb_connection_t* connection)
     : m_connection(connection)
 {
@@ -200,8 +178,8 @@ void X11Keymap::load()
     m_alt = m_super = m_numLock = 0;
     m_modifierOfKey.assign(256, 0);
 
-    std::unique_ptr<xcb_get_modifier_mapping_reply_t, decltype(&std::free)> reply(
-        xcb_get_modifier_mapping_reply(m_connection, xcb_get_modifier_mapping(m_connection), nullptr), &std::free);
+    XcbReply<xcb_get_modifier_mapping_reply_t> reply(
+        xcb_get_modifier_mapping_reply(m_connection, xcb_get_modifier_mapping(m_connection), nullptr));
     if (!reply || !m_symbols)
         return;
     const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(reply.get());
@@ -226,18 +204,6 @@ void X11Keymap::load()
             }
         }
     }
-}
-
-std::uint16_t X11Keymap::altMask()
-{
-    load();
-    return m_alt;
-}
-
-std::uint16_t X11Keymap::superMask()
-{
-    load();
-    return m_super;
 }
 
 std::uint16_t X11Keymap::numLockMask()
@@ -303,7 +269,7 @@ std::vector<std::uint8_t> X11Keymap::keycodes(int macKeyCode)
     const std::uint32_t sym = keysymForMacKeyCode(macKeyCode);
     if (!m_symbols || sym == XCB_NO_SYMBOL)
         return out;
-    std::unique_ptr<xcb_keycode_t, decltype(&std::free)> codes(xcb_key_symbols_get_keycode(m_symbols, sym), &std::free);
+    XcbReply<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(m_symbols, sym));
     for (const xcb_keycode_t* c = codes.get(); c && *c != XCB_NO_SYMBOL; ++c)
         out.push_back(*c);
     return out;

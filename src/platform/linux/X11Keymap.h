@@ -11,11 +11,6 @@
 
 namespace kestrum {
 
-// Qt's own connection to the X server; nothing when Qt runs on another platform.
-xcb_connection_t* qtXcbConnection();
-// The root window of every screen of the connection.
-std::vector<std::uint32_t> rootWindows(xcb_connection_t* connection);
-
 // Translation between X keys and modifiers and the Mac-style values of the keyboard facilities.
 // Reads the server's keyboard and modifier mapping lazily and again after a mapping change.
 class X11Keymap {
@@ -28,9 +23,7 @@ public:
     // Marks the mapping stale when the event announces a change of it.
     void noteEvent(const xcb_generic_event_t* event);
 
-    // X modifier masks of the roles; 0 when the keyboard has no such modifier.
-    std::uint16_t altMask();
-    std::uint16_t superMask();
+    // The X modifier mask of NumLock; 0 when the keyboard has none.
     std::uint16_t numLockMask();
 
     // ModifierFlag bits of an X modifier state; NumLock and unmapped modifiers drop out.

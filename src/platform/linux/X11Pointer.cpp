@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/linux/ScreenSpace.h"
+#include "platform/linux/Xcb.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -34,12 +35,9 @@ bool selectRawEvents(xcb_connection_t* c, xcb_window_t root)
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_input_id);
     if (!ext || !ext->present)
         return false;
-    auto* version = xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr);
-    if (!version)
-        return false;
-    const bool xi2 = version->major_version >= 2;
-    std::free(version);
-    if (!xi2)
+    const XcbReply<xcb_input_xi_query_version_reply_t> version(
+        xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
+    if (!version || version->major_version < 2)
         return false;
     struct {
         xcb_input_event_mask_t head;
@@ -50,12 +48,9 @@ bool selectRawEvents(xcb_connection_t* c, xcb_window_t root)
     mask.head.mask_len = 1;
     mask.bits = XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS
         | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
-    xcb_generic_error_t* error = xcb_request_check(c, xcb_input_xi_select_events_checked(c, root, 1, &mask.head));
-    if (error) {
-        std::free(error);
-        return false;
-    }
-    return true;
+    const XcbReply<xcb_generic_error_t> error(
+        xcb_request_check(c, xcb_input_xi_select_events_checked(c, root, 1, &mask.head)));
+    return !error;
 }
 
 MouseButtons fromQt(Qt::MouseButtons buttons)
@@ -131,12 +126,11 @@ void X11Pointer::refresh()
     m_stale = false;
     m_lastQuery = now;
     ++m_queries;
-    xcb_query_pointer_reply_t* reply
-        = xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr);
+    const XcbReply<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr));
     if (reply) {
         m_native = QPoint(reply->root_x, reply->root_y);
         m_mask = reply->mask;
-        std::free(reply);
     }
     // Events read while waiting for the reply sit in xcb's queue, where the socket notifier never
     // sees them. They may be older than the reply; counting them only costs one more query.

@@ -1,7 +1,5 @@
 #include "platform/sim/SimHotKeys.h"
 
-#include <vector>
-
 namespace kestrum {
 
 HotKeys::Registration SimHotKeys::registerHotKey(const HotKeyCombination& combination, const HotKeyId& id)
@@ -27,14 +25,12 @@ void SimHotKeys::unregisterHotKey(Ref ref)
 
 HotKeys::Ref SimHotKeys::installHandler(std::function<void(const HotKeyId&)> handler)
 {
-    const Ref ref = m_next++;
-    m_handlers[ref] = std::move(handler);
-    return ref;
+    return m_handlers.add(std::move(handler));
 }
 
 void SimHotKeys::removeHandler(Ref ref)
 {
-    m_handlers.erase(ref);
+    m_handlers.remove(ref);
 }
 
 bool SimHotKeys::press(const HotKeyCombination& combination)
@@ -43,13 +39,7 @@ bool SimHotKeys::press(const HotKeyCombination& combination)
         if (entry.combination != combination)
             continue;
         const HotKeyId id = entry.id;
-        // A handler may add or remove handlers; each one installed now runs once if still there.
-        std::vector<Ref> refs;
-        for (const auto& [href, handler] : m_handlers)
-            refs.push_back(href);
-        for (const Ref href : refs)
-            if (auto h = m_handlers.find(href); h != m_handlers.end())
-                std::function<void(const HotKeyId&)>(h->second)(id);
+        m_handlers.visit([&](const auto& handler) { handler(id); });
         return true;
     }
     return false;

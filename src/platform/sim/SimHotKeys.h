@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/HandlerTable.h"
 #include "platform/HotKeys.h"
 
 #include <QList>
@@ -26,7 +27,7 @@ public:
     // Returns whether it was registered.
     bool press(const HotKeyCombination& combination);
     QList<Entry> registered() const;
-    int handlerCount() const { return int(m_handlers.size()); }
+    int handlerCount() const { return m_handlers.size(); }
 
     QList<HotKeyCombination> taken; // held by other clients
     bool refuseAll = false; // every registration fails
@@ -35,7 +36,7 @@ public:
 
 private:
     std::map<Ref, Entry> m_registered;
-    std::map<Ref, std::function<void(const HotKeyId&)>> m_handlers;
+    HandlerTable<std::function<void(const HotKeyId&)>> m_handlers;
     Ref m_next = 1;
 };
 

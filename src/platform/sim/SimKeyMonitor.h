@@ -1,8 +1,7 @@
 #pragma once
 
 #include "platform/KeyMonitor.h"
-
-#include <map>
+#include "platform/KeyMonitorTable.h"
 
 namespace kestrum {
 
@@ -19,22 +18,12 @@ public:
     // swallows it. Returns what happens to the event.
     KeyDisposition injectLocal(const KeyEvent& event);
 
-    int globalCount() const { return int(m_global.size()); }
-    int localCount() const { return int(m_local.size()); }
+    int globalCount() const { return m_monitors.globalCount(); }
+    int localCount() const { return m_monitors.localCount(); }
     int removals = 0;
 
 private:
-    struct Global {
-        quint64 mask;
-        std::function<void(const KeyEvent&)> handler;
-    };
-    struct Local {
-        quint64 mask;
-        std::function<KeyDisposition(const KeyEvent&)> handler;
-    };
-    std::map<Token, Global> m_global;
-    std::map<Token, Local> m_local;
-    Token m_next = 1;
+    KeyMonitorTable m_monitors;
 };
 
 } // namespace kestrum

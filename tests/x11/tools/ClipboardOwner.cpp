@@ -5,8 +5,8 @@
 // Takes the CLIPBOARD selection offering FILE's bytes as UTF-8 text (and the password-manager
 // hint target with VALUE), prints "ready", and serves requests until another client takes the
 // selection. Every request is logged as "request <requestor window> <target>".
-//   --incr BYTES   sends texts larger than BYTES incrementally, in pieces of BYTES
-//   --stall-incr   starts an incremental transfer and never sends a piece
+//   --incr BYTES   sends texts larger than BYTES incrementally, in chunks of BYTES
+//   --stall-incr   starts an incremental transfer and never sends a chunk
 //   --hang         answers nothing at all
 
 #include <xcb/xcb.h>
@@ -152,11 +152,11 @@ int main(int argc, char** argv)
             const auto it = transfers.find({n->window, n->atom});
             if (it != transfers.end() && n->state == XCB_PROPERTY_DELETE && !stallIncr) {
                 Transfer& t = it->second;
-                const size_t piece = std::min(incr, text.size() - t.offset);
+                const size_t chunk = std::min(incr, text.size() - t.offset);
                 xcb_change_property(
-                    c, XCB_PROP_MODE_REPLACE, n->window, n->atom, t.type, 8, uint32_t(piece), text.data() + t.offset);
-                t.offset += piece;
-                if (piece == 0)
+                    c, XCB_PROP_MODE_REPLACE, n->window, n->atom, t.type, 8, uint32_t(chunk), text.data() + t.offset);
+                t.offset += chunk;
+                if (chunk == 0)
                     transfers.erase(it);
                 xcb_flush(c);
             }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace kestrum {
+
+// Small helpers shared by the X11 backends.
+
+// xcb hands out replies and events that the caller frees with free().
+struct XcbFree {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T> using XcbReply = std::unique_ptr<T, XcbFree>;
+
+// Qt's own connection to the X server; nothing when Qt runs on another platform or no GUI
+// application exists.
+xcb_connection_t* qtXcbConnection();
+// The root window of every screen of the connection.
+std::vector<std::uint32_t> rootWindows(xcb_connection_t* connection);
+// XCB_ATOM_NONE when the server gives no answer, or with onlyIfExists when no such atom exists.
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name, bool onlyIfExists = false);
+// At most `longs` 32-bit units of a window property of the given type; empty when it is not set.
+QByteArray windowProperty(
+    xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type, std::uint32_t longs);
+
+} // namespace kestrum
