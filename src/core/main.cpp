@@ -8,7 +8,6 @@
 #include "platform/linux/X11KeyMonitor.h"
 #include "platform/linux/X11Pointer.h"
 #include "platform/linux/X11Workspace.h"
-#include "platform/sim/SimDefaults.h"
 #include "selftest/SelfTest.h"
 
 #include <QApplication>
@@ -172,12 +171,8 @@ int runNormal(int argc, char** argv)
     if (platform->instance.claim() == AppInstance::Claim::activatedOther)
         return 0;
 
-    // Without a writable settings folder the program still runs, on settings kept in memory.
-    std::shared_ptr<Defaults> defaults = platform->defaults.standard();
-    if (!defaults) {
-        std::fputs("kestrum: the settings folder cannot be created; settings are not kept.\n", stderr);
-        defaults = std::make_shared<SimDefaults>(QString());
-    }
+    // Never null: without a private settings folder the suite only keeps its values in memory.
+    const std::shared_ptr<Defaults> defaults = platform->defaults.standard();
     auto windowing = std::make_unique<LinuxWindowing>(platform->clock);
     auto delegate = std::make_unique<AppDelegate>(
         platform->platform(), windowing->windowing(), defaults, platform->pasteboards.general());

@@ -126,11 +126,12 @@ void RootView::rebuild()
 {
     const Face face = faceFor(m_model.introActive(), m_model.expanded(), m_model.page(), m_model.productivity().mini());
     // A page is built afresh only when what is shown changes, not when the same page is set again.
-    if (m_built && face == m_face && m_model.page() == m_shownPage && face != Face::collapsed)
+    if (m_built && face == m_face && m_model.page() == m_shownPage && m_model.notchHeight() == m_shownNotchHeight)
         return;
     m_built = true;
     m_face = face;
     m_shownPage = m_model.page();
+    m_shownNotchHeight = m_model.notchHeight();
     if (m_content) {
         layout()->removeWidget(m_content);
         m_content->deleteLater();

@@ -47,6 +47,7 @@ private:
     Model& m_model;
     Face m_face = Face::collapsed;
     Page m_shownPage = Page::home;
+    double m_shownNotchHeight = 0.0;
     bool m_built = false;
     bool m_targeted = false;
     QPointer<QWidget> m_content;

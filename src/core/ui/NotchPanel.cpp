@@ -3,39 +3,28 @@
 #include "interface/RootView.h"
 #include "interface/kit/Kit.h"
 #include "platform/linux/ScreenSpace.h"
+#include "platform/linux/Xcb.h"
 
 #include <QGuiApplication>
 #include <QPropertyAnimation>
 #include <QRegion>
 #include <QVBoxLayout>
 
-#include <xcb/xcb.h>
-
-#include <memory>
-
 namespace kestrum {
 
 namespace {
 
-xcb_connection_t* connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
 // A compositing manager owns the selection _NET_WM_CM_S<screen>.
 bool compositorRunning()
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = qtXcbConnection();
     if (!c)
         return false;
-    const QByteArray name = QByteArrayLiteral("_NET_WM_CM_S0");
-    const auto cookie = xcb_intern_atom(c, 1, uint16_t(name.size()), name.constData());
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(xcb_intern_atom_reply(c, cookie, nullptr), &free);
-    if (!atom || atom->atom == XCB_ATOM_NONE)
+    const xcb_atom_t atom = internAtom(c, "_NET_WM_CM_S0", true);
+    if (atom == XCB_ATOM_NONE)
         return false;
-    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&free)> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr), &free);
+    const XcbReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom), nullptr));
     return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
@@ -120,9 +109,9 @@ void NotchPanel::orderOut()
 
 void NotchPanel::makeKey()
 {
-    if (xcb_connection_t* c = connection()) {
-        std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&free)> focus(
-            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &free);
+    if (xcb_connection_t* c = qtXcbConnection()) {
+        const XcbReply<xcb_get_input_focus_reply_t> focus(
+            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         if (focus && focus->focus != winId())
             m_previousFocus = focus->focus;
     }
@@ -130,7 +119,7 @@ void NotchPanel::makeKey()
     raise();
     activateWindow();
     // Override-redirect windows get no focus from a window manager; ask the server directly.
-    if (xcb_connection_t* c = connection()) {
+    if (xcb_connection_t* c = qtXcbConnection()) {
         xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(winId()), XCB_CURRENT_TIME);
         xcb_flush(c);
     }
@@ -138,11 +127,12 @@ void NotchPanel::makeKey()
 
 void NotchPanel::resignKey()
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = qtXcbConnection();
     if (!c || !isActiveWindow())
         return;
-    const xcb_window_t back
-        = m_previousFocus > 1 ? xcb_window_t(m_previousFocus) : xcb_window_t(XCB_INPUT_FOCUS_POINTER_ROOT);
+    // None and PointerRoot are no windows to go back to.
+    const bool hadWindow = m_previousFocus != XCB_WINDOW_NONE && m_previousFocus != XCB_INPUT_FOCUS_POINTER_ROOT;
+    const xcb_window_t back = hadWindow ? xcb_window_t(m_previousFocus) : xcb_window_t(XCB_INPUT_FOCUS_POINTER_ROOT);
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, back, XCB_CURRENT_TIME);
     xcb_flush(c);
     m_previousFocus = 0;
