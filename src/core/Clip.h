@@ -18,3 +18,6 @@ struct Clip {
 };
 
 } // namespace kestrum
+
+// Its members move by memcpy, so a growing list of clips can be reallocated in place.
+Q_DECLARE_TYPEINFO(kestrum::Clip, Q_RELOCATABLE_TYPE);

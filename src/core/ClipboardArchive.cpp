@@ -127,6 +127,28 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
+// Around a statement that reads the whole table: holds the connection's mutex throughout, so the
+// calls for each row find it held instead of taking it once each, and afterwards hands back the
+// page cache that the scan filled.
+class WholeTableRead {
+public:
+    explicit WholeTableRead(sqlite3* db)
+        : m_db(db)
+    {
+        sqlite3_mutex_enter(sqlite3_db_mutex(m_db));
+    }
+    ~WholeTableRead()
+    {
+        sqlite3_db_release_memory(m_db);
+        sqlite3_mutex_leave(sqlite3_db_mutex(m_db));
+    }
+    WholeTableRead(const WholeTableRead&) = delete;
+    WholeTableRead& operator=(const WholeTableRead&) = delete;
+
+private:
+    sqlite3* m_db;
+};
+
 void execute(sqlite3* db, const char* sql)
 {
     char* message = nullptr;
@@ -137,13 +159,24 @@ void execute(sqlite3* db, const char* sql)
     }
 }
 
-QString columnText(sqlite3_stmt* stmt, int column, bool* present)
+// A result column as UTF-8 text; no data for NULL. It takes one call on the statement, which
+// locks the connection, instead of two: the value calls that follow are covered by the mutex
+// that WholeTableRead holds.
+QByteArrayView textColumn(sqlite3_stmt* stmt, int column)
 {
+    sqlite3_value* value = sqlite3_column_value(stmt, column);
     // Text first, then its byte count, as SQLite asks.
-    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    const int size = sqlite3_column_bytes(stmt, column);
-    *present = data != nullptr;
-    return data ? QString::fromUtf8(data, size) : QString();
+    const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return data ? QByteArrayView(data, sqlite3_value_bytes(value)) : QByteArrayView();
+}
+
+// The id column's bytes as a UUID. A leading UTF-8 byte-order mark is skipped, as decoding the
+// column as UTF-8 text would.
+std::optional<QUuid> storedId(QByteArrayView bytes)
+{
+    if (bytes.size() == 39 && bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    return uuidFromStoredBytes(bytes.data(), bytes.size());
 }
 
 } // namespace
@@ -177,6 +210,7 @@ ClipboardArchive::ClipboardArchive(const std::optional<QUrl>& url)
         execute(db, "PRAGMA secure_delete=ON");
         execute(db, "PRAGMA synchronous=FULL");
         execute(db, kSchema);
+        execute(db, "PRAGMA cache_size=-32768");
         if (url && ::chmod(path.constData(), 0600) != 0)
             throw fileSystem("cannot set mode of", path, errno);
     } catch (...) {
@@ -193,6 +227,7 @@ ClipboardArchive::~ClipboardArchive()
 
 QList<Clip> ClipboardArchive::load() const
 {
+    const WholeTableRead read(m_db);
     Statement statement(m_db, kSelect, "load");
     sqlite3_stmt* stmt = statement.get();
     QList<Clip> clips;
@@ -203,15 +238,15 @@ QList<Clip> ClipboardArchive::load() const
         if (rc != SQLITE_ROW)
             throw storage("load", m_db);
 
-        bool present = false;
-        const QString idText = columnText(stmt, 0, &present);
-        const std::optional<QUuid> id = present ? uuidFromString(idText) : std::nullopt;
+        const QByteArrayView idBytes = textColumn(stmt, 0);
+        const std::optional<QUuid> id = idBytes.isNull() ? std::nullopt : storedId(idBytes);
         if (!id)
             throw Failure(Failure::Kind::storage, "load: row with an id that is not a UUID");
-        // Invalid UTF-8 becomes U+FFFD.
-        QString text = columnText(stmt, 1, &present);
-        if (!present)
+        const QByteArrayView textBytes = textColumn(stmt, 1);
+        if (textBytes.isNull())
             throw Failure(Failure::Kind::storage, "load: row without a text");
+        // Invalid UTF-8 becomes U+FFFD.
+        QString text = QString::fromUtf8(textBytes);
         const double seconds = sqlite3_column_double(stmt, 2);
         if (!std::isfinite(seconds) || std::fabs(seconds) > kLargestSeconds)
             throw Failure(Failure::Kind::storage, "load: row with a date out of range");

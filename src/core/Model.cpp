@@ -12,6 +12,7 @@
 #include "weather/WeatherStore.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <sqlite3.h>
 
@@ -177,9 +178,24 @@ void Model::openHistory(const QString& historyPath, bool startServices)
         return;
     }
     const QStringList pins = m_productivity->pins();
+    if (pins.isEmpty())
+        return;
+    // The pins already in the history, found in one pass over it instead of one per pin. Only
+    // texts with the length of some pin are hashed, so a handful of pins stays cheap.
+    QSet<QString> wanted(pins.begin(), pins.end());
+    QSet<qsizetype> lengths;
+    for (const QString& pin : pins)
+        lengths.insert(pin.size());
+    QSet<QString> present;
+    for (const Clip& c : std::as_const(m_clips)) {
+        if (lengths.contains(c.text.size()) && wanted.remove(c.text)) {
+            present.insert(c.text);
+            if (wanted.isEmpty())
+                break;
+        }
+    }
     for (const QString& pin : pins) {
-        const bool present = std::any_of(m_clips.begin(), m_clips.end(), [&](const Clip& c) { return c.text == pin; });
-        if (present)
+        if (present.contains(pin))
             continue;
         Clip clip{QUuid::createUuid(), pin, m_platform.clock.now()};
         try {
@@ -190,6 +206,7 @@ void Model::openHistory(const QString& historyPath, bool startServices)
             return;
         }
         m_clips.append(clip);
+        present.insert(pin);
     }
 }
 

@@ -434,13 +434,16 @@ TEST_F(ClipboardArchiveTest, RowsWrittenElsewhere)
         RawDatabase raw(path());
         raw.exec("INSERT INTO clips VALUES('3f2504e0-4f89-41d3-9a0c-0305e82c3301', CAST(X'41FF42' AS TEXT), 2)");
         raw.exec("INSERT INTO clips VALUES('00000000-0000-0000-0000-000000000000', 'leer', 1)");
+        // Read as UTF-8 text, an id loses a leading byte-order mark.
+        raw.exec("INSERT INTO clips VALUES(CAST(X'EFBBBF' AS TEXT)||'0F2504E0-4F89-41D3-9A0C-0305E82C3301', 'bom', 0)");
     }
     ClipboardArchive archive(url());
     const QList<Clip> clips = archive.load();
-    ASSERT_EQ(clips.size(), 2);
+    ASSERT_EQ(clips.size(), 3);
     EXPECT_EQ(clips[0].text, QStringLiteral("A\uFFFDB"));
     EXPECT_EQ(uuidString(clips[0].id), QStringLiteral("3F2504E0-4F89-41D3-9A0C-0305E82C3301"));
     EXPECT_EQ(clips[1].id, QUuid());
+    EXPECT_EQ(uuidString(clips[2].id), QStringLiteral("0F2504E0-4F89-41D3-9A0C-0305E82C3301"));
 }
 
 TEST_F(ClipboardArchiveTest, ABadRowMakesLoadThrowAndLeavesTheArchiveUsable)
@@ -456,6 +459,9 @@ TEST_F(ClipboardArchiveTest, ABadRowMakesLoadThrowAndLeavesTheArchiveUsable)
         {"id in braces", "INSERT INTO clips VALUES('{3F2504E0-4F89-41D3-9A0C-0305E82C3301}', 'x', 1)"},
         {"id with a blank after it", "INSERT INTO clips VALUES('3F2504E0-4F89-41D3-9A0C-0305E82C3301 ', 'x', 1)"},
         {"id without hyphens", "INSERT INTO clips VALUES('3F2504E04F8941D39A0C0305E82C3301XXXX', 'x', 1)"},
+        {"id with two byte-order marks",
+            "INSERT INTO clips VALUES(CAST(X'EFBBBFEFBBBF' AS TEXT)||'3F2504E0-4F89-41D3-9A0C-0305E82C3301', 'x', 1)"},
+        {"id as a blob of the wrong size", "INSERT INTO clips VALUES(X'3F2504E04F8941D39A0C0305E82C3301', 'x', 1)"},
         {"date is infinite", "INSERT INTO clips VALUES('3F2504E0-4F89-41D3-9A0C-0305E82C3301', 'x', 9e999)"},
     };
     for (const auto& c : cases) {

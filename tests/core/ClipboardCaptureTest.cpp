@@ -153,6 +153,27 @@ TEST_F(ClipboardCaptureTest, PinsJoinTheHistoryAtStart)
     EXPECT_EQ(archive.load().size(), 2);
 }
 
+TEST_F(ClipboardCaptureTest, PinsMatchHistoryTextsExactlyAndJoinOnce)
+{
+    const QString file = historyFile();
+    {
+        auto model = make(file);
+        for (const char* t : {"abc", "Schon da", "schon da"}) {
+            copy(*model, QString::fromUtf8(t));
+            sim.clock.advance(1);
+        }
+        // Same lengths as stored texts but other characters, a repeated pin, a stored one.
+        model->productivity().setPins({QStringLiteral("SCHON DA"), QStringLiteral("abd"), QStringLiteral("abd"),
+            QStringLiteral("schon da"), QStringLiteral("abc "), QStringLiteral("abc")});
+    }
+    auto model = make(file);
+    EXPECT_EQ(texts(*model),
+        (QStringList{QStringLiteral("schon da"), QStringLiteral("Schon da"), QStringLiteral("abc"),
+            QStringLiteral("SCHON DA"), QStringLiteral("abd"), QStringLiteral("abc ")}));
+    EXPECT_TRUE(model->historyStorageError().isEmpty());
+    EXPECT_EQ(ClipboardArchive(QUrl::fromLocalFile(file)).load().size(), 6);
+}
+
 TEST_F(ClipboardCaptureTest, DeleteAndClearPersist)
 {
     const QString file = historyFile();
