@@ -26,8 +26,6 @@ const QString kNoticesKey = QStringLiteral("notices.v1");
 const QString kRecordingKey = QStringLiteral("recording");
 const QString kLastPageKey = QStringLiteral("lastPage");
 const QString kMediaEnabledKey = QStringLiteral("mediaEnabled");
-const QString kFilesKey = QStringLiteral("files");
-const QString kAppsKey = QStringLiteral("apps");
 const QString kSavedDuration = QStringLiteral("focus.savedDuration");
 const QString kSavedSeconds = QStringLiteral("focus.savedSeconds");
 const QString kSavedDeadline = QStringLiteral("focus.savedDeadline");
@@ -43,13 +41,6 @@ const QString kClearFailed = QStringLiteral("Verlauf konnte nicht geleert werden
 
 constexpr qint64 kMaxClipBytes = 99'999;
 constexpr double kMessageSeconds = 6.0;
-
-// The default favourites of the shelf, as desktop entries.
-const QStringList kDefaultApps = {
-    QStringLiteral("/usr/share/applications/firefox-esr.desktop"),
-    QStringLiteral("/usr/share/applications/org.gnome.TextEditor.desktop"),
-    QStringLiteral("/usr/share/applications/org.gnome.Terminal.desktop"),
-};
 
 // Whole seconds from now to `date`, rounded up, never below 0.
 qint64 secondsUntil(const QDateTime& now, const QDateTime& date)
@@ -75,7 +66,7 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
     , m_defaults(std::move(defaults))
     , m_clipboard(std::move(clipboard))
 {
-    // 1. The stores, in their fixed order; the change count is taken before the productivity store.
+    // The stores, in their fixed order; the change count is taken before the productivity store.
     m_permissions
         = std::make_unique<PermissionStore>(m_platform.accessibility, m_platform.screenCapture, m_platform.queues);
     m_loginItem = std::make_unique<LoginItemStore>(m_platform.loginItems);
@@ -91,34 +82,34 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
     m_mediaQueue = m_platform.queues.make(QStringLiteral("Kestrum.media"));
     m_trusted = m_platform.accessibility.isProcessTrusted(false);
 
-    // 2, 3. The history and the pins in it.
+    // The history and the pins in it.
     openHistory(historyPath, startServices);
 
-    // 4. Notices; a list that does not decode is left for the welcome notice to replace.
+    // Notices; a list that does not decode is left for the welcome notice to replace.
     if (auto data = m_defaults->data(kNoticesKey))
         if (auto list = Notice::decodeList(*data))
             setNotices(*list);
 
-    // 5. Recording, through its setter so the key exists afterwards.
+    // Recording, through its setter so the key exists afterwards.
     const QVariant storedRecording = m_defaults->object(kRecordingKey);
     setRecording(storedRecording.metaType().id() == QMetaType::Bool ? storedRecording.toBool() : true);
 
-    // 6. Player polling.
+    // Player polling.
     setMediaEnabled(m_defaults->boolValue(kMediaEnabledKey));
 
-    // 7. Focus timer.
+    // Focus timer.
     restoreFocus();
 
-    // 8. Last page.
+    // Last page.
     if (m_preferences->values().rememberPage)
         if (auto raw = m_defaults->string(kLastPageKey))
             if (auto page = pageFromRawValue(*raw); page && *page != Page::onboarding)
                 setPage(*page);
 
-    // 9.
+    // The trust as the permission store has it.
     setTrusted(m_permissions->accessibility());
 
-    // 10. Callbacks into the model hold it weakly.
+    // Callbacks into the model hold it weakly; changes before this point call nothing back.
     QPointer<Model> self(this);
     m_permissions->accessibilityChanged = [self](bool trusted) {
         if (!self)
@@ -141,15 +132,15 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
             self->resize();
     };
 
-    // 11. Shelf.
+    // Shelf.
     restoreShelf();
 
-    // 12. Welcome notice.
+    // Welcome notice.
     if (m_notices.isEmpty())
         addNotice(QStringLiteral("Willkommen bei Kestrum"),
             QStringLiteral("Dein Platz für Fokus, Dateien und schnelle Aktionen."));
 
-    // 13. Services.
+    // Services.
     if (startServices) {
         refreshHardware();
         m_timer = new QTimer(this);
@@ -241,20 +232,6 @@ void Model::restoreFocus()
     Q_EMIT durationChanged();
     Q_EMIT secondsChanged();
     Q_EMIT timerRunningChanged();
-}
-
-void Model::restoreShelf()
-{
-    const QStringList apps
-        = m_defaults->contains(kAppsKey) ? m_defaults->stringArray(kAppsKey).value_or(QStringList{}) : kDefaultApps;
-    QList<QUrl> appUrls;
-    for (const auto& p : apps)
-        appUrls.append(QUrl::fromLocalFile(p));
-    setApps(appUrls);
-    QList<QUrl> fileUrls;
-    for (const auto& p : m_defaults->stringArray(kFilesKey).value_or(QStringList{}))
-        fileUrls.append(QUrl::fromLocalFile(p));
-    setFiles(fileUrls);
 }
 
 // Fields with change handlers.
