@@ -80,7 +80,8 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
     m_preferences = std::make_unique<Preferences>(m_defaults);
     m_commandQueue = m_platform.queues.make(QStringLiteral("Kestrum.commands"));
     m_mediaQueue = m_platform.queues.make(QStringLiteral("Kestrum.media"));
-    m_trusted = m_platform.accessibility.isProcessTrusted(false);
+    // The permission store made this very check without prompting a moment ago.
+    m_trusted = m_permissions->accessibility();
 
     // The history and the pins in it.
     openHistory(historyPath, startServices);
