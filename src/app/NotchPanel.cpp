@@ -1,4 +1,4 @@
-#include "core/ui/NotchPanel.h"
+#include "app/NotchPanel.h"
 
 #include "interface/RootView.h"
 #include "interface/kit/Kit.h"

@@ -1,4 +1,4 @@
-#include "core/ui/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "core/Model.h"
 #include "core/Preferences.h"
 #include "menubar/MenuBarApps.h"

@@ -1,4 +1,4 @@
-#include "core/ui/TrayStatusItems.h"
+#include "app/TrayStatusItems.h"
 
 #include "interface/kit/Symbols.h"
 
