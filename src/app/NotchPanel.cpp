@@ -30,7 +30,7 @@ bool compositorRunning()
 
 } // namespace
 
-NotchPanel::NotchPanel(Model& model)
+NotchPanel::NotchPanel(Model& model, Workspace* workspace)
     : QWidget(nullptr,
         Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint
             | Qt::NoDropShadowWindowHint)
@@ -48,7 +48,7 @@ NotchPanel::NotchPanel(Model& model)
     kit::applyDarkStyle(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_root = new RootView(model, this);
+    m_root = new RootView(model, workspace, this);
     layout->addWidget(m_root);
     connect(m_root, &RootView::shapeChanged, this, &NotchPanel::updateMask);
 }

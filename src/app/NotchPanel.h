@@ -11,6 +11,7 @@ namespace kestrum {
 
 class Model;
 class RootView;
+class Workspace;
 
 // The one borderless window over the notch: above other windows and panels, on every workspace,
 // never moved by a window manager, showing the root view. Translucent where a compositor runs;
@@ -21,7 +22,8 @@ class NotchPanel final : public QWidget, public PanelWindow {
 public:
     static constexpr int kAnimationMs = 160;
 
-    explicit NotchPanel(Model& model);
+    // `workspace` tells the commands tab which application is in front; may be null.
+    explicit NotchPanel(Model& model, Workspace* workspace = nullptr);
     ~NotchPanel() override;
 
     QRectF frame() const override { return m_frame; }

@@ -131,7 +131,7 @@ struct LinuxWindowing {
     Windowing windowing()
     {
         return Windowing{screens, pointer, workspace, hotKeys, keyMonitor, statusItems, [this](Model& model) {
-                             auto panel = std::make_unique<NotchPanel>(model);
+                             auto panel = std::make_unique<NotchPanel>(model, &workspace);
                              // A warp onto the notch sends no raw motion; the crossing tells the pointer.
                              QObject::connect(
                                  panel.get(), &NotchPanel::pointerCrossed, &pointer, [this] { pointer.invalidate(); });

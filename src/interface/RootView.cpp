@@ -3,7 +3,12 @@
 #include "core/Model.h"
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
+#include "interface/ActivityPage.h"
+#include "interface/EmptyState.h"
+#include "interface/PanelStack.h"
+#include "interface/StatusRow.h"
 #include "interface/kit/Kit.h"
+#include "platform/Workspace.h"
 #include "productivity/Productivity.h"
 
 #include <QDragEnterEvent>
@@ -99,9 +104,15 @@ QPainterPath RootView::shape(const QSizeF& size, double bottomRadius)
     return path;
 }
 
-RootView::RootView(Model& model, QWidget* parent)
+RootView::RootView(Model& model, Workspace* workspace, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
+    , m_workspace(workspace)
+    , m_navigator(
+          model, [this] { setSearch(QString()); },
+          [this]() -> std::optional<RunningApplication> {
+              return m_workspace ? m_workspace->frontmostApplication() : std::nullopt;
+          })
 {
     setAcceptDrops(true);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -128,12 +139,21 @@ void RootView::rebuild()
     // A page is built afresh only when what is shown changes, not when the same page is set again.
     if (m_built && face == m_face && m_model.page() == m_shownPage && m_model.notchHeight() == m_shownNotchHeight)
         return;
+    if (m_built && face == Face::full && m_face == Face::full && m_stack
+        && m_model.notchHeight() == m_shownNotchHeight) {
+        // Another page in the same open panel: only the page area is built anew.
+        m_shownPage = m_model.page();
+        m_stack->showPage();
+        Q_EMIT shapeChanged();
+        return;
+    }
     m_built = true;
     m_face = face;
     m_shownPage = m_model.page();
     m_shownNotchHeight = m_model.notchHeight();
     if (m_content) {
         layout()->removeWidget(m_content);
+        m_content->hide();
         m_content->deleteLater();
     }
     m_content = buildFace(face);
@@ -144,6 +164,8 @@ void RootView::rebuild()
 
 QWidget* RootView::buildFace(Face face)
 {
+    m_statusRow = nullptr;
+    m_stack = nullptr;
     auto* container = new QWidget(this);
     auto* column = new QVBoxLayout(container);
     column->setContentsMargins(0, 0, 0, 0);
@@ -160,21 +182,47 @@ QWidget* RootView::buildFace(Face face)
         column->addStretch(1);
         return container;
     }
-    // The status row.
-    column->addWidget(emptyArea(container, 38));
-    const PanelLayout layout = m_model.preferences().values().layout;
+    m_statusRow = new StatusRow(m_model, container);
+    column->addWidget(m_statusRow);
     if (face == Face::full) {
-        auto* body = new QWidget(container);
-        auto* stack = new QVBoxLayout(body);
-        stack->setContentsMargins(16, 8, 16, 14);
-        stack->setSpacing(10);
-        stack->addWidget(emptyArea(body, int(pageAreaHeight(layout, m_model.page()))));
-        column->addWidget(body);
+        m_stack = new PanelStack(
+            m_model, m_navigator, [this](Page page, QWidget* parent) { return buildPage(page, parent); }, container);
+        column->addWidget(m_stack);
     } else {
         column->addWidget(emptyArea(container, 0), 1);
     }
     column->addStretch(1);
     return container;
+}
+
+void RootView::setSearch(const QString& search)
+{
+    m_search = search;
+    Q_EMIT searchChanged();
+}
+
+QWidget* RootView::buildPage(Page page, QWidget* parent)
+{
+    const auto stacked = [parent](QWidget* content, Qt::Alignment alignment, int spacing) {
+        auto* view = new QWidget(parent);
+        auto* column = new QVBoxLayout(view);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(spacing);
+        column->addWidget(content, 1, alignment);
+        return view;
+    };
+    switch (page) {
+    case Page::events:
+        return stacked(new ActivityPage(m_model), {}, 12);
+    case Page::onboarding:
+        return new QWidget(parent);
+    default:
+        break;
+    }
+    // A page whose view has not been built yet says so, at the page's own size.
+    return stacked(
+        emptyState(chrome::pageSymbol(page), rawValue(page), QStringLiteral("Diese Seite ist noch nicht verfügbar.")),
+        Qt::AlignTop, 10);
 }
 
 QPainterPath RootView::currentShape() const

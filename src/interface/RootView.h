@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/Page.h"
+#include "interface/PanelChrome.h"
+#include "interface/PanelStack.h"
+#include "interface/StatusRow.h"
 
 #include <QPainterPath>
 #include <QPointer>
@@ -9,6 +12,7 @@
 namespace kestrum {
 
 class Model;
+class Workspace;
 
 // The one view that fills the notch panel: the intro glow, the collapsed notch or the expanded
 // dashboard, on the dark ground with rounded bottom corners; it also takes dropped files.
@@ -22,15 +26,26 @@ public:
     static QPainterPath shape(const QSizeF& size, double bottomRadius);
     static double bottomRadius(bool expanded) { return expanded ? 28.0 : 16.0; }
 
-    explicit RootView(Model& model, QWidget* parent = nullptr);
+    // `workspace` names the frontmost application for the commands tab; may be null.
+    explicit RootView(Model& model, Workspace* workspace = nullptr, QWidget* parent = nullptr);
 
     Face face() const { return m_face; }
     bool targeted() const { return m_targeted; }
+    // The search text the history and commands pages share; every tab press empties it.
+    const QString& search() const { return m_search; }
+    void setSearch(const QString& search);
+    Navigator& navigator() { return m_navigator; }
+    // The parts of the expanded face; null while another face shows.
+    StatusRow* statusRow() const { return m_statusRow; }
+    PanelStack* panelStack() const { return m_stack; }
+    // The page switch: the view of one page, built afresh each time.
+    QWidget* buildPage(Page page, QWidget* parent);
     // The outline the window takes, for a mask where nothing composites transparency.
     QPainterPath currentShape() const;
 
 Q_SIGNALS:
     void shapeChanged();
+    void searchChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,6 +60,11 @@ private:
     QWidget* buildFace(Face face);
 
     Model& m_model;
+    Workspace* m_workspace;
+    Navigator m_navigator;
+    QString m_search;
+    QPointer<StatusRow> m_statusRow;
+    QPointer<PanelStack> m_stack;
     Face m_face = Face::collapsed;
     Page m_shownPage = Page::home;
     double m_shownNotchHeight = 0.0;

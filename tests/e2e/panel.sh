@@ -62,10 +62,12 @@ check_panel_look() {
     pixel_is "$img" "$x" "$bottom" "$DESKTOP_COLOUR" "$what: bottom-$side corner pixel"
     pixel_is "$img" $((x + sign * out)) $((bottom - out)) "$DESKTOP_COLOUR" "$what: just inside the bottom-$side corner"
     pixel_is "$img" $((x + sign * in)) $((bottom - in)) "$PANEL_GROUND" "$what: a few points into the bottom-$side corner"
-    local cx=$x0
-    [ $side = right ] && cx=$((right - r + 1))
-    local n
-    n=$(panel_foreign_pixels "$img" "$r" "$r" "$cx" $((h - r)) "$PANEL_GROUND" "$DESKTOP_COLOUR")
+    # The corner square, less what the content may cover: it keeps 16 points from the sides
+    # and 14 from the bottom.
+    local n bw=$((r < 16 ? r : 16)) bh=$((r < 14 ? r : 14)) cx=$x0 sx=$x0
+    [ $side = right ] && cx=$((right - r + 1)) && sx=$((right - bw + 1))
+    n=$(($(panel_foreign_pixels "$img" "$bw" "$r" "$sx" $((h - r)) "$PANEL_GROUND" "$DESKTOP_COLOUR") +
+      $(panel_foreign_pixels "$img" "$r" "$bh" "$cx" $((h - bh)) "$PANEL_GROUND" "$DESKTOP_COLOUR")))
     [ "$n" = 0 ] || fail "$what: $n pixels of other colours at the bottom-$side corner (edge artefacts)"
   done
 }

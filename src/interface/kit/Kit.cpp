@@ -1,9 +1,17 @@
 #include "interface/kit/Kit.h"
 
+#include "interface/kit/Symbols.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
+#include <QScrollBar>
+#include <QSlider>
 #include <QStyleFactory>
-#include <QWidget>
+#include <QVBoxLayout>
 
 namespace kestrum::kit {
 
@@ -19,6 +27,31 @@ const QColor& panelGround()
     return colour;
 }
 
+const QColor& grey()
+{
+    static const QColor colour(142, 142, 147);
+    return colour;
+}
+
+const QColor& orange()
+{
+    static const QColor colour(255, 159, 10);
+    return colour;
+}
+
+QColor white(double opacity)
+{
+    return QColor(255, 255, 255, int(std::lround(std::clamp(opacity, 0.0, 1.0) * 255.0)));
+}
+
+QFont font(int points, QFont::Weight weight)
+{
+    QFont f;
+    f.setPixelSize(points);
+    f.setWeight(weight);
+    return f;
+}
+
 QLabel* plainLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -27,9 +60,30 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
     return label;
 }
 
+QLabel* plainLabel(const QString& text, int points, QFont::Weight weight, const QColor& colour, QWidget* parent)
+{
+    QLabel* label = plainLabel(text, parent);
+    label->setFont(font(points, weight));
+    setLabelColour(label, colour);
+    return label;
+}
+
+void setLabelColour(QLabel* label, const QColor& colour)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+}
+
 QString tooltipText(const QString& text)
 {
     return text.toHtmlEscaped();
+}
+
+void setHelp(QWidget* widget, const QString& help)
+{
+    widget->setToolTip(tooltipText(help));
+    widget->setAccessibleName(help);
 }
 
 void applyDarkStyle(QWidget* root)
@@ -48,10 +102,357 @@ void applyDarkStyle(QWidget* root)
     p.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 110));
     p.setColor(QPalette::Highlight, accent());
     p.setColor(QPalette::HighlightedText, Qt::black);
+    p.setColor(QPalette::ToolTipBase, QColor(28, 29, 31));
+    p.setColor(QPalette::ToolTipText, Qt::white);
     p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(255, 255, 255, 90));
     p.setColor(QPalette::Disabled, QPalette::Text, QColor(255, 255, 255, 90));
     p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255, 90));
     root->setPalette(p);
+}
+
+namespace {
+
+QPainterPath roundedRect(const QRectF& rect, double radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+} // namespace
+
+// --- SymbolButton
+
+SymbolButton::SymbolButton(const QString& symbol, const QString& help, QWidget* parent)
+    : QToolButton(parent)
+    , m_symbol(symbol)
+{
+    setAutoRaise(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedSize(24, 24);
+    if (!help.isEmpty())
+        setHelp(this, help);
+}
+
+void SymbolButton::setSymbol(const QString& symbol, const QColor& tint)
+{
+    m_symbol = symbol;
+    m_tint = tint;
+    update();
+}
+
+void SymbolButton::setSymbolSize(int points)
+{
+    m_symbolSize = points;
+    update();
+}
+
+void SymbolButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (isDown())
+        p.fillPath(roundedRect(QRectF(rect()), 6), white(0.14));
+    else if (underMouse() && isEnabled())
+        p.fillPath(roundedRect(QRectF(rect()), 6), white(0.08));
+    QColor tint = m_tint;
+    if (!isEnabled())
+        tint.setAlphaF(tint.alphaF() * 0.4f);
+    const QPixmap icon = symbolPixmap(m_symbol, tint, m_symbolSize, devicePixelRatioF());
+    const QSizeF size = QSizeF(icon.size()) / icon.devicePixelRatio();
+    p.drawPixmap(QPointF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0), icon);
+}
+
+// --- TabButton
+
+TabButton::TabButton(const QString& symbol, const QString& label, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_symbol(symbol)
+{
+    setText(label);
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setHelp(this, label);
+    setFont(kit::font(11, QFont::Medium));
+    setFixedHeight(30);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+void TabButton::setSelected(bool selected)
+{
+    setChecked(selected);
+    update();
+}
+
+void TabButton::setLabelShown(bool shown)
+{
+    m_labelShown = shown;
+    update();
+}
+
+QSize TabButton::sizeHint() const
+{
+    const int label = m_labelShown ? fontMetrics().horizontalAdvance(text()) + 6 : 0;
+    return {12 + 14 + label + 12, 30};
+}
+
+QSize TabButton::minimumSizeHint() const
+{
+    return {30, 30};
+}
+
+void TabButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool on = isChecked();
+    QColor ground = on ? accent() : white(0.04);
+    if (!on && underMouse())
+        ground = white(0.08);
+    p.fillPath(roundedRect(QRectF(rect()), 9), ground);
+
+    const QColor ink = on ? QColor(Qt::black) : grey();
+    const int iconSize = 14;
+    const QPixmap icon = symbolPixmap(m_symbol, ink, iconSize, devicePixelRatioF());
+    const int spacing = 6;
+    const int room = width() - 16;
+    QString label;
+    if (m_labelShown) {
+        const int textRoom = room - iconSize - spacing;
+        label = textRoom > fontMetrics().horizontalAdvance(QStringLiteral("…")) * 2
+            ? fontMetrics().elidedText(text(), Qt::ElideRight, textRoom)
+            : QString();
+    }
+    const int contentWidth = iconSize + (label.isEmpty() ? 0 : spacing + fontMetrics().horizontalAdvance(label));
+    const int x = (width() - contentWidth) / 2;
+    p.drawPixmap(QPointF(x, (height() - iconSize) / 2.0), icon);
+    if (!label.isEmpty()) {
+        p.setPen(ink);
+        p.setFont(kit::font(11, QFont::Medium));
+        p.drawText(QRect(x + iconSize + spacing, 0, width() - x - iconSize - spacing, height()),
+            Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, label);
+    }
+}
+
+// --- Capsule
+
+Capsule::Capsule(const QString& text, QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setText(text);
+    setAccessibleName(text);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setFont(kit::font(10, QFont::Medium));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize Capsule::sizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(text()) + 20, 22};
+}
+
+void Capsule::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool on = isCheckable() && isChecked();
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.fillPath(roundedRect(r, r.height() / 2.0), on ? accent() : white(underMouse() ? 0.10 : 0.06));
+    p.setPen(on ? QColor(Qt::black) : white(0.85));
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+// --- Card
+
+Card::Card(QWidget* parent, int radius)
+    : QFrame(parent)
+    , m_radius(radius)
+{
+}
+
+void Card::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(roundedRect(QRectF(rect()), m_radius), white(0.04));
+}
+
+// --- Switch
+
+Switch::Switch(const QString& label, QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setCheckable(true);
+    setText(label);
+    setAccessibleName(label);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize Switch::sizeHint() const
+{
+    return {32, 18};
+}
+
+void Switch::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
+    QColor ground = isChecked() ? accent() : white(0.16);
+    if (!isEnabled())
+        ground.setAlphaF(ground.alphaF() * 0.4f);
+    p.fillPath(roundedRect(track, track.height() / 2.0), ground);
+    const double d = track.height() - 4.0;
+    const double x = isChecked() ? track.right() - 2.0 - d : track.left() + 2.0;
+    p.setBrush(isChecked() ? QColor(Qt::black) : white(0.9));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(x, track.top() + 2.0, d, d));
+}
+
+// --- SegmentedControl
+
+SegmentedControl::SegmentedControl(const QStringList& segments, QWidget* parent)
+    : QWidget(parent)
+    , m_group(new QButtonGroup(this))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    for (int i = 0; i < segments.size(); ++i) {
+        auto* segment = new Capsule(segments[i], this);
+        segment->setCheckable(true);
+        m_group->addButton(segment, i);
+        row->addWidget(segment);
+    }
+    m_group->setExclusive(true);
+    if (!segments.isEmpty())
+        m_group->button(0)->setChecked(true);
+    connect(m_group, &QButtonGroup::idClicked, this, &SegmentedControl::currentChanged);
+}
+
+int SegmentedControl::current() const
+{
+    return m_group->checkedId();
+}
+
+void SegmentedControl::setCurrent(int index)
+{
+    if (QAbstractButton* b = m_group->button(index))
+        b->setChecked(true);
+}
+
+QAbstractButton* SegmentedControl::segment(int index) const
+{
+    return m_group->button(index);
+}
+
+// --- SliderRow
+
+SliderRow::SliderRow(const QString& title, int minimum, int maximum, QWidget* parent)
+    : QWidget(parent)
+    , m_slider(new QSlider(Qt::Horizontal, this))
+    , m_value(plainLabel(QString(), 11, QFont::Medium, grey(), this))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(plainLabel(title, 11, QFont::Normal, Qt::white, this));
+    m_slider->setRange(minimum, maximum);
+    m_slider->setAccessibleName(title);
+    row->addWidget(m_slider, 1);
+    m_value->setMinimumWidth(36);
+    m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(m_value);
+    connect(m_slider, &QSlider::valueChanged, this, [this](int v) {
+        showValue(v);
+        Q_EMIT valueChanged(v);
+    });
+    showValue(m_slider->value());
+}
+
+void SliderRow::setValueText(std::function<QString(int)> text)
+{
+    m_text = std::move(text);
+    showValue(m_slider->value());
+}
+
+int SliderRow::value() const
+{
+    return m_slider->value();
+}
+
+void SliderRow::setValue(int value)
+{
+    m_slider->setValue(value);
+}
+
+void SliderRow::showValue(int value)
+{
+    m_value->setText(m_text ? m_text(value) : QString::number(value));
+}
+
+// --- LazyList
+
+LazyList::LazyList(QWidget* parent, int spacing)
+    : QScrollArea(parent)
+    , m_body(new QWidget)
+    , m_rows(new QVBoxLayout(m_body))
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    m_body->setAutoFillBackground(false);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(spacing);
+    m_rows->addStretch(1);
+    setWidget(m_body);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyList::scrolled);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { scrolled(verticalScrollBar()->value()); });
+}
+
+void LazyList::reset(int count, std::function<QWidget*(int)> row)
+{
+    while (m_rows->count() > 1) {
+        QLayoutItem* item = m_rows->takeAt(0);
+        if (QWidget* w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    m_row = std::move(row);
+    m_count = std::max(0, count);
+    m_built = 0;
+    buildMore();
+}
+
+void LazyList::buildMore()
+{
+    const int end = std::min(m_count, m_built + kBatch);
+    for (; m_built < end; ++m_built) {
+        QWidget* w = m_row(m_built);
+        w->setParent(m_body);
+        m_rows->insertWidget(m_built, w);
+    }
+}
+
+QWidget* LazyList::rowAt(int index) const
+{
+    if (index < 0 || index >= m_built)
+        return nullptr;
+    return m_rows->itemAt(index)->widget();
+}
+
+void LazyList::scrolled(int value)
+{
+    // Within a screenful of the end: the next batch.
+    if (m_built < m_count && value >= verticalScrollBar()->maximum() - viewport()->height())
+        buildMore();
 }
 
 } // namespace kestrum::kit

@@ -1,10 +1,19 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QColor>
+#include <QFont>
+#include <QFrame>
+#include <QScrollArea>
 #include <QString>
+#include <QToolButton>
+
+#include <functional>
 
 class QLabel;
-class QWidget;
+class QSlider;
+class QVBoxLayout;
+class QButtonGroup;
 
 namespace kestrum::kit {
 
@@ -12,13 +21,176 @@ namespace kestrum::kit {
 const QColor& accent();
 // The near-black ground of the panel, like a real notch.
 const QColor& panelGround();
+// Secondary text and quiet symbols.
+const QColor& grey();
+// Warnings and devices in use.
+const QColor& orange();
+// White at the given opacity (0…1), the panel's fills and soft foregrounds.
+QColor white(double opacity);
+
+// The system font at a size in points; a point is one device-independent pixel.
+QFont font(int points, QFont::Weight weight = QFont::Normal);
 
 // A label for data from outside: always plain text, never rich text.
 QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
+// The same in a font and colour of the kit.
+QLabel* plainLabel(
+    const QString& text, int points, QFont::Weight weight, const QColor& colour, QWidget* parent = nullptr);
+void setLabelColour(QLabel* label, const QColor& colour);
 // Tooltips are rich text in Qt; escape outside data before showing it there.
 QString tooltipText(const QString& text);
+// A help text: the tooltip and, for screen readers, the accessible name.
+void setHelp(QWidget* widget, const QString& help);
 
 // Dark Fusion look on a widget tree, independent of the desktop theme.
 void applyDarkStyle(QWidget* root);
+
+// A borderless button that shows only a tinted symbol; its help text is its accessible name.
+class SymbolButton : public QToolButton {
+    Q_OBJECT
+
+public:
+    SymbolButton(const QString& symbol, const QString& help, QWidget* parent = nullptr);
+    void setSymbol(const QString& symbol, const QColor& tint);
+    void setSymbolSize(int points);
+    const QString& symbolName() const { return m_symbol; }
+    const QColor& tint() const { return m_tint; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_symbol;
+    QColor m_tint = QColor(255, 255, 255, 217);
+    int m_symbolSize = 14;
+};
+
+// One of the panel's tabs: a symbol and, when asked, its label, on a rounded ground that is
+// the accent colour while selected. Checked mirrors "selected"; a click never toggles it.
+class TabButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    TabButton(const QString& symbol, const QString& label, QWidget* parent = nullptr);
+    void setSelected(bool selected);
+    bool selected() const { return isChecked(); }
+    void setLabelShown(bool shown);
+    bool labelShown() const { return m_labelShown; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void nextCheckState() override { }
+
+private:
+    QString m_symbol;
+    bool m_labelShown = false;
+};
+
+// A small rounded tag, e.g. a filter chip; checkable chips fill with the accent when checked.
+class Capsule : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit Capsule(const QString& text, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A rounded panel of white at 4 %, the ground of rows and tiles.
+class Card : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit Card(QWidget* parent = nullptr, int radius = 12);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_radius;
+};
+
+// An on/off switch in the accent colour; its label is its accessible name.
+class Switch : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit Switch(const QString& label, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A row of mutually exclusive segments.
+class SegmentedControl : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SegmentedControl(const QStringList& segments, QWidget* parent = nullptr);
+    int current() const;
+    void setCurrent(int index);
+    QAbstractButton* segment(int index) const;
+
+Q_SIGNALS:
+    void currentChanged(int index);
+
+private:
+    QButtonGroup* m_group;
+};
+
+// A titled slider with its value written beside it.
+class SliderRow : public QWidget {
+    Q_OBJECT
+
+public:
+    SliderRow(const QString& title, int minimum, int maximum, QWidget* parent = nullptr);
+    QSlider* slider() const { return m_slider; }
+    // Writes the value text; the default shows the plain number.
+    void setValueText(std::function<QString(int)> text);
+    int value() const;
+    void setValue(int value);
+
+Q_SIGNALS:
+    void valueChanged(int value);
+
+private:
+    void showValue(int value);
+
+    QSlider* m_slider;
+    QLabel* m_value;
+    std::function<QString(int)> m_text;
+};
+
+// A vertical list that builds its rows in batches while it is scrolled, so a list of thousands
+// costs only the rows that were seen.
+class LazyList : public QScrollArea {
+    Q_OBJECT
+
+public:
+    static constexpr int kBatch = 40;
+
+    explicit LazyList(QWidget* parent = nullptr, int spacing = 8);
+    // Drops every row and starts again with `count` rows made by `row(index)`.
+    void reset(int count, std::function<QWidget*(int)> row);
+    int count() const { return m_count; }
+    int built() const { return m_built; }
+    // Builds the next batch, as scrolling near the end does.
+    void buildMore();
+    QWidget* rowAt(int index) const;
+
+private:
+    void scrolled(int value);
+
+    QWidget* m_body;
+    QVBoxLayout* m_rows;
+    std::function<QWidget*(int)> m_row;
+    int m_count = 0;
+    int m_built = 0;
+};
 
 } // namespace kestrum::kit

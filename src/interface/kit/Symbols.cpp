@@ -46,4 +46,9 @@ QIcon symbol(const QString& name, const QColor& tint, int size)
     return icon;
 }
 
+QPixmap symbolPixmap(const QString& name, const QColor& tint, int px, qreal dpr)
+{
+    return symbol(name, tint, px).pixmap(QSize(px, px), dpr);
+}
+
 } // namespace kestrum::kit

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/Page.h"
+#include "interface/PanelChrome.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QMenu;
+
+namespace kestrum {
+
+class Model;
+namespace kit {
+class SymbolButton;
+class TabButton;
+} // namespace kit
+
+// The open panel below the status row: the toolbar, the seven tabs, the page area of the
+// page being shown, and the footer.
+class PanelStack : public QWidget {
+    Q_OBJECT
+
+public:
+    using PageBuilder = std::function<QWidget*(Page, QWidget* parent)>;
+
+    PanelStack(Model& model, Navigator& navigator, PageBuilder pages, QWidget* parent = nullptr);
+
+    // Builds the page area afresh for the model's page; the old page goes later, as it may be
+    // the sender of the change.
+    void showPage();
+    Page shownPage() const { return m_shownPage; }
+    QWidget* pageWidget() const { return m_page; }
+    QWidget* pageArea() const { return m_area; }
+    QLabel* title() const { return m_title; }
+    QLabel* footer() const { return m_footer; }
+    kit::SymbolButton* pinButton() const { return m_pin; }
+    kit::SymbolButton* menuAppsButton() const { return m_menuApps; }
+    kit::SymbolButton* closeButton() const { return m_close; }
+    kit::SymbolButton* miniButton() const { return m_mini; }
+    kit::SymbolButton* overflowButton() const { return m_overflow; }
+    QMenu* overflowMenu() const { return m_menu; }
+    QList<kit::TabButton*> tabs() const { return m_tabs; }
+
+private:
+    QWidget* buildToolbar();
+    QWidget* buildTabBar();
+    QWidget* buildFooter();
+    void updateTitle();
+    void updatePin();
+    void updateTabs();
+    void updateFooter();
+    void updateAreaHeight();
+
+    Model& m_model;
+    Navigator& m_navigator;
+    PageBuilder m_pages;
+    Page m_shownPage = Page::home;
+    QLabel* m_title = nullptr;
+    kit::SymbolButton* m_pin = nullptr;
+    kit::SymbolButton* m_menuApps = nullptr;
+    kit::SymbolButton* m_mini = nullptr;
+    kit::SymbolButton* m_overflow = nullptr;
+    kit::SymbolButton* m_close = nullptr;
+    QMenu* m_menu = nullptr;
+    QList<kit::TabButton*> m_tabs;
+    QWidget* m_area = nullptr;
+    QPointer<QWidget> m_page;
+    QLabel* m_footer = nullptr;
+};
+
+} // namespace kestrum
