@@ -68,7 +68,14 @@ QString StatusRow::clockText(const QDateTime& date, const QLocale& locale)
     const QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
     const bool twelveHour = timeFormat.contains(QLatin1Char('a'), Qt::CaseInsensitive);
     const QDateTime local = date.toLocalTime();
-    const QString time = locale.toString(local.time(), twelveHour ? QStringLiteral("hh:mm") : QStringLiteral("HH:mm"));
+    QString time = locale.toString(local.time(), QStringLiteral("HH:mm"));
+    if (twelveHour) {
+        // Qt's format only counts to twelve together with the day period, which is not shown.
+        const int hour = local.time().hour() % 12;
+        time = QStringLiteral("%1:%2")
+                   .arg(hour == 0 ? 12 : hour, 2, 10, QLatin1Char('0'))
+                   .arg(local.time().minute(), 2, 10, QLatin1Char('0'));
+    }
     return time + QStringLiteral(" · ") + locale.toString(local.date(), dayMonthFormat(locale));
 }
 
