@@ -21,7 +21,6 @@ QWidget* emptyState(const QString& symbol, const QString& title, const QString& 
     auto* icon = new QLabel(block);
     icon->setPixmap(kit::symbolPixmap(symbol, tint, 27, block->devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
-    icon->setAccessibleName(symbol);
     column->addWidget(icon);
 
     QLabel* heading = kit::plainLabel(title, 13, QFont::Medium, Qt::white, block);

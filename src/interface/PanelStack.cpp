@@ -89,8 +89,9 @@ QWidget* PanelStack::buildToolbar()
     // Quitting runs the delegate's teardown through the application's aboutToQuit.
     connect(m_menu->addAction(QStringLiteral("Beenden")), &QAction::triggered, qApp, &QCoreApplication::quit,
         Qt::QueuedConnection);
-    m_overflow->setMenu(m_menu);
-    m_overflow->setPopupMode(QToolButton::InstantPopup);
+    // Popped up rather than run: a press from a screen reader must not wait in a nested loop.
+    connect(m_overflow, &QAbstractButton::clicked, this,
+        [this] { m_menu->popup(m_overflow->mapToGlobal(QPoint(0, m_overflow->height()))); });
 
     m_close = button("xmark", QStringLiteral("Schließen · Escape"));
     connect(m_close, &QAbstractButton::clicked, this, [this] { m_navigator.close(); });

@@ -137,7 +137,17 @@ TEST_F(PanelChromeTest, SevenTabsNamedByTheirPages)
         (QStringList{QStringLiteral("Übersicht"), QStringLiteral("Suche"), QStringLiteral("Ablage"),
             QStringLiteral("Verlauf"), QStringLiteral("Notizen"), QStringLiteral("Bereiche"),
             QStringLiteral("Befehle")}));
-    EXPECT_EQ(accessibleName(stack().title()), QStringLiteral("Alles an seinem Platz."));
+    // A screen reader sees page tabs, the selected one as selected, and can press them.
+    QAccessibleInterface* verlauf = QAccessible::queryAccessibleInterface(tab(Page::clipboard));
+    ASSERT_NE(verlauf, nullptr);
+    EXPECT_EQ(verlauf->role(), QAccessible::PageTab);
+    EXPECT_FALSE(verlauf->state().selected);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(tab(Page::home))->state().selected);
+    ASSERT_NE(verlauf->actionInterface(), nullptr);
+    verlauf->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(model->page(), Page::clipboard);
+    EXPECT_TRUE(verlauf->state().selected);
+    EXPECT_EQ(accessibleName(stack().title()), QStringLiteral("Schon kopiert."));
     EXPECT_EQ(accessibleName(stack().closeButton()), QStringLiteral("Schließen · Escape"));
     EXPECT_EQ(accessibleName(stack().pinButton()), QStringLiteral("Panel offen halten"));
 }
@@ -246,6 +256,9 @@ TEST_F(PanelChromeTest, MiniButtonSwitchesToTheOverviewInMiniMode)
 TEST_F(PanelChromeTest, OverflowMenuNavigates)
 {
     QMenu* menu = stack().overflowMenu();
+    QTest::mouseClick(stack().overflowButton(), Qt::LeftButton);
+    EXPECT_TRUE(menu->isVisible()) << "a press pops the menu up without a nested loop";
+    menu->hide();
     ASSERT_EQ(menu->actions().size(), 3);
     EXPECT_EQ(menu->actions()[2]->text(), QStringLiteral("Beenden"));
     const std::pair<int, Page> cases[] = {{0, Page::events}, {1, Page::settings}};

@@ -2,6 +2,7 @@
 
 #include "interface/kit/Symbols.h"
 
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -166,10 +167,55 @@ void SymbolButton::paintEvent(QPaintEvent*)
 
 // --- TabButton
 
+namespace {
+
+// Screen readers know a tab as a page tab that is selected, not as a check box.
+class TabAccessible : public QAccessibleWidget {
+public:
+    explicit TabAccessible(TabButton* tab)
+        : QAccessibleWidget(tab, QAccessible::PageTab)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? widget()->accessibleName() : QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.selectable = true;
+        s.selected = tab()->selected();
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            tab()->click();
+    }
+
+private:
+    TabButton* tab() const { return static_cast<TabButton*>(widget()); }
+};
+
+QAccessibleInterface* tabAccessible(const QString& key, QObject* object)
+{
+    if (key == QLatin1String("kestrum::kit::TabButton") && object && object->isWidgetType())
+        return new TabAccessible(static_cast<TabButton*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 TabButton::TabButton(const QString& symbol, const QString& label, QWidget* parent)
     : QAbstractButton(parent)
     , m_symbol(symbol)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(tabAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setText(label);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
@@ -182,8 +228,14 @@ TabButton::TabButton(const QString& symbol, const QString& label, QWidget* paren
 
 void TabButton::setSelected(bool selected)
 {
+    if (selected == isChecked())
+        return;
     setChecked(selected);
     update();
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TabButton::setLabelShown(bool shown)
