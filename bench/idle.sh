@@ -84,6 +84,15 @@ PANEL_ID=""
 e2e_wait_for 10 panel_is 160 24 "$screen_w" || e2e_fail "the collapsed panel did not appear"
 sleep 3 # start-up work (services, first refreshes) is not idle time
 rss_kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$KESTRUM_PID/status")
+# Open the panel once by hover and let it close: its chrome and a page are built, then dropped.
+xdotool mousemove $((screen_w / 2)) 10
+e2e_wait_for 5 panel_is 620 378 "$screen_w" || e2e_fail "the panel did not open on hover"
+sleep 0.5
+opened_rss_kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$KESTRUM_PID/status")
+xdotool mousemove 200 700
+e2e_wait_for 5 panel_is 160 24 "$screen_w" || e2e_fail "the panel did not close after the pointer left"
+sleep 2
+closed_rss_kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$KESTRUM_PID/status")
 hwm_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$KESTRUM_PID/status")
 
 # utime + stime of all threads, in clock ticks; and the scheduler's nanoseconds on CPU of the
@@ -116,12 +125,16 @@ verdict() {
 }
 le() { [ "$1" -le "$2" ]; }
 
-echo "Kestrum on Xvfb ${screen_w}x1080, onboarding completed, pointer at rest"
+echo "Kestrum on Xvfb ${screen_w}x1080, onboarding completed, pointer at rest after the panel was opened once"
 verdict le "$median" "$goal_start_ms"
 printf '  %-46s %6s ms  (goal <= %d ms)  %s\n' "exec to collapsed panel mapped, median" "$median" "$goal_start_ms" "$v"
 printf '  %-46s %s\n' "  all $starts starts, ms" "${times[*]}"
 verdict le "$rss_kb" "$goal_rss_kb"
 printf '  %-46s %6s MB  (goal <= 60 MB)   %s\n' "resident memory after start (VmRSS)" "$(percent "$rss_kb" $((100 * 1024)))" "$v"
+verdict le "$opened_rss_kb" "$goal_rss_kb"
+printf '  %-46s %6s MB  (goal <= 60 MB)   %s\n' "  with the panel open (chrome built)" "$(percent "$opened_rss_kb" $((100 * 1024)))" "$v"
+verdict le "$closed_rss_kb" "$goal_rss_kb"
+printf '  %-46s %6s MB  (goal <= 60 MB)   %s\n' "  after it closed again" "$(percent "$closed_rss_kb" $((100 * 1024)))" "$v"
 printf '  %-46s %6s MB\n' "  peak so far (VmHWM)" "$(percent "$hwm_kb" $((100 * 1024)))"
 # 0.2 % of one core over the stretch, in clock ticks of utime + stime.
 verdict le $((ticks1 - ticks0)) $((goal_cpu_permille * hz * wall_us / 1000000000))
