@@ -5,6 +5,8 @@
 #include "core/Preferences.h"
 #include "interface/ActivityPage.h"
 #include "interface/EmptyState.h"
+#include "interface/HomePage.h"
+#include "interface/MiniView.h"
 #include "interface/PanelStack.h"
 #include "interface/StatusRow.h"
 #include "interface/kit/Kit.h"
@@ -188,6 +190,8 @@ QWidget* RootView::buildFace(Face face)
         m_stack = new PanelStack(
             m_model, m_navigator, [this](Page page, QWidget* parent) { return buildPage(page, parent); }, container);
         column->addWidget(m_stack);
+    } else if (face == Face::mini) {
+        column->addWidget(new MiniView(m_model, container));
     } else {
         column->addWidget(emptyArea(container, 0), 1);
     }
@@ -212,6 +216,8 @@ QWidget* RootView::buildPage(Page page, QWidget* parent)
         return view;
     };
     switch (page) {
+    case Page::home:
+        return stacked(new HomePage(m_model), {}, 10);
     case Page::events:
         return stacked(new ActivityPage(m_model), {}, 12);
     case Page::onboarding:

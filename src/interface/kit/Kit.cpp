@@ -149,11 +149,22 @@ void SymbolButton::setSymbolSize(int points)
     update();
 }
 
+void SymbolButton::setDisc(const QColor& colour)
+{
+    m_disc = colour;
+    update();
+}
+
 void SymbolButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (isDown())
+    if (m_disc.isValid()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(isDown() ? m_disc.darker(115) : m_disc);
+        const double d = std::min(width(), height());
+        p.drawEllipse(QRectF((width() - d) / 2.0, (height() - d) / 2.0, d, d));
+    } else if (isDown())
         p.fillPath(roundedRect(QRectF(rect()), 6), white(0.14));
     else if (underMouse() && isEnabled())
         p.fillPath(roundedRect(QRectF(rect()), 6), white(0.08));
@@ -163,6 +174,56 @@ void SymbolButton::paintEvent(QPaintEvent*)
     const QPixmap icon = symbolPixmap(m_symbol, tint, m_symbolSize, devicePixelRatioF());
     const QSizeF size = QSizeF(icon.size()) / icon.devicePixelRatio();
     p.drawPixmap(QPointF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0), icon);
+}
+
+// --- TextButton
+
+TextButton::TextButton(const QString& text, int points, QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setText(text);
+    setAccessibleName(text);
+    setFont(kit::font(points));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void TextButton::setColour(const QColor& colour)
+{
+    m_colour = colour;
+    update();
+}
+
+void TextButton::setSymbol(const QString& symbol)
+{
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
+QSize TextButton::sizeHint() const
+{
+    const int icon = m_symbol.isEmpty() ? 0 : font().pixelSize() + 5;
+    return {icon + fontMetrics().horizontalAdvance(text()) + 2, fontMetrics().height() + 2};
+}
+
+void TextButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor ink = m_colour;
+    if (isDown() || !isEnabled())
+        ink.setAlphaF(ink.alphaF() * 0.6f);
+    int x = 1;
+    if (!m_symbol.isEmpty()) {
+        const int size = font().pixelSize();
+        p.drawPixmap(QPointF(x, (height() - size) / 2.0), symbolPixmap(m_symbol, ink, size, devicePixelRatioF()));
+        x += size + 5;
+    }
+    p.setPen(ink);
+    p.setFont(font());
+    p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
 }
 
 // --- TabButton
@@ -269,7 +330,7 @@ void TabButton::paintEvent(QPaintEvent*)
     const int iconSize = 14;
     const QPixmap icon = symbolPixmap(m_symbol, ink, iconSize, devicePixelRatioF());
     const int spacing = 6;
-    const int room = width() - 16;
+    const int room = width() - 8;
     QString label;
     if (m_labelShown) {
         const int textRoom = room - iconSize - spacing;

@@ -53,6 +53,8 @@ public:
     SymbolButton(const QString& symbol, const QString& help, QWidget* parent = nullptr);
     void setSymbol(const QString& symbol, const QColor& tint);
     void setSymbolSize(int points);
+    // A filled circle behind the symbol, as on a primary action.
+    void setDisc(const QColor& colour);
     const QString& symbolName() const { return m_symbol; }
     const QColor& tint() const { return m_tint; }
 
@@ -62,7 +64,28 @@ protected:
 private:
     QString m_symbol;
     QColor m_tint = QColor(255, 255, 255, 217);
+    QColor m_disc;
     int m_symbolSize = 14;
+};
+
+// A button that is only its text, in a colour of its own; optionally with a symbol before it.
+class TextButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    TextButton(const QString& text, int points, QWidget* parent = nullptr);
+    void setColour(const QColor& colour);
+    const QColor& colour() const { return m_colour; }
+    void setSymbol(const QString& symbol);
+    const QString& symbolName() const { return m_symbol; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_colour = Qt::white;
+    QString m_symbol;
 };
 
 // One of the panel's tabs: a symbol and, when asked, its label, on a rounded ground that is

@@ -1,0 +1,107 @@
+#include "interface/MiniView.h"
+
+#include "core/Model.h"
+#include "interface/HomePage.h"
+#include "interface/kit/Kit.h"
+#include "interface/kit/Symbols.h"
+#include "productivity/Productivity.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace kestrum {
+
+namespace {
+
+// Until cover art arrives: the cover's place as a quiet rounded square with a note.
+class CoverPlace : public QWidget {
+public:
+    explicit CoverPlace(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedSize(24, 24);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 6, 6);
+        p.fillPath(path, kit::white(0.08));
+    }
+};
+
+} // namespace
+
+QString MiniView::title(const QString& song, const QString& mediaApp)
+{
+    return mediaApp.isEmpty() ? QStringLiteral("Kestrum") : song;
+}
+
+QString MiniView::status(bool hasBattery, qint64 battery, bool microphone)
+{
+    if (!hasBattery)
+        return QStringLiteral("Alles griffbereit");
+    return QStringLiteral("Akku ") + QString::number(battery) + QStringLiteral(" % · ")
+        + (microphone ? QStringLiteral("Mikrofon aktiv") : QStringLiteral("Mikrofon bereit"));
+}
+
+MiniView::MiniView(Model& model, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_title(kit::plainLabel(QString(), 12, QFont::Medium, Qt::white, this))
+    , m_status(kit::plainLabel(QString(), 9, QFont::Normal, kit::grey(), this))
+    , m_focus(new kit::TextButton(QString(), 12, this))
+    , m_search(new kit::SymbolButton(QStringLiteral("magnifyingglass"), QStringLiteral("Mac durchsuchen"), this))
+    , m_expand(new kit::SymbolButton(
+          QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("Übersicht ausklappen"), this))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(12);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(5);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    titleRow->addWidget(new CoverPlace(this));
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    titleRow->addWidget(m_title, 1);
+    texts->addLayout(titleRow);
+    texts->addWidget(m_status);
+    row->addLayout(texts, 1);
+
+    m_focus->setColour(kit::accent());
+    kit::setHelp(m_focus, QStringLiteral("Fokus starten / pausieren"));
+    connect(m_focus, &QAbstractButton::clicked, this, [this] { m_model.toggleTimer(); });
+    row->addWidget(m_focus);
+    connect(m_search, &QAbstractButton::clicked, this, [this] { m_model.setPage(Page::search); });
+    row->addWidget(m_search);
+    connect(m_expand, &QAbstractButton::clicked, this, [this] {
+        m_model.productivity().setMini(false);
+        if (m_model.resize)
+            m_model.resize();
+    });
+    row->addWidget(m_expand);
+
+    for (auto signal : {&Model::songChanged, &Model::mediaAppChanged, &Model::hasBatteryChanged, &Model::batteryChanged,
+             &Model::microphoneChanged, &Model::timerRunningChanged, &Model::secondsChanged})
+        connect(&m_model, signal, this, &MiniView::refresh);
+    refresh();
+}
+
+void MiniView::refresh()
+{
+    m_title->setText(title(m_model.song(), m_model.mediaApp()));
+    m_status->setText(status(m_model.hasBattery(), m_model.battery(), m_model.microphone()));
+    m_focus->setText(m_model.timeText());
+    m_focus->setSymbol(home::playSymbol(m_model.timerRunning()));
+    m_focus->updateGeometry();
+}
+
+} // namespace kestrum
