@@ -423,6 +423,17 @@ void Model::pollClipboard()
     setHistoryStorageError(QString());
 }
 
+bool Model::copyBack(const QString& text)
+{
+    m_clipboard->clearContents();
+    if (!m_clipboard->setString(text))
+        return false;
+    pasteCount = m_clipboard->changeCount();
+    if (close)
+        close();
+    return true;
+}
+
 void Model::deleteClip(const Clip& clip)
 {
     if (!m_archive)

@@ -246,6 +246,12 @@ public:
     void pollClipboard();
     void deleteClip(const Clip& clip);
     void clearHistory();
+    // What the history page does when the user picks an entry: puts the text on the pasteboard as
+    // a new plain-text item, takes the new change count into pasteCount so that the own copy is not
+    // captured, and closes the panel. When the pasteboard refuses the write (another application
+    // copied after it), nothing of that happens and it returns false: that copy is captured by the
+    // next poll instead of being taken for the own one.
+    bool copyBack(const QString& text);
 
     // Shelf: desktop entries go to the apps, other files to the files; each once.
     void addFiles(const QList<QUrl>& urls);

@@ -29,13 +29,10 @@ void setHistoryLimit(Model& model, qint64 limit)
     model.preferences().update([limit](PreferenceValues& v) { v.historyLimit = limit; });
 }
 
-// What the history page does when the user picks an entry.
+// What the history page does when the user picks an entry, then the next capture step.
 void copyBack(Model& model, const QString& text)
 {
-    put(*model.clipboard(), text);
-    model.pasteCount = model.clipboard()->changeCount();
-    if (model.close)
-        model.close();
+    model.copyBack(text);
     model.pollClipboard();
 }
 

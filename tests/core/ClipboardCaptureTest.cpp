@@ -116,16 +116,38 @@ TEST_F(ClipboardCaptureTest, CopyWhilePausedIsNeverCapturedLater)
     EXPECT_EQ(texts(*model), QStringList{QStringLiteral("Danach")});
 }
 
-TEST_F(ClipboardCaptureTest, CopyBackIsNotCaptured)
+// Copying an entry back: the own copy is not captured again. Another application may copy just
+// before and win, so the own write is refused; its copy must then be captured, not taken for ours.
+TEST_F(ClipboardCaptureTest, CopyBack)
 {
-    auto model = make();
-    copy(*model, QStringLiteral("eins"));
-    copy(*model, QStringLiteral("zwei"));
-    board->clearContents();
-    board->setString(QStringLiteral("eins"));
-    model->pasteCount = board->changeCount();
-    model->pollClipboard();
-    EXPECT_EQ(texts(*model), (QStringList{QStringLiteral("zwei"), QStringLiteral("eins")}));
+    struct Case {
+        const char* name;
+        bool refused;
+        QStringList texts;
+        QString onBoard;
+    };
+    const Case cases[] = {
+        {"written", false, {QStringLiteral("zwei"), QStringLiteral("eins")}, QStringLiteral("eins")},
+        {"refused after a later copy", true, {QStringLiteral("fremd"), QStringLiteral("zwei"), QStringLiteral("eins")},
+            QStringLiteral("fremd")},
+    };
+    for (const Case& c : cases) {
+        auto model = make();
+        int closed = 0;
+        model->close = [&] { ++closed; };
+        copy(*model, QStringLiteral("eins"));
+        copy(*model, QStringLiteral("zwei"));
+        if (c.refused) {
+            board->externalCopy(QStringLiteral("fremd"));
+            board->refusesWrites = true;
+        }
+        EXPECT_EQ(model->copyBack(QStringLiteral("eins")), !c.refused) << c.name;
+        EXPECT_EQ(closed, c.refused ? 0 : 1) << c.name;
+        model->pollClipboard();
+        EXPECT_EQ(texts(*model), c.texts) << c.name;
+        EXPECT_EQ(board->string(), c.onBoard) << c.name;
+        board->refusesWrites = false;
+    }
 }
 
 TEST_F(ClipboardCaptureTest, NoLimitTrimsTheHistory)

@@ -32,6 +32,24 @@ TEST(SimPasteboardTest, WritesFillTheNewItemWithoutCounting)
     EXPECT_FALSE(board.data(QStringLiteral("public.png")).has_value());
 }
 
+TEST(SimPasteboardTest, RefusedWritesChangeNothingButAnotherCopyStillLands)
+{
+    SimPasteboard board(QStringLiteral("general"));
+    board.externalCopy(QStringLiteral("alt"));
+    const qint64 before = board.changeCount();
+    board.refusesWrites = true;
+    EXPECT_EQ(board.clearContents(), before);
+    EXPECT_FALSE(board.setString(QStringLiteral("abgewiesen")));
+    EXPECT_FALSE(board.setData({}, PasteboardType::concealed));
+    EXPECT_EQ(board.changeCount(), before);
+    EXPECT_EQ(board.types(), QStringList{PasteboardType::string});
+    EXPECT_EQ(board.string(), QStringLiteral("alt"));
+
+    board.externalCopy(QStringLiteral("gewonnen"));
+    EXPECT_EQ(board.changeCount(), before + 1);
+    EXPECT_EQ(board.string(), QStringLiteral("gewonnen"));
+}
+
 struct MarkedCopy {
     const char* name;
     QStringList markers;

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +24,15 @@ namespace {
 constexpr int kWaitMs = 20000;
 
 const QString kHint = QStringLiteral("x-kde-passwordManagerHint");
+
+// Bounds for owners that answer: a slow answer on a loaded machine is not a hung owner.
+ClipboardLimits patient()
+{
+    ClipboardLimits l;
+    l.requestTimeoutMs = kWaitMs;
+    l.transferTimeoutMs = kWaitMs;
+    return l;
+}
 
 QByteArray largeText(qsizetype bytes)
 {
@@ -41,11 +52,12 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         // One board per test: dropping a board in the middle of a read destroys its window under
         // the owner, and xclip exits on that.
-        board = std::make_unique<LinuxPasteboard>(limits());
+        board = std::make_unique<LinuxPasteboard>(limits(), claimTime());
         ASSERT_TRUE(board->watchesOtherClients());
     }
 
-    virtual ClipboardLimits limits() const { return {}; }
+    virtual ClipboardLimits limits() const { return patient(); }
+    virtual LinuxPasteboard::ClaimTime claimTime() const { return LinuxPasteboard::ClaimTime::current; }
 
     void TearDown() override
     {
@@ -85,15 +97,50 @@ protected:
         return p.readAllStandardOutput();
     }
 
-    // Starts the test owner; returns once it owns CLIPBOARD.
-    QProcess* startOwner(const QStringList& options, const QByteArray& utf8)
+    // Starts the test owner; returns once it owns CLIPBOARD. Unseen: no event is handled
+    // meanwhile, so Qt's last event time stays older than the owner's claim.
+    enum class Events { handled, unseen };
+    QProcess* startOwner(const QStringList& options, const QByteArray& utf8, Events events = Events::handled)
     {
         auto p = std::make_unique<QProcess>();
         p->start(QStringLiteral(KESTRUM_CLIPBOARD_OWNER), QStringList(options) << writeFile(utf8));
-        EXPECT_TRUE(waitFor([&] { return p->canReadLine() || p->state() == QProcess::NotRunning; }));
+        if (events == Events::handled) {
+            EXPECT_TRUE(waitFor([&] { return p->canReadLine() || p->state() == QProcess::NotRunning; }));
+        } else {
+            QDeadlineTimer deadline(kWaitMs);
+            while (!p->canReadLine() && p->waitForReadyRead(int(deadline.remainingTime()))) { }
+        }
         EXPECT_EQ(p->readLine(), QByteArray("ready\n")) << p->readAllStandardError().toStdString();
         m_owners.push_back(std::move(p));
         return m_owners.back().get();
+    }
+
+    // A copy by another client that both the board and Qt have handled; Qt's last event time is
+    // then that copy's.
+    void copySeenByQt(const QByteArray& utf8)
+    {
+        QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::changed);
+        xclipCopy(utf8);
+        ASSERT_TRUE(waitFor([&] { return board->string() == QString::fromUtf8(utf8) && !changed.isEmpty(); }));
+    }
+
+    // Waits until the owner logged at least `count` requests and checks that none came from Qt's
+    // connection, whose reads wait on the main thread.
+    static void expectRequestsOnlyFromTheWatcher(QProcess* owner, int count)
+    {
+        QByteArray log;
+        ASSERT_TRUE(waitFor([&] {
+            log += owner->readAllStandardOutput();
+            return log.count("request ") >= count;
+        }));
+        for (const QByteArray& line : log.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const QList<QByteArray> fields = line.split(' ');
+            ASSERT_EQ(fields.size(), 3) << line.toStdString();
+            EXPECT_EQ(fields[2], QByteArray("TARGETS"));
+            EXPECT_FALSE(isQtWindow(fields[1].toUInt(nullptr, 16))) << line.toStdString();
+        }
     }
 
     // An ordinary copy after the case: once it is read, every change before it has been handled,
@@ -176,7 +223,7 @@ struct OwnedCopy {
     QByteArray text;
     QStringList types;
     bool textRead;
-    qsizetype maxBytes = ClipboardLimits{}.maxBytes;
+    ClipboardLimits limits = patient();
 };
 
 void PrintTo(const OwnedCopy& c, std::ostream* os)
@@ -186,13 +233,15 @@ void PrintTo(const OwnedCopy& c, std::ostream* os)
 
 class OwnedCopyTest : public LinuxPasteboardTest, public ::testing::WithParamInterface<OwnedCopy> {
 protected:
-    ClipboardLimits limits() const override
-    {
-        ClipboardLimits l;
-        l.maxBytes = GetParam().maxBytes;
-        return l;
-    }
+    ClipboardLimits limits() const override { return GetParam().limits; }
 };
+
+ClipboardLimits patientUpTo(qsizetype maxBytes)
+{
+    ClipboardLimits l = patient();
+    l.maxBytes = maxBytes;
+    return l;
+}
 
 TEST_P(OwnedCopyTest, ReportsTypesAndText)
 {
@@ -220,10 +269,10 @@ INSTANTIATE_TEST_SUITE_P(Owners, OwnedCopyTest,
         OwnedCopy{"Incremental3MB", {QStringLiteral("--incr"), QStringLiteral("65536")}, largeText(3 * 1024 * 1024),
             {PasteboardType::string}, true},
         OwnedCopy{"IncrementalOverTheBound", {QStringLiteral("--incr"), QStringLiteral("65536")},
-            largeText(2 * 1024 * 1024), {}, false, 1024 * 1024},
+            largeText(2 * 1024 * 1024), {}, false, patientUpTo(1024 * 1024)},
         OwnedCopy{"StalledIncremental",
             {QStringLiteral("--incr"), QStringLiteral("4096"), QStringLiteral("--stall-incr")}, largeText(64 * 1024),
-            {}, false}),
+            {}, false, ClipboardLimits{}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(LinuxPasteboardTest, SecretHintValueIsReadable)
@@ -298,10 +347,31 @@ TEST_F(LinuxPasteboardTest, CopyByOtherCodeInThisProcessIsCountedOnce)
     expectCountAfterNextCopy(before + 2);
 }
 
-TEST_F(LinuxPasteboardTest, HungOwnerBlocksNothingAndALaterCopyIsReadAgain)
+// Qt claims the selection with its last event's time unless told otherwise; a copy by another
+// client that Qt has not handled yet is newer, and the server would refuse that claim.
+TEST_F(LinuxPasteboardTest, OwnWriteWinsOverACopyQtHasNotSeenYet)
+{
+    copySeenByQt("schon gesehen");
+    const qint64 before = board->changeCount();
+    startOwner({}, "noch nicht gesehen", Events::unseen);
+    EXPECT_EQ(board->clearContents(), before + 1);
+    EXPECT_TRUE(board->setString(QStringLiteral("eigene")));
+    EXPECT_EQ(board->changeCount(), before + 1);
+    EXPECT_EQ(board->string(), QStringLiteral("eigene"));
+    EXPECT_EQ(QString::fromUtf8(xclipPaste()), QStringLiteral("eigene"));
+    expectCountAfterNextCopy(before + 2);
+}
+
+// The board gives up on an owner after the product's own bounds.
+class HungOwnerTest : public LinuxPasteboardTest {
+protected:
+    ClipboardLimits limits() const override { return {}; }
+};
+
+TEST_F(HungOwnerTest, BlocksNothingAndALaterCopyIsReadAgain)
 {
     board->clearContents();
-    board->setString(QStringLiteral("vorher"));
+    ASSERT_TRUE(board->setString(QStringLiteral("vorher")));
     const qint64 before = board->changeCount();
     QProcess* owner = startOwner({QStringLiteral("--hang")}, "nie geliefert");
 
@@ -320,25 +390,41 @@ TEST_F(LinuxPasteboardTest, HungOwnerBlocksNothingAndALaterCopyIsReadAgain)
 
     // A board being dropped while its read waits on the hung owner stops at once.
     auto second = std::make_unique<LinuxPasteboard>();
-    QByteArray log;
-    ASSERT_TRUE(waitFor([&] {
-        log += owner->readAllStandardOutput();
-        return log.count("request ") >= 2;
-    }));
+    expectRequestsOnlyFromTheWatcher(owner, 2);
     second.reset();
-
-    // Every request came from the watcher's own connection, none from Qt's (which would block).
-    for (const QByteArray& line : log.split('\n')) {
-        if (line.isEmpty())
-            continue;
-        const QList<QByteArray> fields = line.split(' ');
-        ASSERT_EQ(fields.size(), 3) << line.toStdString();
-        EXPECT_EQ(fields[2], QByteArray("TARGETS"));
-        EXPECT_FALSE(isQtWindow(fields[1].toUInt(nullptr, 16))) << line.toStdString();
-    }
 
     expectCountAfterNextCopy(before + 2);
     EXPECT_TRUE(waitFor([&] { return owner->state() == QProcess::NotRunning; }));
+}
+
+// Qt's own claim, with its last event's time, after a copy that Qt has not handled yet: the
+// server refuses it.
+class RefusedWriteTest : public HungOwnerTest {
+protected:
+    LinuxPasteboard::ClaimTime claimTime() const override { return LinuxPasteboard::ClaimTime::lastEvent; }
+};
+
+TEST_F(RefusedWriteTest, ChangesNothingAndTheWinnerIsNeverReadOnTheMainThread)
+{
+    copySeenByQt("vorher");
+    const qint64 before = board->changeCount();
+    QProcess* owner = startOwner({QStringLiteral("--hang")}, "nie geliefert", Events::unseen);
+
+    EXPECT_EQ(board->clearContents(), before);
+    EXPECT_FALSE(board->setString(QStringLiteral("abgewiesen")));
+    EXPECT_FALSE(board->setData({}, PasteboardType::concealed));
+    EXPECT_EQ(board->changeCount(), before);
+    EXPECT_EQ(board->types(), QStringList{PasteboardType::string});
+    EXPECT_EQ(board->string(), QStringLiteral("vorher"));
+
+    // The winner is one change, reported once the watcher gives up on it. Qt still takes itself
+    // for the owner; reading through Qt would wait on this thread and ask from Qt's window.
+    ASSERT_TRUE(waitFor([&] { return board->changeCount() != before; }));
+    EXPECT_EQ(board->changeCount(), before + 1);
+    EXPECT_TRUE(board->types().isEmpty());
+    EXPECT_FALSE(board->string().has_value());
+    expectRequestsOnlyFromTheWatcher(owner, 1);
+    expectCountAfterNextCopy(before + 2);
 }
 
 } // namespace

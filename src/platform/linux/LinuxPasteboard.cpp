@@ -5,6 +5,7 @@
 #include "platform/sim/SimPasteboard.h"
 
 #include <QGuiApplication>
+#include <QtGui/private/qtx11extras_p.h>
 
 namespace kestrum {
 
@@ -38,8 +39,9 @@ std::shared_ptr<const ClipboardSnapshot> snapshotOf(const QMimeData& mime)
 
 } // namespace
 
-LinuxPasteboard::LinuxPasteboard(const ClipboardLimits& limits)
-    : m_snapshot(std::make_shared<const ClipboardSnapshot>())
+LinuxPasteboard::LinuxPasteboard(const ClipboardLimits& limits, ClaimTime claimTime)
+    : m_claimTime(claimTime)
+    , m_snapshot(std::make_shared<const ClipboardSnapshot>())
 {
     QGuiApplication* app = guiApplication();
     if (!app)
@@ -83,11 +85,14 @@ void LinuxPasteboard::onQtClipboardChanged(QClipboard::Mode mode)
     if (mode != QClipboard::Clipboard || m_writing)
         return;
     // Other clients' changes come from the watcher; this sees only other writers in this process.
+    // Qt goes on believing it owns the selection after the server refused its claim, and then hands
+    // out the other client's contents, which Qt reads on this thread with long waits
+    // (QInternalMimeData is Qt's base of contents read from elsewhere).
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard->ownsClipboard())
+    if (!clipboard->ownsClipboard() || !ownedOnServer())
         return;
     const QMimeData* mime = clipboard->mimeData(QClipboard::Clipboard);
-    if (!mime || mime == m_ownMime.data())
+    if (!mime || mime == m_ownMime.data() || mime->inherits("QInternalMimeData"))
         return;
     ++m_changeCount;
     m_ownCurrent = false;
@@ -121,13 +126,29 @@ std::optional<QByteArray> LinuxPasteboard::data(const QString& type) const
     return *it;
 }
 
+LinuxPasteboard::Saved LinuxPasteboard::save() const
+{
+    return Saved{m_changeCount, m_snapshot, m_ownCurrent, m_ownTypes, m_ownItems};
+}
+
+void LinuxPasteboard::restore(Saved saved)
+{
+    m_changeCount = saved.changeCount;
+    m_snapshot = std::move(saved.snapshot);
+    m_ownCurrent = saved.ownCurrent;
+    m_ownTypes = std::move(saved.ownTypes);
+    m_ownItems = std::move(saved.ownItems);
+}
+
 qint64 LinuxPasteboard::clearContents()
 {
+    Saved before = save();
     ++m_changeCount;
     m_ownCurrent = true;
     m_ownTypes.clear();
     m_ownItems.clear();
-    pushOwnItem();
+    if (!pushOwnItem())
+        restore(std::move(before));
     return m_changeCount;
 }
 
@@ -138,6 +159,7 @@ bool LinuxPasteboard::setString(const QString& text)
 
 bool LinuxPasteboard::setData(const QByteArray& bytes, const QString& type)
 {
+    Saved before = save();
     // Writing onto someone else's contents starts a new item, which is a change.
     if (!m_ownCurrent) {
         ++m_changeCount;
@@ -148,10 +170,14 @@ bool LinuxPasteboard::setData(const QByteArray& bytes, const QString& type)
     if (!m_ownTypes.contains(type))
         m_ownTypes.append(type);
     m_ownItems.insert(type, bytes);
-    return pushOwnItem();
+    if (pushOwnItem())
+        return true;
+    restore(std::move(before));
+    return false;
 }
 
 // Publishes the own item locally and to QClipboard; false when the X server refused the ownership.
+// The other client's contents then arrive from the watcher as any change does.
 bool LinuxPasteboard::pushOwnItem()
 {
     auto own = std::make_shared<ClipboardSnapshot>();
@@ -172,6 +198,10 @@ bool LinuxPasteboard::pushOwnItem()
             mime->setData(type, bytes);
     }
     m_ownMime = mime;
+    // Qt takes a current time only when it has seen no event at all; otherwise setMimeData claims
+    // with its last event's time (see ClaimTime).
+    if (m_qtConnection && m_claimTime == ClaimTime::current)
+        QX11Info::setAppTime(QX11Info::getTimestamp());
     m_writing = true;
     QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
     m_writing = false;

@@ -22,7 +22,8 @@ class X11ClipboardWatcher;
 // Reads never block: another client's contents are read by an X11ClipboardWatcher on its own
 // thread with bounded waits, and handed here as a snapshot, together with one step of the change
 // count. Own writes go through QClipboard (so Qt serves them to other clients); clearContents
-// raises the count at once, and the X echo of an own write is not counted again.
+// raises the count at once, and the X echo of an own write is not counted again. A write that the
+// server refuses changes nothing here (see Pasteboard).
 //
 // Needs a QGuiApplication on the xcb platform to see other clients. Elsewhere (offscreen, no GUI
 // application) the board holds only what this process writes, and nothing else moves the count.
@@ -30,7 +31,14 @@ class LinuxPasteboard final : public QObject, public Pasteboard {
     Q_OBJECT
 
 public:
-    explicit LinuxPasteboard(const ClipboardLimits& limits = {});
+    // The time stamp an own write claims CLIPBOARD with. The server ignores a claim older than the
+    // selection's last change. Qt claims with the time of the last X event it handled, so a copy by
+    // another client that Qt has not handled yet makes Qt's claim fail; `current` asks the server
+    // for its time first, so that only a copy made after that wins. `lastEvent` is Qt's own way,
+    // for tests that need the server to refuse a write.
+    enum class ClaimTime { current, lastEvent };
+
+    explicit LinuxPasteboard(const ClipboardLimits& limits = {}, ClaimTime claimTime = ClaimTime::current);
     ~LinuxPasteboard() override;
     QString name() const override { return QStringLiteral("general"); }
     qint64 changeCount() const override { return m_changeCount; }
@@ -48,11 +56,23 @@ public:
     bool watchesOtherClients() const { return m_watcher != nullptr; }
 
 private:
+    // What a refused write puts back.
+    struct Saved {
+        qint64 changeCount;
+        std::shared_ptr<const ClipboardSnapshot> snapshot;
+        bool ownCurrent;
+        QStringList ownTypes;
+        QMap<QString, QByteArray> ownItems;
+    };
+
     void applyForeign(std::shared_ptr<const ClipboardSnapshot> snapshot, bool initial);
     void onQtClipboardChanged(QClipboard::Mode mode);
+    Saved save() const;
+    void restore(Saved saved);
     bool pushOwnItem();
     bool ownedOnServer() const;
 
+    ClaimTime m_claimTime = ClaimTime::current;
     qint64 m_changeCount = 0;
     std::shared_ptr<const ClipboardSnapshot> m_snapshot;
 

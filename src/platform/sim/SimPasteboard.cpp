@@ -24,9 +24,7 @@ std::optional<QByteArray> SimPasteboard::data(const QString& type) const
 
 qint64 SimPasteboard::clearContents()
 {
-    m_types.clear();
-    m_items.clear();
-    return ++m_changeCount;
+    return refusesWrites ? m_changeCount : startItem();
 }
 
 bool SimPasteboard::setString(const QString& text)
@@ -36,18 +34,32 @@ bool SimPasteboard::setString(const QString& text)
 
 bool SimPasteboard::setData(const QByteArray& bytes, const QString& type)
 {
-    if (!m_types.contains(type))
-        m_types.append(type);
-    m_items.insert(type, bytes);
+    if (refusesWrites)
+        return false;
+    put(bytes, type);
     return true;
 }
 
 void SimPasteboard::externalCopy(const QString& text, const QStringList& extraTypes)
 {
-    clearContents();
-    setString(text);
+    startItem();
+    put(text.toUtf8(), PasteboardType::string);
     for (const auto& t : extraTypes)
-        setData(QByteArray(), t);
+        put(QByteArray(), t);
+}
+
+qint64 SimPasteboard::startItem()
+{
+    m_types.clear();
+    m_items.clear();
+    return ++m_changeCount;
+}
+
+void SimPasteboard::put(const QByteArray& bytes, const QString& type)
+{
+    if (!m_types.contains(type))
+        m_types.append(type);
+    m_items.insert(type, bytes);
 }
 
 std::shared_ptr<Pasteboard> SimPasteboards::general()

@@ -9,7 +9,7 @@
 namespace kestrum {
 
 // A named in-memory pasteboard. Like the system one, clearing raises the change count and the
-// writes that follow fill the new item.
+// writes that follow fill the new item; a test can have the writes refused.
 class SimPasteboard final : public Pasteboard {
 public:
     explicit SimPasteboard(QString name)
@@ -39,8 +39,15 @@ public:
     int reads() const { return m_reads; }
     // When set, each change-count read is noted there, for tests of call order.
     QStringList* callLog = nullptr;
+    // While set, own writes are refused as the X server refuses a claim that another client's later
+    // copy beat: clearContents, setString and setData change nothing, and the setters return false.
+    // externalCopy still works; it stands for the copy that won.
+    bool refusesWrites = false;
 
 private:
+    qint64 startItem();
+    void put(const QByteArray& bytes, const QString& type);
+
     QString m_name;
     qint64 m_changeCount = 0;
     QStringList m_types;
