@@ -1,7 +1,7 @@
-#include "core/RunModes.h"
 #include "app/AppDelegate.h"
 #include "app/NotchPanel.h"
 #include "app/TrayStatusItems.h"
+#include "core/RunModes.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/QtScreens.h"
 #include "platform/linux/X11HotKeys.h"
@@ -15,6 +15,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -33,24 +35,40 @@ static void initResources()
 
 namespace {
 
+// Quit signals reach the event loop through a socket pair: the handler writes to one end, a
+// notifier on the other ends the loop.
 int signalPipe[2] = {-1, -1};
+// Quit signals so far. The handler may only touch lock-free atomics.
+std::atomic<int> quitSignals{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
-void onQuitSignal(int)
+void onQuitSignal(int signo)
 {
+    // The first signal asks for the normal teardown; another one means that teardown is not
+    // wanted or hangs, and the program ends at once, from here, since the event loop may be gone.
+    if (quitSignals.fetch_add(1) > 0)
+        ::_exit(128 + signo);
+    const int savedErrno = errno;
     const char c = 1;
     [[maybe_unused]] auto n = ::write(signalPipe[1], &c, 1);
+    errno = savedErrno;
 }
 
-// SIGTERM and SIGINT end the event loop, so the normal teardown runs.
+// SIGTERM and SIGINT end the event loop, so the normal teardown runs. Installed once, before the
+// name is claimed: from then on a signal may come at any moment, and a background child of a
+// shell starts with SIGINT ignored.
 void installQuitSignals(QCoreApplication& app)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+    // Close-on-exec, so child tools do not inherit the pair; non-blocking, so neither the
+    // handler's write nor the notifier's draining can ever block.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
-        notifier->setEnabled(false);
-        char c = 0;
-        [[maybe_unused]] auto n = ::read(signalPipe[0], &c, 1);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+        // Drained each time and left enabled: a level-triggered notifier on unread bytes would
+        // fire without end.
+        char buffer[16];
+        while (::read(signalPipe[0], buffer, sizeof buffer) > 0) { }
         QCoreApplication::quit();
     });
     struct sigaction action { };
@@ -161,11 +179,6 @@ int runNormal(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kestrum"));
     QApplication::setDesktopFileName(kApplicationId);
     QApplication::setQuitOnLastWindowClosed(false);
-    // Before the name is claimed: from then on a signal may come at any moment, and a background
-    // child of a shell starts with SIGINT ignored.
-    installQuitSignals(app);
-
-    // As early as possible: a signal that comes before the handler is lost where it is ignored.
     installQuitSignals(app);
     auto platform = std::make_unique<LinuxPlatform>();
     if (platform->instance.claim() == AppInstance::Claim::activatedOther)

@@ -13,7 +13,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -35,9 +34,6 @@ const char* const kDelete = "DELETE FROM clips WHERE text=?";
 
 // SQLITE_TRANSIENT without its C-style cast: SQLite takes its own copy of the bytes while binding.
 const sqlite3_destructor_type kTransient = reinterpret_cast<sqlite3_destructor_type>(static_cast<std::intptr_t>(-1));
-
-// Dates beyond this many seconds from the reference date cannot be held in milliseconds.
-constexpr double kLargestSeconds = 1e15;
 
 Failure storage(const char* what, sqlite3* db)
 {
@@ -247,10 +243,10 @@ QList<Clip> ClipboardArchive::load() const
             throw Failure(Failure::Kind::storage, "load: row without a text");
         // Invalid UTF-8 becomes U+FFFD.
         QString text = QString::fromUtf8(textBytes);
-        const double seconds = sqlite3_column_double(stmt, 2);
-        if (!std::isfinite(seconds) || std::fabs(seconds) > kLargestSeconds)
-            throw Failure(Failure::Kind::storage, "load: row with a date out of range");
-        clips.append(Clip{*id, std::move(text), dateFromReferenceSeconds(seconds)});
+        // A date no clock can hold, written by something else, takes the nearest one that can be
+        // held: one such row must not cost the others. The row stays as it is.
+        const QDateTime date = clampedDateFromReferenceSeconds(sqlite3_column_double(stmt, 2));
+        clips.append(Clip{*id, std::move(text), date});
     }
 }
 

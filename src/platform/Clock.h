@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestrum {
@@ -22,6 +23,20 @@ inline QDateTime dateFromReferenceSeconds(double seconds)
     if (!(std::fabs(ms) < 9.0e18))
         return {};
     return QDateTime::fromMSecsSinceEpoch(qint64(ms), Qt::UTC);
+}
+
+// How far from the reference date a stored date may lie, in seconds: far beyond any real date,
+// and well inside the milliseconds a QDateTime holds.
+inline constexpr double kLargestReferenceSeconds = 1e15;
+
+// Always a valid date: beyond kLargestReferenceSeconds either way the limit itself. NaN names no
+// moment at all and gives the distant past, where a list newest first puts it last, as SQLite
+// orders the NULL it keeps for NaN.
+inline QDateTime clampedDateFromReferenceSeconds(double seconds)
+{
+    if (std::isnan(seconds))
+        return dateFromReferenceSeconds(-kLargestReferenceSeconds);
+    return dateFromReferenceSeconds(std::clamp(seconds, -kLargestReferenceSeconds, kLargestReferenceSeconds));
 }
 
 // Wall-clock dates and monotonic uptime.

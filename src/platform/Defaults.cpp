@@ -1,6 +1,7 @@
 #include "platform/Defaults.h"
 
 #include "platform/AppInstance.h"
+#include "platform/Clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,22 +26,38 @@ bool isScalarType(int id)
     }
 }
 
+// `value` lies inside `depth` containers. Dates and nesting are bounded by what the file backend
+// reads back, so that a value set() takes never makes the next start discard the whole suite;
+// the simulated backend keeps the same rule. Qt's JSON reader takes 1024 levels: the document
+// and its values take two, each container two more and a scalar one, so 510 containers fit.
+bool storable(const QVariant& value, int depth)
+{
+    const int id = value.metaType().id();
+    if (id == QMetaType::QDateTime) {
+        // Kept as seconds since the reference date: they have to read back as a date.
+        const QDateTime date = value.toDateTime();
+        return date.isValid() && dateFromReferenceSeconds(secondsSinceReference(date)).isValid();
+    }
+    if (isScalarType(id))
+        return true;
+    if (id != QMetaType::QVariantList && id != QMetaType::QVariantMap)
+        return false;
+    if (depth >= Defaults::kMaxNesting)
+        return false;
+    const auto inner = [depth](const QVariant& v) { return storable(v, depth + 1); };
+    if (id == QMetaType::QVariantList) {
+        const auto list = value.toList();
+        return std::all_of(list.begin(), list.end(), inner);
+    }
+    const auto map = value.toMap();
+    return std::all_of(map.begin(), map.end(), inner);
+}
+
 } // namespace
 
 bool Defaults::isStorable(const QVariant& value)
 {
-    const int id = value.metaType().id();
-    if (isScalarType(id))
-        return id != QMetaType::QDateTime || value.toDateTime().isValid();
-    if (id == QMetaType::QVariantList) {
-        const auto list = value.toList();
-        return std::all_of(list.begin(), list.end(), [](const QVariant& v) { return isStorable(v); });
-    }
-    if (id == QMetaType::QVariantMap) {
-        const auto map = value.toMap();
-        return std::all_of(map.begin(), map.end(), [](const QVariant& v) { return isStorable(v); });
-    }
-    return false;
+    return storable(value, 0);
 }
 
 QVariant Defaults::normalized(const QVariant& value)

@@ -22,7 +22,8 @@ public:
     virtual QString name() const = 0;
     // An invalid QVariant when the key is missing.
     virtual QVariant object(const QString& key) const = 0;
-    // Stores the value; an invalid QVariant removes the key. Returns false for unsupported types.
+    // Stores the value; an invalid QVariant removes the key. Returns false, changing nothing, for
+    // a value isStorable() refuses.
     virtual bool set(const QString& key, const QVariant& value) = 0;
     virtual void remove(const QString& key) = 0;
     virtual QStringList keys() const = 0;
@@ -48,7 +49,12 @@ public:
     void setDate(const QString& key, const QDateTime& v) { set(key, QVariant(v.toUTC())); }
     void setStringArray(const QString& key, const QStringList& v);
 
-    // True when the variant is made only of the supported types (recursively).
+    // Arrays and dictionaries nest at most this deep: a value inside this many of them.
+    static constexpr int kMaxNesting = 510;
+
+    // True when the variant is made only of the supported types (recursively), its dates lie
+    // within what the stored seconds can give back (milliseconds since 1970 below 9e18 either
+    // way) and it nests no deeper than kMaxNesting. Every suite reads back what this accepts.
     static bool isStorable(const QVariant& value);
     // int, uint and long long become qint64; dates become UTC; containers are normalised deeply.
     static QVariant normalized(const QVariant& value);

@@ -39,7 +39,7 @@ inline std::optional<QDateTime> date(const QJsonObject& o, QLatin1String key)
     if (!v.isDouble())
         return std::nullopt;
     const double seconds = v.toDouble();
-    if (!std::isfinite(seconds) || std::abs(seconds) > 1e15)
+    if (!std::isfinite(seconds) || std::abs(seconds) > kLargestReferenceSeconds)
         return std::nullopt;
     return dateFromReferenceSeconds(seconds);
 }

@@ -446,6 +446,53 @@ TEST_F(ClipboardArchiveTest, RowsWrittenElsewhere)
     EXPECT_EQ(uuidString(clips[2].id), QStringLiteral("0F2504E0-4F89-41D3-9A0C-0305E82C3301"));
 }
 
+// A date no clock can hold comes back as the nearest one that can be held, in the place the
+// query gives it; the row itself stays as it was written. SQLite keeps NaN as NULL, which the
+// column refuses, so these are all a row can carry.
+TEST_F(ClipboardArchiveTest, DatesBeyondAnyClockLoadClampedAmongTheGoodRows)
+{
+    constexpr double largest = kLargestReferenceSeconds;
+    {
+        ClipboardArchive archive(url());
+        archive.save(makeClip(QStringLiteral("a"), 20));
+        archive.save(makeClip(QStringLiteral("b"), 10));
+        archive.save(makeClip(QStringLiteral("c"), -5));
+        RawDatabase raw(path());
+        raw.exec("INSERT INTO clips VALUES('3F2504E0-4F89-41D3-9A0C-0305E82C3301', 'far ahead', 1e16)");
+        raw.exec("INSERT INTO clips VALUES('3F2504E0-4F89-41D3-9A0C-0305E82C3302', 'infinite', 9e999)");
+        raw.exec("INSERT INTO clips VALUES('3F2504E0-4F89-41D3-9A0C-0305E82C3303', 'far back', -1e16)");
+        raw.exec("INSERT INTO clips VALUES('3F2504E0-4F89-41D3-9A0C-0305E82C3304', 'minus infinite', -9e999)");
+    }
+    const std::vector<std::pair<QString, double>> expected = {
+        {QStringLiteral("infinite"), largest},
+        {QStringLiteral("far ahead"), largest},
+        {QStringLiteral("a"), 20},
+        {QStringLiteral("b"), 10},
+        {QStringLiteral("c"), -5},
+        {QStringLiteral("far back"), -largest},
+        {QStringLiteral("minus infinite"), -largest},
+    };
+    ClipboardArchive archive(url());
+    QList<Clip> clips;
+    ASSERT_NO_THROW(clips = archive.load());
+    ASSERT_EQ(clips.size(), qsizetype(expected.size()));
+    for (qsizetype i = 0; i < clips.size(); ++i) {
+        const auto& [text, seconds] = expected[size_t(i)];
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(clips[i].text, text);
+        ASSERT_TRUE(clips[i].date.isValid());
+        EXPECT_EQ(clips[i].date, dateFromReferenceSeconds(seconds));
+    }
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.column("SELECT count(*) FROM clips WHERE date IN (1e16, 9e999, -1e16, -9e999)"),
+        std::vector<QByteArray>{"4"});
+
+    // The archive takes new clips as before.
+    archive.save(makeClip(QStringLiteral("new"), 30));
+    EXPECT_EQ(textsOf(archive.load()).mid(0, 3),
+        (QStringList{QStringLiteral("infinite"), QStringLiteral("far ahead"), QStringLiteral("new")}));
+}
+
 TEST_F(ClipboardArchiveTest, ABadRowMakesLoadThrowAndLeavesTheArchiveUsable)
 {
     struct Case {
@@ -462,7 +509,6 @@ TEST_F(ClipboardArchiveTest, ABadRowMakesLoadThrowAndLeavesTheArchiveUsable)
         {"id with two byte-order marks",
             "INSERT INTO clips VALUES(CAST(X'EFBBBFEFBBBF' AS TEXT)||'3F2504E0-4F89-41D3-9A0C-0305E82C3301', 'x', 1)"},
         {"id as a blob of the wrong size", "INSERT INTO clips VALUES(X'3F2504E04F8941D39A0C0305E82C3301', 'x', 1)"},
-        {"date is infinite", "INSERT INTO clips VALUES('3F2504E0-4F89-41D3-9A0C-0305E82C3301', 'x', 9e999)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

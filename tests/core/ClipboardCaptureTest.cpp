@@ -271,6 +271,32 @@ TEST_F(ClipboardCaptureTest, UnreadableDatabaseIsLeftUntouched)
     EXPECT_EQ(hash(), before);
 }
 
+// Rows dated beyond any clock, written by something else, cost neither the other rows nor later
+// copies.
+TEST_F(ClipboardCaptureTest, RowsDatedBeyondAnyClockKeepTheHistoryWorking)
+{
+    const QString file = historyFile();
+    {
+        ClipboardArchive archive(QUrl::fromLocalFile(file));
+        archive.save(Clip{QUuid::createUuid(), QStringLiteral("old"), sim.clock.now().addDays(-1)});
+        for (const char* insert : {
+                 "INSERT INTO clips VALUES('3F2504E0-4F89-41D3-9A0C-0305E82C3301', 'ahead', 9e999)",
+                 "INSERT INTO clips VALUES('3F2504E0-4F89-41D3-9A0C-0305E82C3302', 'back', -1e16)",
+             })
+            ASSERT_EQ(sqlite3_exec(archive.db(), insert, nullptr, nullptr, nullptr), SQLITE_OK) << insert;
+    }
+    auto model = make(file);
+    ASSERT_NE(model->archive(), nullptr);
+    EXPECT_EQ(model->historyStorageError(), QString());
+    EXPECT_EQ(texts(*model), (QStringList{QStringLiteral("ahead"), QStringLiteral("old"), QStringLiteral("back")}));
+
+    copy(*model, QStringLiteral("new"));
+    EXPECT_EQ(model->historyStorageError(), QString());
+    EXPECT_EQ(texts(*model).first(), QStringLiteral("new"));
+    EXPECT_EQ(texts(*make(file)),
+        (QStringList{QStringLiteral("ahead"), QStringLiteral("new"), QStringLiteral("old"), QStringLiteral("back")}));
+}
+
 TEST_F(ClipboardCaptureTest, InMemoryHistoryCreatesNoFile)
 {
     auto model = make();

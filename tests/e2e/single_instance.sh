@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One running Kestrum per session bus: a second start hands over to the first and exits 0, the
-# first keeps running; SIGTERM and SIGINT end the running instance with status 0. Each phase runs
-# on its own private session bus, all on one private Xvfb display, with throw-away HOME and XDG
-# folders.
+# first keeps running; SIGTERM and SIGINT end the running instance with status 0, a second quit
+# signal before the teardown is done ends it at once, and the tools it starts inherit none of its
+# sockets. Each phase runs on its own private session bus, all on one private Xvfb display, with
+# throw-away HOME and XDG folders.
 #
 #   single_instance.sh PATH/TO/kestrum
 set -euo pipefail
@@ -123,6 +124,43 @@ phase_interrupt() {
     say "SIGINT: exit status 0, name released"
 }
 
+# Every socket kestrum holds is close-on-exec, so the tools it starts inherit none; the socket
+# pair that carries quit signals to the event loop among them.
+check_sockets_close_on_exec() {
+    local pid=$1 fd flags sockets=0
+    for fd in /proc/"$pid"/fd/*; do
+        [[ $(readlink "$fd") == socket:* ]] || continue
+        sockets=$((sockets + 1))
+        flags=$(awk '$1 == "flags:" { print $2 }' "/proc/$pid/fdinfo/${fd##*/}")
+        # O_CLOEXEC is 02000000 (octal).
+        (((8#$flags & 8#2000000) != 0)) || fail "socket fd ${fd##*/} of kestrum is not close-on-exec (flags $flags)"
+    done
+    [ "$sockets" -gt 0 ] || fail "kestrum holds no socket at all (expected its X and bus connections)"
+    say "all $sockets sockets of kestrum are close-on-exec"
+}
+
+is_stopped() { grep -q '^State:[[:space:]]*T' "/proc/$1/status" 2>/dev/null; }
+
+# A second quit signal while the first one's teardown has not finished ends kestrum at once with
+# 128 + its number. The process is held stopped while both signals arrive, so when it goes on the
+# second comes before the event loop can have seen the first.
+phase_second_signal() {
+    start_kestrum signals
+    local pid=$started
+    await_name "$pid" signals
+    check_sockets_close_on_exec "$pid"
+    kill -STOP "$pid"
+    poll 5 is_stopped "$pid" || fail "kestrum did not stop on SIGSTOP"
+    kill -TERM "$pid"
+    kill -INT "$pid"
+    kill -CONT "$pid"
+    await_exit "$pid" 5 "kestrum after SIGTERM and SIGINT"
+    # Pending signals are delivered in either order; the second one decides the status.
+    [ "$exit_status" -eq $((128 + 2)) ] || [ "$exit_status" -eq $((128 + 15)) ] ||
+        fail "after two quit signals kestrum exited with status $exit_status, expected 130 or 143"
+    say "second quit signal: ended at once with status $exit_status"
+}
+
 # A bus whose policy refuses the name: there is no other instance to hand over to, so this one
 # has to keep running rather than quit as if it had handed over.
 phase_name_refused() {
@@ -211,7 +249,7 @@ script=$(realpath "$0")
 run_phase() {
     dbus-run-session "$@" -- bash "$script" --phase "$phase" "$binary" "$logs" 2>>"$logs/dbus.err"
 }
-for phase in second_start interrupt; do
+for phase in second_start interrupt second_signal; do
     run_phase || fail "phase $phase failed"
 done
 phase=name_refused

@@ -115,6 +115,59 @@ QDateTime utc(int y, int mo, int d, int h, int mi, int s, int ms)
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
 }
 
+// `levels` arrays, or dictionaries, one inside the other around `inner`.
+QVariant nested(int levels, bool dictionaries, const QVariant& inner)
+{
+    QVariant v = inner;
+    for (int i = 0; i < levels; ++i)
+        v = dictionaries ? QVariant(QVariantMap{{QStringLiteral("k"), v}}) : QVariant(QVariantList{v});
+    return v;
+}
+
+QDateTime fromMs(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+}
+
+// The reader takes dates whose milliseconds since 1970 stay below 9e18 either way. 9e18 - 1024
+// is the largest double below that, so its stored seconds come back exactly.
+constexpr qint64 kLatestReadableMs = 8'999'999'999'999'998'976;
+
+// Values at the edges of what the settings file can hold and its reader takes back.
+struct BoundaryCase {
+    std::string name;
+    QVariant value;
+    bool storable;
+};
+
+std::vector<BoundaryCase> boundaryCases()
+{
+    constexpr int limit = Defaults::kMaxNesting;
+    const QVariant scalar(QStringLiteral("inner"));
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    constexpr qint64 min = std::numeric_limits<qint64>::min();
+    return {
+        {"DateLatestReadable", QVariant(fromMs(kLatestReadableMs)), true},
+        {"DateEarliestReadable", QVariant(fromMs(-kLatestReadableMs)), true},
+        // Below the limit as an integer, but its stored seconds read back at it.
+        {"DateOneMsBelowTheLimit", QVariant(fromMs(8'999'999'999'999'999'999)), false},
+        {"DateOneMsAboveMinusTheLimit", QVariant(fromMs(-8'999'999'999'999'999'999)), false},
+        {"DateAtTheLimit", QVariant(fromMs(9'000'000'000'000'000'000)), false},
+        {"DateAtMinusTheLimit", QVariant(fromMs(-9'000'000'000'000'000'000)), false},
+        {"DateLatestQDateTime", QVariant(fromMs(max)), false},
+        {"DateEarliestQDateTime", QVariant(fromMs(min)), false},
+        {"DateBeyondTheLimitInsideAnArray",
+            QVariant(QVariantList{QVariant(true), QVariant(fromMs(9'000'000'000'000'000'000))}), false},
+        {"ArraysNestedToTheLimit", nested(limit, false, scalar), true},
+        {"DictionariesNestedToTheLimit", nested(limit, true, scalar), true},
+        {"EmptyArrayAtTheLimit", nested(limit - 1, false, QVariant(QVariantList{})), true},
+        {"ArraysNestedOnePastTheLimit", nested(limit + 1, false, scalar), false},
+        {"DictionariesNestedOnePastTheLimit", nested(limit + 1, true, scalar), false},
+        {"MixedNestedOnePastTheLimit", nested(limit, true, QVariant(QVariantList{scalar})), false},
+        {"EmptyDictionaryOnePastTheLimit", nested(limit, false, QVariant(QVariantMap{})), false},
+    };
+}
+
 // ---------------------------------------------------------------------------------------------
 // Both backends behind one face: write through one suite object, read back through another.
 
@@ -174,7 +227,7 @@ std::vector<RoundTripCase> roundTripCases()
     const QDateTime date = utc(2026, 1, 15, 12, 34, 56, 789);
     const QVariantList mixed{QVariant(true), QVariant(qint64(7)), QVariant(2.5), QVariant(QStringLiteral("x")),
         QVariant(withNul), QVariant(date), QVariant(-inf), QVariant(QVariantList{QVariant(false)})};
-    const QVariantMap nested{
+    const QVariantMap dictionaries{
         {QStringLiteral("outer"),
             QVariantMap{{QStringLiteral("list"),
                             QVariantList{QVariant(qint64(1)), QVariant(QStringLiteral("two")),
@@ -186,7 +239,7 @@ std::vector<RoundTripCase> roundTripCases()
         {QStringLiteral("strings"), QVariantList{QVariant(QStringLiteral("only"))}},
     };
     const qint64 big = qint64(1) << 62;
-    return {
+    std::vector<RoundTripCase> cases{
         {"BoolTrue", QVariant(true), QVariant(true)},
         {"BoolFalse", QVariant(false), QVariant(false)},
         {"IntIsNotDouble", QVariant(42), QVariant(qint64(42))},
@@ -220,8 +273,12 @@ std::vector<RoundTripCase> roundTripCases()
             QVariant(QVariantList{QVariant(QStringLiteral("a"))})},
         {"EmptyArray", QVariant(QVariantList{}), QVariant(QVariantList{})},
         {"MixedArray", QVariant(mixed), QVariant(mixed)},
-        {"NestedDictionaries", QVariant(nested), QVariant(nested)},
+        {"NestedDictionaries", QVariant(dictionaries), QVariant(dictionaries)},
     };
+    for (const auto& b : boundaryCases())
+        if (b.storable)
+            cases.push_back({b.name, b.value, b.value});
+    return cases;
 }
 
 class DefaultsRoundTrip : public ::testing::TestWithParam<std::tuple<Backend, RoundTripCase>> { };
@@ -263,7 +320,8 @@ TEST(DefaultsRoundTripAll, WholeTableInOneFile)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Values outside the supported types are refused and change nothing.
+// Values outside the supported types, and values the settings file could not give back, are
+// refused and change nothing.
 
 struct RejectedCase {
     std::string name;
@@ -272,7 +330,7 @@ struct RejectedCase {
 
 std::vector<RejectedCase> rejectedCases()
 {
-    return {
+    std::vector<RejectedCase> cases{
         {"Url", QVariant(QUrl(QStringLiteral("https://example.org/")))},
         {"Point", QVariant(QPoint(1, 2))},
         {"Uuid", QVariant(QUuid::createUuid())},
@@ -287,6 +345,10 @@ std::vector<RejectedCase> rejectedCases()
             QVariant(
                 QVariantMap{{QStringLiteral("a"), QVariantList{QVariantMap{{QStringLiteral("d"), QDateTime()}}}}})},
     };
+    for (const auto& b : boundaryCases())
+        if (!b.storable)
+            cases.push_back({b.name, b.value});
+    return cases;
 }
 
 class DefaultsRejects : public ::testing::TestWithParam<std::tuple<Backend, RejectedCase>> { };
@@ -847,6 +909,22 @@ TEST_F(JsonFileDefaultsTest, ReadOnlySuiteReadsAValidFile)
     suite.remove(QStringLiteral("list"));
     suite.setBool(QStringLiteral("new"), true);
     EXPECT_EQ(readFile(suitePath()), before);
+}
+
+// What set() refuses at the edges is what the reader would refuse, found in Qt's JSON reader
+// (1024 levels) and the reading of dates; an empty container one past the nesting limit is the
+// one value refused although it would still read back.
+TEST(JsonFileDefaultsLimits, RefusedValuesAreTheOnesTheReaderRefuses)
+{
+    for (const auto& b : boundaryCases()) {
+        SCOPED_TRACE(b.name);
+        bool ok = false;
+        const QByteArray bytes = JsonFileDefaults::encode({{QStringLiteral("key"), b.value}}, &ok);
+        ASSERT_TRUE(ok);
+        if (b.name == "EmptyDictionaryOnePastTheLimit")
+            continue;
+        EXPECT_EQ(JsonFileDefaults::decode(bytes).has_value(), b.storable);
+    }
 }
 
 TEST_F(JsonFileDefaultsTest, EncodeRefusesUnsupportedValue)
