@@ -16,7 +16,7 @@ const QString ActivityPage::kHint
 
 QString ActivityPage::timeText(const QDateTime& date, const QLocale& locale)
 {
-    return locale.toString(date.toLocalTime().time(), QLocale::ShortFormat);
+    return kit::hoursAndMinutes(date.toLocalTime().time(), locale);
 }
 
 namespace {

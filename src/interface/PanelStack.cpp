@@ -89,6 +89,8 @@ QWidget* PanelStack::buildToolbar()
     // Quitting runs the delegate's teardown through the application's aboutToQuit.
     connect(m_menu->addAction(QStringLiteral("Beenden")), &QAction::triggered, qApp, &QCoreApplication::quit,
         Qt::QueuedConnection);
+    // A screen reader's press runs an item without closing the menu.
+    connect(m_menu, &QMenu::triggered, m_menu, &QMenu::hide);
     // Popped up rather than run: a press from a screen reader must not wait in a nested loop.
     connect(m_overflow, &QAbstractButton::clicked, this,
         [this] { m_menu->popup(m_overflow->mapToGlobal(QPoint(0, m_overflow->height()))); });

@@ -83,7 +83,7 @@ QString StatusRow::clockHelp(const QDateTime& date, const QLocale& locale)
 {
     const QDateTime local = date.toLocalTime();
     return locale.toString(local.date(), QLocale::LongFormat) + QStringLiteral(", ")
-        + locale.toString(local.time(), QLocale::ShortFormat);
+        + kit::hoursAndMinutes(local.time(), locale);
 }
 
 QString StatusRow::micHelp(bool inUse)

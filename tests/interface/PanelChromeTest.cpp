@@ -396,6 +396,21 @@ TEST(StatusRowTexts, ClockInTheUsersLocale)
     EXPECT_TRUE(help.contains(QStringLiteral("09:41"))) << help.toStdString();
 }
 
+TEST(ActivityTexts, TimeOfDayWithoutDayOrSeconds)
+{
+    const QDateTime yesterday(QDate::currentDate().addDays(-1), QTime(21, 5, 33));
+    const std::pair<const char*, QString> cases[] = {
+        {"de_DE", QStringLiteral("21:05")},
+        {"C", QStringLiteral("21:05")},
+        {"en_US", QStringLiteral("9:05\u202fPM")},
+    };
+    for (const auto& [locale, text] : cases) {
+        const QString got = ActivityPage::timeText(yesterday, QLocale(QString::fromLatin1(locale)));
+        EXPECT_TRUE(got == text || got == QString(text).replace(QChar(0x202f), QLatin1Char(' ')))
+            << locale << ": " << got.toStdString();
+    }
+}
+
 TEST(StatusRowTexts, MicrophoneAndBattery)
 {
     EXPECT_EQ(StatusRow::micHelp(true), QStringLiteral("Mikrofonaktivität am Standard-Eingabegerät erkannt"));

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyleFactory>
@@ -51,6 +52,12 @@ QFont font(int points, QFont::Weight weight)
     f.setPixelSize(points);
     f.setWeight(weight);
     return f;
+}
+
+QString hoursAndMinutes(const QTime& time, const QLocale& locale)
+{
+    static const QRegularExpression seconds(QStringLiteral("[^Hhm]?s+"));
+    return locale.toString(time, locale.timeFormat(QLocale::ShortFormat).remove(seconds));
 }
 
 QLabel* plainLabel(const QString& text, QWidget* parent)

@@ -4,8 +4,10 @@
 #include <QColor>
 #include <QFont>
 #include <QFrame>
+#include <QLocale>
 #include <QScrollArea>
 #include <QString>
+#include <QTime>
 #include <QToolButton>
 
 #include <functional>
@@ -30,6 +32,9 @@ QColor white(double opacity);
 
 // The system font at a size in points; a point is one device-independent pixel.
 QFont font(int points, QFont::Weight weight = QFont::Normal);
+
+// A time of day in the locale's short form, without seconds even where that form has them.
+QString hoursAndMinutes(const QTime& time, const QLocale& locale);
 
 // A label for data from outside: always plain text, never rich text.
 QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
