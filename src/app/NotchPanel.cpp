@@ -48,6 +48,8 @@ NotchPanel::NotchPanel(Model& model, Workspace* workspace)
     kit::applyDarkStyle(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The delegate decides the window's size; what the page holds never holds it larger.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     m_root = new RootView(model, workspace, this);
     layout->addWidget(m_root);
     connect(m_root, &RootView::shapeChanged, this, &NotchPanel::updateMask);

@@ -94,7 +94,11 @@ atspi_press "page tab" "Verlauf" || fail "the tab Verlauf could not be pressed"
 atspi_wait label "Schon kopiert." 5 || fail "pressing Verlauf: the title did not change; labels: $(atspi_names label)"
 expect_panel 620 466 5 "pressing Verlauf"
 [ "$(panel_default_string lastPage)" = "Verlauf" ] || fail "pressing Verlauf stored page [$(panel_default_string lastPage)]"
-echo "chrome: pressing the tab Verlauf showed Schon kopiert. at 620x466"
+atspi_press "page tab" "Übersicht" || fail "the tab Übersicht could not be pressed"
+expect_panel 620 378 5 "back on the overview, the panel shrinks again"
+atspi_press "page tab" "Verlauf" || fail "the tab Verlauf could not be pressed again"
+expect_panel 620 466 5 "pressing Verlauf again"
+echo "chrome: pressing the tab Verlauf showed Schon kopiert. at 620x466; the overview shrank it back"
 
 open_activity balanced 620 466
 for title in "Fokus beendet" "Bildschirmfoto gesichert" "Tastenkürzel belegt"; do
