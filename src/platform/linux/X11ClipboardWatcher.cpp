@@ -32,6 +32,23 @@ bool isMetaTarget(const QString& name)
     return meta.contains(name);
 }
 
+// Where a text target stands in the order the text is asked for; -1 for other targets.
+constexpr int kTextPreferences = 5;
+int textPreference(const QString& name)
+{
+    if (name == QLatin1String("UTF8_STRING"))
+        return 0;
+    if (name.compare(QLatin1String("text/plain;charset=utf-8"), Qt::CaseInsensitive) == 0)
+        return 1;
+    if (name == QLatin1String("STRING"))
+        return 2;
+    if (name.compare(QLatin1String("text/plain"), Qt::CaseInsensitive) == 0)
+        return 3;
+    if (name == QLatin1String("TEXT"))
+        return 4;
+    return -1;
+}
+
 bool isTextTarget(const QString& name)
 {
     static const QStringList text = {QStringLiteral("UTF8_STRING"), QStringLiteral("STRING"), QStringLiteral("TEXT"),
@@ -311,8 +328,12 @@ bool X11ClipboardWatcher::pollConnection(int timeoutMs)
 X11ClipboardWatcher::Outcome X11ClipboardWatcher::atomNames(
     const QList<xcb_atom_t>& atoms, QHash<xcb_atom_t, QString>& names)
 {
+    // On a stop the answers still due are left unread: the connection is closed right after.
     QList<std::pair<xcb_atom_t, unsigned int>> asked;
     for (xcb_atom_t atom : atoms) {
+        // Sending waits whenever the server falls behind, so the stop is looked at between requests.
+        if (m_stop)
+            return Outcome::stopped;
         if (atom == XCB_NONE)
             continue;
         const auto known = m_names.constFind(atom);
@@ -328,11 +349,8 @@ X11ClipboardWatcher::Outcome X11ClipboardWatcher::atomNames(
         Outcome why = Outcome::stopped;
         void* answer = m_stop ? nullptr : waitForReply(asked[i].second, why);
         XcbReply<xcb_get_atom_name_reply_t> reply(static_cast<xcb_get_atom_name_reply_t*>(answer));
-        if (why == Outcome::stopped) {
-            for (qsizetype rest = i; rest < asked.size(); ++rest)
-                xcb_discard_reply(m_connection, asked[rest].second);
+        if (why == Outcome::stopped)
             return Outcome::stopped;
-        }
         if (!reply)
             continue;
         const QString name
@@ -365,6 +383,8 @@ X11ClipboardWatcher::Outcome X11ClipboardWatcher::fetch(
         seen.reserve(count);
         offered.reserve(count);
         for (qsizetype i = 0; i < count; ++i) {
+            if (m_stop)
+                return Outcome::stopped;
             xcb_atom_t atom = XCB_NONE;
             std::memcpy(&atom, targets.bytes.constData() + i * qsizetype(sizeof atom), sizeof atom);
             if (!seen.contains(atom)) {
@@ -379,9 +399,17 @@ X11ClipboardWatcher::Outcome X11ClipboardWatcher::fetch(
     QHash<xcb_atom_t, QString> names;
     if (atomNames(offered, names) == Outcome::stopped)
         return Outcome::stopped;
+    // Text targets grouped by preference, each group in the owner's order.
+    QList<xcb_atom_t> textTargets[kTextPreferences];
     QStringList others;
     for (xcb_atom_t atom : offered) {
+        if (m_stop)
+            return Outcome::stopped;
         const QString name = names.value(atom);
+        if (const int preference = textPreference(name); preference >= 0) {
+            textTargets[preference].append(atom);
+            continue;
+        }
         if (name.isEmpty() || isMetaTarget(name) || isTextTarget(name))
             continue;
         if (atom != m_atoms.hint) {
@@ -407,20 +435,8 @@ X11ClipboardWatcher::Outcome X11ClipboardWatcher::fetch(
     }
 
     QList<xcb_atom_t> candidates;
-    auto offer = [&](auto accept) {
-        for (xcb_atom_t atom : offered) {
-            if (accept(names.value(atom)) && !candidates.contains(atom))
-                candidates.append(atom);
-        }
-    };
-    offer([](const QString& n) { return n == QLatin1String("UTF8_STRING"); });
-    offer([](const QString& n) {
-        return n.compare(QLatin1String("text/plain;charset=utf-8"), Qt::CaseInsensitive) == 0;
-    });
-    offer([](const QString& n) { return n == QLatin1String("STRING"); });
-    offer([](const QString& n) { return n.compare(QLatin1String("text/plain"), Qt::CaseInsensitive) == 0; });
-    offer([](const QString& n) { return n == QLatin1String("TEXT"); });
-
+    for (const QList<xcb_atom_t>& group : textTargets)
+        candidates.append(group);
     const Outcome text = fetchText(candidates, time, out);
     out.types.append(others);
     return text;
