@@ -1,6 +1,7 @@
 // The clipboard watcher against a real X server and an owner offering many targets: the time from
 // starting a watcher to its first snapshot (a plain copy, an offer at the bound, one of a million
-// targets, which is turned down), and the time to drop a watcher while it reads the huge offer.
+// targets, which is turned down, and the same with the bound lifted), and the time to drop a
+// watcher while it reads the huge offer.
 // Needs $DISPLAY (scripts/bench runs it on Xvfb). Exit status 1 when dropping takes 1 s or more.
 #include "platform/Pasteboard.h"
 #include "platform/linux/X11ClipboardWatcher.h"
@@ -144,16 +145,19 @@ struct Published {
     }
 };
 
-// From starting a watcher (its own X connection) to the snapshot of the owner's offer.
+// From starting a watcher (its own X connection) to the snapshot of the owner's offer. The last
+// row lifts the bound on targets, to show the work it saves.
 void BM_FirstSnapshot(benchmark::State& state)
 {
     const qsizetype extra = state.range(0);
+    ClipboardLimits limits;
+    limits.maxTargets = state.range(1);
     Owner& owner = ownerOffering(extra);
-    const bool readable = extra + kUsualTargets <= ClipboardLimits{}.maxTargets;
+    const bool readable = extra + kUsualTargets <= limits.maxTargets;
     for (auto _ : state) {
         Published published;
         const auto start = Clock::now();
-        auto watcher = X11ClipboardWatcher::create(0, 0, {}, published.callback());
+        auto watcher = X11ClipboardWatcher::create(0, 0, limits, published.callback());
         abortOn(!watcher, "no X display with XFixes");
         const auto snapshot = published.wait();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
@@ -165,13 +169,19 @@ void BM_FirstSnapshot(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FirstSnapshot)
-    ->ArgName("targets")
-    ->Arg(0)
-    ->Arg(ClipboardLimits{}.maxTargets - kUsualTargets)
-    ->Arg(1000000)
+    ->ArgNames({"targets", "bound"})
+    ->Args({0, ClipboardLimits{}.maxTargets})
+    ->Args({ClipboardLimits{}.maxTargets - kUsualTargets, ClipboardLimits{}.maxTargets})
+    ->Args({1000000, ClipboardLimits{}.maxTargets})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(30);
+BENCHMARK(BM_FirstSnapshot)
+    ->ArgNames({"targets", "bound"})
+    ->Args({1000000, 2000000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 bool g_dropGoalMissed = false;
 
