@@ -1,4 +1,5 @@
 #include "platform/linux/LinuxPasteboard.h"
+#include "platform/linux/X11ClipboardWatcher.h"
 
 #include "support/TestSupport.h"
 
@@ -15,7 +16,10 @@
 
 #include <xcb/xcb.h>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 namespace kestrum {
 namespace {
@@ -42,6 +46,26 @@ QByteArray largeText(qsizetype bytes)
     while (out.size() < bytes)
         out.append(line);
     return out;
+}
+
+// Runs `work` on a thread of its own and waits up to `ms` for it. A hang fails the test instead of
+// stopping the whole run: the thread is then left behind with what it holds.
+bool finishesWithin(std::function<void()> work, int ms)
+{
+    struct State {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+    };
+    auto state = std::make_shared<State>();
+    std::thread([state, work = std::move(work)] {
+        work();
+        const std::lock_guard lock(state->mutex);
+        state->done = true;
+        state->finished.notify_all();
+    }).detach();
+    std::unique_lock lock(state->mutex);
+    return state->finished.wait_for(lock, std::chrono::milliseconds(ms), [&] { return state->done; });
 }
 
 class LinuxPasteboardTest : public ::testing::Test {
@@ -274,6 +298,80 @@ INSTANTIATE_TEST_SUITE_P(Owners, OwnedCopyTest,
             {QStringLiteral("--incr"), QStringLiteral("4096"), QStringLiteral("--stall-incr")}, largeText(64 * 1024),
             {}, false, ClipboardLimits{}}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// Owners offering many types. Toolkits offer a few dozen; an offer over the bound is taken as one
+// without text and is not read further, and neither a huge offer nor its owner quitting keeps the
+// next copy from being read.
+struct ManyTargets {
+    const char* name;
+    qsizetype extra; // targets besides the owner's usual TARGETS, TIMESTAMP and two text targets
+    bool twice; // every target listed twice
+    bool textRead;
+};
+
+void PrintTo(const ManyTargets& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+constexpr qsizetype kUsualTargets = 4;
+
+class ManyTargetsTest : public LinuxPasteboardTest, public ::testing::WithParamInterface<ManyTargets> { };
+
+TEST_P(ManyTargetsTest, IsReportedAndSoIsTheOwnerQuitting)
+{
+    const ManyTargets& c = GetParam();
+    QStringList options = {QStringLiteral("--targets"), QString::number(c.extra)};
+    if (c.twice)
+        options << QStringLiteral("--twice");
+    QStringList types;
+    if (c.textRead) {
+        types << PasteboardType::string;
+        for (qsizetype i = 0; i < c.extra; ++i)
+            types << QStringLiteral("CLIPBOARD_OWNER_TARGET_%1").arg(i);
+    }
+
+    const qint64 before = board->changeCount();
+    QProcess* owner = startOwner(options, "viele Typen");
+    ASSERT_TRUE(waitFor([&] { return board->changeCount() != before; }));
+    EXPECT_EQ(board->changeCount(), before + 1);
+    EXPECT_EQ(board->types(), types);
+    EXPECT_EQ(board->string(), c.textRead ? std::optional(QStringLiteral("viele Typen")) : std::nullopt);
+
+    owner->terminate();
+    ASSERT_TRUE(waitFor([&] { return board->changeCount() == before + 2; }));
+    EXPECT_TRUE(board->types().isEmpty());
+    EXPECT_FALSE(board->string().has_value());
+    expectCountAfterNextCopy(before + 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, ManyTargetsTest,
+    ::testing::Values(ManyTargets{"AFew", 3, false, true}, ManyTargets{"AFewListedTwice", 3, true, true},
+        ManyTargets{"UpToTheBound", ClipboardLimits{}.maxTargets - kUsualTargets, false, true},
+        ManyTargets{"OneOverTheBound", ClipboardLimits{}.maxTargets - kUsualTargets + 1, false, false},
+        ManyTargets{"AMillion", 1000000, false, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// The watcher's destructor joins its thread: a read that does not stop would hang the program's exit.
+TEST_F(LinuxPasteboardTest, WatcherDroppedWhileReadingAHugeOfferStopsAtOnce)
+{
+    const qint64 before = board->changeCount();
+    QProcess* owner = startOwner({QStringLiteral("--targets"), QStringLiteral("1000000")}, "egal");
+    ASSERT_TRUE(waitFor([&] { return board->changeCount() != before; }));
+
+    std::shared_ptr<X11ClipboardWatcher> watcher
+        = X11ClipboardWatcher::create(0, 0, {}, [](std::shared_ptr<const ClipboardSnapshot>, bool) {});
+    ASSERT_TRUE(watcher);
+    // Its first read has begun once the owner saw a second TARGETS request (the board's was the first).
+    QByteArray log;
+    ASSERT_TRUE(waitFor([&] {
+        log += owner->readAllStandardOutput();
+        return log.count(" TARGETS\n") >= 2;
+    }));
+    // A generous bound that only a hang exceeds.
+    EXPECT_TRUE(finishesWithin([w = std::move(watcher)]() mutable { w.reset(); }, 5000));
+    expectCountAfterNextCopy(before + 2);
+}
 
 TEST_F(LinuxPasteboardTest, SecretHintValueIsReadable)
 {

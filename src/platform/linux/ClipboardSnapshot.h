@@ -37,6 +37,9 @@ struct ClipboardLimits {
     int transferTimeoutMs = 10000;
     // Larger contents are not read; the text is then missing from the snapshot.
     qsizetype maxBytes = qsizetype(32) * 1024 * 1024;
+    // An offer of more types (duplicates included) is taken as one without text and is not read
+    // further. Toolkits offer a few dozen; each type read costs a look-up of its name.
+    qsizetype maxTargets = 1024;
 };
 
 } // namespace kestrum

@@ -3,12 +3,16 @@
 #include "platform/Pasteboard.h"
 #include "platform/linux/Xcb.h"
 
+#include <QSet>
+
+#include <xcb/xcbext.h>
 #include <xcb/xfixes.h>
 
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +30,23 @@ bool isMetaTarget(const QString& name)
         QStringLiteral("SAVE_TARGETS"), QStringLiteral("DELETE"), QStringLiteral("INSERT_SELECTION"),
         QStringLiteral("INSERT_PROPERTY"), QStringLiteral("LENGTH")};
     return meta.contains(name);
+}
+
+// Where a text target stands in the order the text is asked for; -1 for other targets.
+constexpr int kTextPreferences = 5;
+int textPreference(const QString& name)
+{
+    if (name == QLatin1String("UTF8_STRING"))
+        return 0;
+    if (name.compare(QLatin1String("text/plain;charset=utf-8"), Qt::CaseInsensitive) == 0)
+        return 1;
+    if (name == QLatin1String("STRING"))
+        return 2;
+    if (name.compare(QLatin1String("text/plain"), Qt::CaseInsensitive) == 0)
+        return 3;
+    if (name == QLatin1String("TEXT"))
+        return 4;
+    return -1;
 }
 
 bool isTextTarget(const QString& name)
@@ -197,8 +218,9 @@ void X11ClipboardWatcher::run()
 // server sent before it visible here.
 bool X11ClipboardWatcher::settled(xcb_window_t owner)
 {
-    XcbReply<xcb_get_selection_owner_reply_t> reply(
-        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, m_atoms.clipboard), nullptr));
+    Outcome why = Outcome::done;
+    XcbReply<xcb_get_selection_owner_reply_t> reply(static_cast<xcb_get_selection_owner_reply_t*>(
+        waitForReply(xcb_get_selection_owner(m_connection, m_atoms.clipboard).sequence, why)));
     while (xcb_generic_event_t* ev = xcb_poll_for_queued_event(m_connection)) {
         noteOwnerChange(ev);
         std::free(ev);
@@ -228,7 +250,6 @@ bool X11ClipboardWatcher::noteOwnerChange(const xcb_generic_event_t* event)
 xcb_generic_event_t* X11ClipboardWatcher::waitForEvent(
     const std::function<bool(const xcb_generic_event_t*)>& match, Clock::time_point deadline, Outcome& why)
 {
-    const int fd = xcb_get_file_descriptor(m_connection);
     for (;;) {
         while (xcb_generic_event_t* ev = xcb_poll_for_event(m_connection)) {
             if (noteOwnerChange(ev)) {
@@ -239,6 +260,9 @@ xcb_generic_event_t* X11ClipboardWatcher::waitForEvent(
             if (match && match(ev))
                 return ev;
             std::free(ev);
+            // Another client can send events without end: the stop and the deadline hold between them.
+            if (m_stop || (deadline != Clock::time_point::max() && Clock::now() >= deadline))
+                break;
         }
         if (xcb_connection_has_error(m_connection)) {
             why = Outcome::failed;
@@ -257,39 +281,85 @@ xcb_generic_event_t* X11ClipboardWatcher::waitForEvent(
             }
             timeoutMs = int(left);
         }
-        pollfd fds[2] = {{fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-        if (::poll(fds, 2, timeoutMs) < 0 && errno != EINTR) {
+        if (!pollConnection(timeoutMs)) {
             why = Outcome::failed;
             return nullptr;
-        }
-        if (fds[1].revents & POLLIN) {
-            uint64_t count = 0;
-            [[maybe_unused]] const auto got = ::read(m_wakeFd, &count, sizeof count);
         }
     }
 }
 
-QHash<xcb_atom_t, QString> X11ClipboardWatcher::atomNames(const QList<xcb_atom_t>& atoms)
+void* X11ClipboardWatcher::waitForReply(unsigned int sequence, Outcome& why)
 {
-    QList<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> asked;
-    for (xcb_atom_t atom : atoms) {
-        if (atom != XCB_NONE && !m_names.contains(atom))
-            asked.append({atom, xcb_get_atom_name(m_connection, atom)});
-    }
-    for (const auto& [atom, cookie] : asked) {
-        XcbReply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(m_connection, cookie, nullptr));
-        if (reply) {
-            m_names.insert(atom,
-                QString::fromUtf8(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get())));
+    xcb_flush(m_connection);
+    for (;;) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        // Reads what the server sent so far without blocking; events go to xcb's queue.
+        if (xcb_poll_for_reply(m_connection, sequence, &reply, &error)) {
+            std::free(error);
+            why = reply ? Outcome::done : Outcome::failed;
+            return reply;
+        }
+        if (m_stop) {
+            why = Outcome::stopped;
+            return nullptr;
+        }
+        if (!pollConnection(-1)) {
+            why = Outcome::failed;
+            return nullptr;
         }
     }
-    QHash<xcb_atom_t, QString> out;
-    for (xcb_atom_t atom : atoms) {
-        const auto it = m_names.constFind(atom);
-        if (it != m_names.constEnd())
-            out.insert(atom, *it);
+}
+
+// Waits until the X connection has data or the destructor knocks; false when poll fails.
+bool X11ClipboardWatcher::pollConnection(int timeoutMs)
+{
+    pollfd fds[2] = {{xcb_get_file_descriptor(m_connection), POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+    if (::poll(fds, 2, timeoutMs) < 0 && errno != EINTR)
+        return false;
+    if (fds[1].revents & POLLIN) {
+        uint64_t count = 0;
+        [[maybe_unused]] const auto got = ::read(m_wakeFd, &count, sizeof count);
     }
-    return out;
+    return true;
+}
+
+// All requests go out before the first answer is awaited: one round trip for the whole offer.
+X11ClipboardWatcher::Outcome X11ClipboardWatcher::atomNames(
+    const QList<xcb_atom_t>& atoms, QHash<xcb_atom_t, QString>& names)
+{
+    // On a stop the answers still due are left unread: the connection is closed right after.
+    QList<std::pair<xcb_atom_t, unsigned int>> asked;
+    for (xcb_atom_t atom : atoms) {
+        // Sending waits whenever the server falls behind, so the stop is looked at between requests.
+        if (m_stop)
+            return Outcome::stopped;
+        if (atom == XCB_NONE)
+            continue;
+        const auto known = m_names.constFind(atom);
+        if (known != m_names.constEnd())
+            names.insert(atom, *known);
+        else
+            asked.append({atom, xcb_get_atom_name(m_connection, atom).sequence});
+    }
+    if (m_names.size() + asked.size() > kMaxCachedNames)
+        m_names.clear();
+    for (qsizetype i = 0; i < asked.size(); ++i) {
+        // Answers already received are taken without waiting, so the stop is looked at here too.
+        Outcome why = Outcome::stopped;
+        void* answer = m_stop ? nullptr : waitForReply(asked[i].second, why);
+        XcbReply<xcb_get_atom_name_reply_t> reply(static_cast<xcb_get_atom_name_reply_t*>(answer));
+        if (why == Outcome::stopped)
+            return Outcome::stopped;
+        if (!reply)
+            continue;
+        const QString name
+            = QString::fromUtf8(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+        names.insert(asked[i].first, name);
+        if (m_names.size() < kMaxCachedNames)
+            m_names.insert(asked[i].first, name);
+    }
+    return Outcome::done;
 }
 
 X11ClipboardWatcher::Outcome X11ClipboardWatcher::fetch(
@@ -298,35 +368,55 @@ X11ClipboardWatcher::Outcome X11ClipboardWatcher::fetch(
     if (owner == XCB_NONE)
         return Outcome::done;
 
-    Reply targets = convert(m_atoms.targets, time);
+    const Reply targets = convert(m_atoms.targets, time, m_limits.maxTargets * qsizetype(sizeof(xcb_atom_t)));
     if (targets.outcome == Outcome::superseded || targets.outcome == Outcome::stopped)
         return targets.outcome;
-    if (targets.outcome == Outcome::timedOut)
-        return Outcome::done; // the owner does not answer: a change whose contents are unreadable
+    // An owner that does not answer, or offers more than any toolkit: a change whose contents are
+    // unreadable.
+    if (targets.outcome == Outcome::timedOut || targets.outcome == Outcome::tooLarge)
+        return Outcome::done;
 
     QList<xcb_atom_t> offered;
     if (targets.outcome == Outcome::done && targets.format == 32) {
-        for (qsizetype at = 0; at + qsizetype(sizeof(xcb_atom_t)) <= targets.bytes.size(); at += sizeof(xcb_atom_t)) {
+        const qsizetype count = targets.bytes.size() / qsizetype(sizeof(xcb_atom_t));
+        QSet<xcb_atom_t> seen;
+        seen.reserve(count);
+        offered.reserve(count);
+        for (qsizetype i = 0; i < count; ++i) {
+            if (m_stop)
+                return Outcome::stopped;
             xcb_atom_t atom = XCB_NONE;
-            std::memcpy(&atom, targets.bytes.constData() + at, sizeof atom);
-            if (!offered.contains(atom))
+            std::memcpy(&atom, targets.bytes.constData() + i * qsizetype(sizeof atom), sizeof atom);
+            if (!seen.contains(atom)) {
+                seen.insert(atom);
                 offered.append(atom);
+            }
         }
     }
     if (offered.isEmpty()) // an owner without TARGETS: ask for text directly
         return fetchText({m_atoms.utf8, XCB_ATOM_STRING}, time, out);
 
-    const QHash<xcb_atom_t, QString> names = atomNames(offered);
+    QHash<xcb_atom_t, QString> names;
+    if (atomNames(offered, names) == Outcome::stopped)
+        return Outcome::stopped;
+    // Text targets grouped by preference, each group in the owner's order.
+    QList<xcb_atom_t> textTargets[kTextPreferences];
     QStringList others;
     for (xcb_atom_t atom : offered) {
+        if (m_stop)
+            return Outcome::stopped;
         const QString name = names.value(atom);
+        if (const int preference = textPreference(name); preference >= 0) {
+            textTargets[preference].append(atom);
+            continue;
+        }
         if (name.isEmpty() || isMetaTarget(name) || isTextTarget(name))
             continue;
         if (atom != m_atoms.hint) {
             others.append(name);
             continue;
         }
-        const Reply hint = convert(atom, time);
+        const Reply hint = convert(atom, time, m_limits.maxBytes);
         if (hint.outcome == Outcome::superseded || hint.outcome == Outcome::stopped)
             return hint.outcome;
         // A hint that cannot be read is taken as secret: a password must not end up stored in clear.
@@ -345,20 +435,8 @@ X11ClipboardWatcher::Outcome X11ClipboardWatcher::fetch(
     }
 
     QList<xcb_atom_t> candidates;
-    auto offer = [&](auto accept) {
-        for (xcb_atom_t atom : offered) {
-            if (accept(names.value(atom)) && !candidates.contains(atom))
-                candidates.append(atom);
-        }
-    };
-    offer([](const QString& n) { return n == QLatin1String("UTF8_STRING"); });
-    offer([](const QString& n) {
-        return n.compare(QLatin1String("text/plain;charset=utf-8"), Qt::CaseInsensitive) == 0;
-    });
-    offer([](const QString& n) { return n == QLatin1String("STRING"); });
-    offer([](const QString& n) { return n.compare(QLatin1String("text/plain"), Qt::CaseInsensitive) == 0; });
-    offer([](const QString& n) { return n == QLatin1String("TEXT"); });
-
+    for (const QList<xcb_atom_t>& group : textTargets)
+        candidates.append(group);
     const Outcome text = fetchText(candidates, time, out);
     out.types.append(others);
     return text;
@@ -368,10 +446,11 @@ X11ClipboardWatcher::Outcome X11ClipboardWatcher::fetchText(
     const QList<xcb_atom_t>& candidates, xcb_timestamp_t time, ClipboardSnapshot& out)
 {
     for (xcb_atom_t target : candidates) {
-        const Reply reply = convert(target, time);
+        const Reply reply = convert(target, time, m_limits.maxBytes);
         if (reply.outcome == Outcome::superseded || reply.outcome == Outcome::stopped)
             return reply.outcome;
-        if (reply.outcome == Outcome::timedOut || reply.outcome == Outcome::failed)
+        if (reply.outcome == Outcome::timedOut || reply.outcome == Outcome::failed
+            || reply.outcome == Outcome::tooLarge)
             return Outcome::done; // hung or too large: the text stays missing
         if (reply.outcome != Outcome::done || reply.format != 8 || reply.type == m_atoms.compoundText)
             continue;
@@ -384,7 +463,7 @@ X11ClipboardWatcher::Outcome X11ClipboardWatcher::fetchText(
     return Outcome::done;
 }
 
-X11ClipboardWatcher::Reply X11ClipboardWatcher::convert(xcb_atom_t target, xcb_timestamp_t time)
+X11ClipboardWatcher::Reply X11ClipboardWatcher::convert(xcb_atom_t target, xcb_timestamp_t time, qsizetype maxBytes)
 {
     Reply reply;
     // A fresh property per request, so a late answer to an abandoned one is told apart.
@@ -414,10 +493,10 @@ X11ClipboardWatcher::Reply X11ClipboardWatcher::convert(xcb_atom_t target, xcb_t
         reply.outcome = Outcome::refused;
         return reply;
     }
-    reply.outcome = readProperty(reply, 0);
+    reply.outcome = readProperty(reply, 0, maxBytes);
     if (reply.outcome == Outcome::done && reply.type == m_atoms.incr) {
         reply.bytes.clear();
-        reply.outcome = readIncremental(reply);
+        reply.outcome = readIncremental(reply, maxBytes);
     }
     if (reply.outcome != Outcome::done)
         reply.bytes.clear();
@@ -425,23 +504,31 @@ X11ClipboardWatcher::Reply X11ClipboardWatcher::convert(xcb_atom_t target, xcb_t
 }
 
 // Reads the whole property and deletes it, which also tells an incremental sender to go on.
-X11ClipboardWatcher::Outcome X11ClipboardWatcher::readProperty(Reply& into, qsizetype alreadyRead)
+// Together with `alreadyRead`, at most `maxBytes` are read.
+X11ClipboardWatcher::Outcome X11ClipboardWatcher::readProperty(Reply& into, qsizetype alreadyRead, qsizetype maxBytes)
 {
     QByteArray bytes;
     uint32_t offsetWords = 0;
     for (;;) {
-        XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection,
-            xcb_get_property(m_connection, 0, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, offsetWords, kReadWords),
-            nullptr));
+        // One unit more than the bound leaves, so a larger value shows without being read.
+        const qsizetype left = std::max<qsizetype>(0, maxBytes - alreadyRead - bytes.size());
+        const auto words = uint32_t(std::min<qsizetype>(kReadWords, left / 4 + 1));
+        Outcome why = Outcome::done;
+        XcbReply<xcb_get_property_reply_t> reply(static_cast<xcb_get_property_reply_t*>(waitForReply(
+            xcb_get_property(m_connection, 0, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, offsetWords, words)
+                .sequence,
+            why)));
+        if (why == Outcome::stopped)
+            return why;
         if (!reply || reply->type == XCB_NONE) {
             xcb_delete_property(m_connection, m_window, m_property);
             return Outcome::failed;
         }
         const int length = xcb_get_property_value_length(reply.get());
-        if (alreadyRead + bytes.size() + length + qsizetype(reply->bytes_after) > m_limits.maxBytes) {
+        if (alreadyRead + bytes.size() + length + qsizetype(reply->bytes_after) > maxBytes) {
             xcb_delete_property(m_connection, m_window, m_property);
             xcb_flush(m_connection);
-            return Outcome::failed;
+            return Outcome::tooLarge;
         }
         into.type = reply->type;
         into.format = reply->format;
@@ -458,7 +545,8 @@ X11ClipboardWatcher::Outcome X11ClipboardWatcher::readProperty(Reply& into, qsiz
 
 // The INCR protocol: the owner writes one chunk per deletion of the property and ends with an
 // empty one. The INCR property itself was deleted by readProperty, which starts the transfer.
-X11ClipboardWatcher::Outcome X11ClipboardWatcher::readIncremental(Reply& into)
+// Bounded in bytes and in time as a whole, so an owner sending tiny chunks for ever is cut off.
+X11ClipboardWatcher::Outcome X11ClipboardWatcher::readIncremental(Reply& into, qsizetype maxBytes)
 {
     const auto transferDeadline = Clock::now() + std::chrono::milliseconds(m_limits.transferTimeoutMs);
     const auto newValue = [this](const xcb_generic_event_t* ev) {
@@ -476,7 +564,7 @@ X11ClipboardWatcher::Outcome X11ClipboardWatcher::readIncremental(Reply& into)
         if (!ev)
             return why;
         Reply chunk;
-        const Outcome read = readProperty(chunk, all.size());
+        const Outcome read = readProperty(chunk, all.size(), maxBytes);
         if (read != Outcome::done)
             return read;
         if (chunk.bytes.isEmpty()) {

@@ -15,9 +15,11 @@
 namespace kestrum {
 
 // Watches the CLIPBOARD selection on its own X connection and thread, and reads each new content
-// of another client (targets, UTF-8 text, the password-manager hint) with bounded waits, so a
-// client that never answers cannot stall anyone but this thread. Ownership changes to windows of
-// this process's own Qt connection are not read: the caller knows what it wrote.
+// of another client (targets, UTF-8 text, the password-manager hint) with bounded waits and
+// bounded sizes, so a client that never answers or offers without end cannot stall anyone but
+// this thread, nor that thread for long. Every wait also ends when the watcher is dropped.
+// Ownership changes to windows of this process's own Qt connection are not read: the caller knows
+// what it wrote.
 class X11ClipboardWatcher {
 public:
     // Runs on the watcher's thread, once per content read. `initial` marks the content found at
@@ -36,7 +38,7 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    enum class Outcome { done, refused, timedOut, failed, superseded, stopped };
+    enum class Outcome { done, refused, timedOut, failed, tooLarge, superseded, stopped };
     struct Reply {
         Outcome outcome = Outcome::failed;
         QByteArray bytes;
@@ -50,17 +52,23 @@ private:
     bool isOwn(xcb_window_t window) const;
     Outcome fetch(xcb_window_t owner, xcb_timestamp_t time, ClipboardSnapshot& out);
     Outcome fetchText(const QList<xcb_atom_t>& candidates, xcb_timestamp_t time, ClipboardSnapshot& out);
-    Reply convert(xcb_atom_t target, xcb_timestamp_t time);
-    Outcome readProperty(Reply& into, qsizetype alreadyRead);
-    Outcome readIncremental(Reply& into);
+    // At most `maxBytes` of the owner's answer are read; a larger one is tooLarge.
+    Reply convert(xcb_atom_t target, xcb_timestamp_t time, qsizetype maxBytes);
+    Outcome readProperty(Reply& into, qsizetype alreadyRead, qsizetype maxBytes);
+    Outcome readIncremental(Reply& into, qsizetype maxBytes);
     bool settled(xcb_window_t owner);
     // Returns the first event that `match` accepts (the caller frees it), or nullptr with `why`.
     xcb_generic_event_t* waitForEvent(
         const std::function<bool(const xcb_generic_event_t*)>& match, Clock::time_point deadline, Outcome& why);
+    // The reply to the request with this sequence number (the caller frees it), or nullptr with
+    // `why`: failed for an X error or a broken connection, stopped when the watcher is dropped.
+    void* waitForReply(unsigned int sequence, Outcome& why);
+    bool pollConnection(int timeoutMs);
     bool noteOwnerChange(const xcb_generic_event_t* event);
     xcb_atom_t intern(const char* name);
     xcb_timestamp_t serverTime();
-    QHash<xcb_atom_t, QString> atomNames(const QList<xcb_atom_t>& atoms);
+    // Adds the names of the atoms to `names`; atoms without a name are left out.
+    Outcome atomNames(const QList<xcb_atom_t>& atoms, QHash<xcb_atom_t, QString>& names);
 
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_window = XCB_NONE;
@@ -83,6 +91,9 @@ private:
     xcb_atom_t m_properties[kProperties] = {};
     int m_nextProperty = 0;
     xcb_atom_t m_property = XCB_NONE;
+    // Names of atoms seen before. Another client can make up any number of atoms, so this starts
+    // over when full rather than grow.
+    static constexpr qsizetype kMaxCachedNames = 4096;
     QHash<xcb_atom_t, QString> m_names;
 
     // Latest owner change seen, in the server's order. Touched only by the watcher's thread.

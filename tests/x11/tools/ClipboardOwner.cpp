@@ -1,6 +1,6 @@
 // A small CLIPBOARD owner for the pasteboard tests.
 //
-//   clipboard-owner [--hint VALUE] [--incr BYTES] [--stall-incr] [--hang] FILE
+//   clipboard-owner [--hint VALUE] [--incr BYTES] [--stall-incr] [--hang] [--targets N [--twice]] FILE
 //
 // Takes the CLIPBOARD selection offering FILE's bytes as UTF-8 text (and the password-manager
 // hint target with VALUE), prints "ready", and serves requests until another client takes the
@@ -8,6 +8,9 @@
 //   --incr BYTES   sends texts larger than BYTES incrementally, in chunks of BYTES
 //   --stall-incr   starts an incremental transfer and never sends a chunk
 //   --hang         answers nothing at all
+//   --targets N    offers N more targets, distinct atoms named CLIPBOARD_OWNER_TARGET_<i>, after the
+//                  usual ones (it serves none of them)
+//   --twice        lists every target twice in the TARGETS answer
 
 #include <xcb/xcb.h>
 
@@ -45,9 +48,31 @@ std::string atomName(xcb_atom_t atom)
     return name;
 }
 
+// Interns many atoms with all requests sent before the first answer is awaited: one round trip
+// instead of one per atom.
+std::vector<xcb_atom_t> internMany(const std::string& prefix, size_t count)
+{
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    cookies.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const std::string name = prefix + std::to_string(i);
+        cookies.push_back(xcb_intern_atom(c, 0, uint16_t(name.size()), name.c_str()));
+    }
+    std::vector<xcb_atom_t> atoms;
+    atoms.reserve(count);
+    for (const xcb_intern_atom_cookie_t& cookie : cookies) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, cookie, nullptr);
+        if (r)
+            atoms.push_back(r->atom);
+        std::free(r);
+    }
+    return atoms;
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: clipboard-owner [--hint VALUE] [--incr BYTES] [--stall-incr] [--hang] FILE\n");
+    std::fprintf(stderr,
+        "usage: clipboard-owner [--hint VALUE] [--incr BYTES] [--stall-incr] [--hang] [--targets N [--twice]] FILE\n");
     return 2;
 }
 
@@ -60,6 +85,8 @@ int main(int argc, char** argv)
     size_t incr = 0;
     bool stallIncr = false;
     bool hang = false;
+    size_t extraTargets = 0;
+    bool twice = false;
     std::string file;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -72,6 +99,10 @@ int main(int argc, char** argv)
             stallIncr = true;
         } else if (arg == "--hang") {
             hang = true;
+        } else if (arg == "--targets" && i + 1 < argc) {
+            extraTargets = std::strtoul(argv[++i], nullptr, 10);
+        } else if (arg == "--twice") {
+            twice = true;
         } else if (file.empty()) {
             file = arg;
         } else {
@@ -110,6 +141,24 @@ int main(int argc, char** argv)
     const xcb_atom_t hintAtom = intern("x-kde-passwordManagerHint");
     const xcb_atom_t incrAtom = intern("INCR");
     const xcb_atom_t stamp = intern("CLIPBOARD_OWNER_STAMP");
+
+    std::vector<xcb_atom_t> offered = {targets, timestamp, utf8, plainUtf8};
+    if (withHint)
+        offered.push_back(hintAtom);
+    const std::vector<xcb_atom_t> extra = internMany("CLIPBOARD_OWNER_TARGET_", extraTargets);
+    if (extra.size() != extraTargets) {
+        std::fprintf(stderr, "clipboard-owner: could not intern %zu atoms\n", extraTargets);
+        return 1;
+    }
+    offered.insert(offered.end(), extra.begin(), extra.end());
+    if (twice) {
+        const std::vector<xcb_atom_t> once = offered;
+        offered.insert(offered.end(), once.begin(), once.end());
+    }
+    if (offered.size() * 4 > maxBytes) {
+        std::fprintf(stderr, "clipboard-owner: %zu targets do not fit in one request\n", offered.size());
+        return 1;
+    }
 
     const xcb_window_t window = xcb_generate_id(c);
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -168,9 +217,6 @@ int main(int argc, char** argv)
                 const xcb_atom_t property = req->property == XCB_NONE ? req->target : req->property;
                 xcb_atom_t answered = property;
                 if (req->target == targets) {
-                    std::vector<xcb_atom_t> offered = {targets, timestamp, utf8, plainUtf8};
-                    if (withHint)
-                        offered.push_back(hintAtom);
                     xcb_change_property(c, XCB_PROP_MODE_REPLACE, req->requestor, property, XCB_ATOM_ATOM, 32,
                         uint32_t(offered.size()), offered.data());
                 } else if (req->target == timestamp) {
