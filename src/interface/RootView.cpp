@@ -5,6 +5,7 @@
 #include "core/Preferences.h"
 #include "interface/ActivityPage.h"
 #include "interface/EmptyState.h"
+#include "interface/HistoryPage.h"
 #include "interface/HomePage.h"
 #include "interface/MiniView.h"
 #include "interface/PanelStack.h"
@@ -205,6 +206,12 @@ void RootView::setSearch(const QString& search)
     Q_EMIT searchChanged();
 }
 
+void RootView::setClipFilter(ClipKind filter)
+{
+    m_clipFilter = filter;
+    Q_EMIT clipFilterChanged();
+}
+
 QWidget* RootView::buildPage(Page page, QWidget* parent)
 {
     const auto stacked = [parent](QWidget* content, Qt::Alignment alignment, int spacing) {
@@ -220,6 +227,8 @@ QWidget* RootView::buildPage(Page page, QWidget* parent)
         return stacked(new HomePage(m_model), {}, 10);
     case Page::events:
         return stacked(new ActivityPage(m_model), {}, 12);
+    case Page::clipboard:
+        return stacked(new HistoryPage(m_model, *this), {}, 8);
     case Page::onboarding:
         return new QWidget(parent);
     default:

@@ -4,6 +4,7 @@
 #include "interface/PanelChrome.h"
 #include "interface/PanelStack.h"
 #include "interface/StatusRow.h"
+#include "productivity/ClipKind.h"
 
 #include <QPainterPath>
 #include <QPointer>
@@ -34,6 +35,9 @@ public:
     // The search text the history and commands pages share; every tab press empties it.
     const QString& search() const { return m_search; }
     void setSearch(const QString& search);
+    // The history page's kind filter, kept for the life of the view.
+    ClipKind clipFilter() const { return m_clipFilter; }
+    void setClipFilter(ClipKind filter);
     Navigator& navigator() { return m_navigator; }
     // The parts of the expanded face; null while another face shows.
     StatusRow* statusRow() const { return m_statusRow; }
@@ -46,6 +50,7 @@ public:
 Q_SIGNALS:
     void shapeChanged();
     void searchChanged();
+    void clipFilterChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -63,6 +68,7 @@ private:
     Workspace* m_workspace;
     Navigator m_navigator;
     QString m_search;
+    ClipKind m_clipFilter = ClipKind::all;
     QPointer<StatusRow> m_statusRow;
     QPointer<PanelStack> m_stack;
     Face m_face = Face::collapsed;

@@ -467,6 +467,25 @@ TEST(KitControls, LazyListBuildsInBatches)
     EXPECT_EQ(list.built(), 3);
 }
 
+TEST(KitControls, ClampedTextWrapsAnywhereAndEllipsizesTheThirdLine)
+{
+    const std::tuple<QString, int, QString> cases[] = {
+        {QStringLiteral("kurz"), 1, QStringLiteral("kurz")},
+        {QStringLiteral("eins\nzwei"), 2, QStringLiteral("zwei")},
+        {QString(5000, QLatin1Char('x')), 3, QStringLiteral("…")},
+        {QStringLiteral("<b>x</b>"), 1, QStringLiteral("<b>x</b>")},
+    };
+    for (const auto& [text, count, last] : cases) {
+        kit::ClampedText clamped(text, 11, 3);
+        const QStringList lines = clamped.lines(200);
+        ASSERT_EQ(lines.size(), count) << text.left(20).toStdString();
+        EXPECT_TRUE(lines.last().endsWith(last)) << lines.last().toStdString();
+        for (const QString& line : lines)
+            EXPECT_LE(clamped.fontMetrics().horizontalAdvance(line), 200);
+        EXPECT_EQ(clamped.heightForWidth(200), count * clamped.fontMetrics().lineSpacing());
+    }
+}
+
 TEST(KitControls, SegmentsAreExclusiveAndSwitchesToggle)
 {
     kit::SegmentedControl segments({QStringLiteral("Alle"), QStringLiteral("Apps"), QStringLiteral("Dateien")});

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyleFactory>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace kestrum::kit {
@@ -266,11 +267,47 @@ private:
     TabButton* tab() const { return static_cast<TabButton*>(widget()); }
 };
 
-QAccessibleInterface* tabAccessible(const QString& key, QObject* object)
+// A capsule is a button whose value says whether it is the chosen one.
+class CapsuleAccessible : public QAccessibleWidget {
+public:
+    explicit CapsuleAccessible(Capsule* capsule)
+        : QAccessibleWidget(capsule, QAccessible::Button)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return widget()->accessibleName();
+        if (t == QAccessible::Value)
+            return static_cast<Capsule*>(widget())->accessibleValue();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            static_cast<Capsule*>(widget())->click();
+    }
+};
+
+QAccessibleInterface* kitAccessible(const QString& key, QObject* object)
 {
-    if (key == QLatin1String("kestrum::kit::TabButton") && object && object->isWidgetType())
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (key == QLatin1String("kestrum::kit::TabButton"))
         return new TabAccessible(static_cast<TabButton*>(object));
+    if (key == QLatin1String("kestrum::kit::Capsule"))
+        return new CapsuleAccessible(static_cast<Capsule*>(object));
     return nullptr;
+}
+
+void installAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(kitAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
 }
 
 } // namespace
@@ -279,11 +316,7 @@ TabButton::TabButton(const QString& symbol, const QString& label, QWidget* paren
     : QAbstractButton(parent)
     , m_symbol(symbol)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(tabAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    installAccessibleFactory();
     setText(label);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
@@ -361,6 +394,7 @@ void TabButton::paintEvent(QPaintEvent*)
 Capsule::Capsule(const QString& text, QWidget* parent)
     : QAbstractButton(parent)
 {
+    installAccessibleFactory();
     setText(text);
     setAccessibleName(text);
     setCursor(Qt::PointingHandCursor);
@@ -380,10 +414,102 @@ void Capsule::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const bool on = isCheckable() && isChecked();
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.fillPath(roundedRect(r, r.height() / 2.0), on ? accent() : white(underMouse() ? 0.10 : 0.06));
-    p.setPen(on ? QColor(Qt::black) : white(0.85));
+    p.fillPath(
+        roundedRect(r, m_radius < 0 ? r.height() / 2.0 : m_radius), on ? accent() : white(underMouse() ? 0.10 : 0.05));
+    p.setPen(on ? QColor(Qt::black) : (m_radius < 0 ? white(0.85) : grey()));
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+void Capsule::setRadius(int radius)
+{
+    m_radius = radius;
+    update();
+}
+
+// --- ClampedText
+
+ClampedText::ClampedText(const QString& text, int points, int maxLines, QWidget* parent)
+    : QWidget(parent)
+    , m_maxLines(std::max(1, maxLines))
+{
+    // Only what the lines can hold is ever laid out.
+    constexpr qsizetype kLaidOut = 2000;
+    m_text = text.left(kLaidOut);
+    m_text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    m_text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    m_text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    setFont(kit::font(points));
+    setAccessibleName(text.left(200));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void ClampedText::setColour(const QColor& colour)
+{
+    m_colour = colour;
+    update();
+}
+
+QStringList ClampedText::lines(int width) const
+{
+    QStringList out;
+    if (width <= 0)
+        return out;
+    QTextLayout layout(m_text, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (int i = 0; i < m_maxLines; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        const int start = line.textStart();
+        const int end = start + line.textLength();
+        if (i == m_maxLines - 1 && end < m_text.size()) {
+            QString rest = m_text.mid(start);
+            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+            out << fontMetrics().elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        QString piece = m_text.mid(start, end - start);
+        while (piece.endsWith(QChar::LineSeparator))
+            piece.chop(1);
+        out << piece;
+    }
+    layout.endLayout();
+    return out;
+}
+
+int ClampedText::heightForWidth(int width) const
+{
+    return std::max<qsizetype>(1, lines(width).size()) * fontMetrics().lineSpacing();
+}
+
+QSize ClampedText::sizeHint() const
+{
+    const int w = std::min(fontMetrics().horizontalAdvance(m_text.left(200)) + 1, 400);
+    return {w, heightForWidth(w)};
+}
+
+QSize ClampedText::minimumSizeHint() const
+{
+    return {10, fontMetrics().lineSpacing()};
+}
+
+void ClampedText::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setPen(m_colour);
+    p.setFont(font());
+    int y = 0;
+    for (const QString& line : lines(width())) {
+        p.drawText(QRect(0, y, width(), fontMetrics().lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += fontMetrics().lineSpacing();
+    }
 }
 
 // --- Card
@@ -527,6 +653,13 @@ LazyList::LazyList(QWidget* parent, int spacing)
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A thin, quiet bar on the dark ground.
+    verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: rgba(255,255,255,60); border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::handle:vertical:hover { background: rgba(255,255,255,100); }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
     viewport()->setAutoFillBackground(false);
     m_body->setAutoFillBackground(false);
     m_rows->setContentsMargins(0, 0, 0, 0);

@@ -123,9 +123,43 @@ class Capsule : public QAbstractButton {
 public:
     explicit Capsule(const QString& text, QWidget* parent = nullptr);
     QSize sizeHint() const override;
+    // Corners of this radius instead of round ends.
+    void setRadius(int radius);
+    // What a screen reader hears as the value of a checked capsule ("Ausgewählt").
+    void setCheckedValue(const QString& value) { m_checkedValue = value; }
+    QString accessibleValue() const { return isChecked() ? m_checkedValue : QString(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_radius = -1;
+    QString m_checkedValue;
+};
+
+// Plain text in at most a number of lines, wrapped at words or, for a long word, anywhere; the
+// last line ends in an ellipsis when text is left over. For outside data of any length.
+class ClampedText : public QWidget {
+    Q_OBJECT
+
+public:
+    ClampedText(const QString& text, int points, int maxLines, QWidget* parent = nullptr);
+    QString text() const { return m_text; }
+    void setColour(const QColor& colour);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The lines as drawn at a width.
+    QStringList lines(int width) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    int m_maxLines;
+    QColor m_colour = Qt::white;
 };
 
 // A rounded panel of white at 4 %, the ground of rows and tiles.

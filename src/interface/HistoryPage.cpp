@@ -1,0 +1,231 @@
+#include "interface/HistoryPage.h"
+
+#include "core/Model.h"
+#include "interface/EmptyState.h"
+#include "interface/RootView.h"
+#include "interface/kit/Kit.h"
+#include "productivity/Productivity.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSet>
+#include <QVBoxLayout>
+
+namespace kestrum {
+
+const QString HistoryPage::kEmptyTitle = QStringLiteral("Keine passenden Einträge.");
+const QString HistoryPage::kEmptySubtitle
+    = QStringLiteral("Alle erfassten Kopien bleiben lokal gespeichert, bis du sie löschst.");
+
+namespace history {
+
+QList<Clip> visibleClips(
+    const QList<Clip>& clips, const QStringList& pins, const QString& search, ClipKind filter, const QDateTime& now)
+{
+    const QSet<QString> pinned(pins.begin(), pins.end());
+    QHash<QString, qsizetype> firstOfPinned;
+    if (!pinned.isEmpty()) {
+        for (qsizetype i = 0; i < clips.size(); ++i) {
+            if (pinned.contains(clips[i].text) && !firstOfPinned.contains(clips[i].text))
+                firstOfPinned.insert(clips[i].text, i);
+        }
+    }
+    const auto keep = [&](const QString& text, bool isPinned) {
+        return (search.isEmpty() || text.contains(search, Qt::CaseInsensitive)) && matches(filter, text, isPinned);
+    };
+    QList<Clip> out;
+    for (const QString& pin : pins) {
+        if (!keep(pin, true))
+            continue;
+        const auto found = firstOfPinned.constFind(pin);
+        out.append(found != firstOfPinned.constEnd() ? clips[*found] : Clip{QUuid::createUuid(), pin, now});
+    }
+    for (const Clip& clip : clips) {
+        if (!pinned.contains(clip.text) && keep(clip.text, false))
+            out.append(clip);
+    }
+    return out;
+}
+
+QString recordingSymbol(bool recording)
+{
+    return recording ? QStringLiteral("pause.circle") : QStringLiteral("play.circle");
+}
+
+} // namespace history
+
+namespace {
+
+// A row's copy button: the text and its kind, taking the row's free width.
+class CopyButton : public QAbstractButton {
+public:
+    CopyButton(const QString& text, QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setAccessibleName(text.left(200));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(4);
+        column->addWidget(new kit::ClampedText(text, 11, 3, this));
+        column->addWidget(kit::plainLabel(rawValue(classify(text)), 9, QFont::Normal, kit::accent(), this));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { }
+};
+
+class RowGround : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 9, 9);
+        p.fillPath(path, kit::white(underMouse() ? 0.07 : 0.045));
+    }
+};
+
+} // namespace
+
+HistoryPage::HistoryPage(Model& model, RootView& root, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_root(root)
+    , m_search(new QLineEdit(this))
+    , m_recording(new kit::SymbolButton(QString(), QStringLiteral("Erfassung pausieren oder fortsetzen"), this))
+    , m_clear(new kit::TextButton(QStringLiteral("Leeren"), 11, this))
+    , m_error(kit::plainLabel(QString(), 10, QFont::Normal, kit::orange(), this))
+    , m_list(new kit::LazyList(this, 5))
+    , m_empty(kestrum::emptyState(QStringLiteral("doc.on.clipboard"), kEmptyTitle, kEmptySubtitle, this))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    m_search->setPlaceholderText(QStringLiteral("Im Verlauf suchen …"));
+    m_search->setFont(kit::font(11));
+    m_search->setClearButtonEnabled(true);
+    m_search->setAccessibleName(QStringLiteral("Im Verlauf suchen"));
+    m_search->setText(m_root.search());
+    header->addWidget(m_search, 1);
+    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { m_root.setSearch(text); });
+    connect(&m_root, &RootView::searchChanged, this, [this] {
+        if (m_search->text() != m_root.search())
+            m_search->setText(m_root.search());
+        refresh();
+    });
+    header->addWidget(m_recording);
+    connect(m_recording, &QAbstractButton::clicked, this, [this] { m_model.setRecording(!m_model.recording()); });
+    m_clear->setColour(Qt::white);
+    kit::setHelp(m_clear, QStringLiteral("Gesamten lokal gespeicherten Verlauf einschließlich Favoriten leeren"));
+    connect(m_clear, &QAbstractButton::clicked, this, [this] { m_model.clearHistory(); });
+    header->addWidget(m_clear);
+    column->addLayout(header);
+
+    m_error->setWordWrap(true);
+    column->addWidget(m_error);
+
+    auto* chips = new QGridLayout;
+    chips->setSpacing(5);
+    for (int i = 0; i < int(kAllClipKinds.size()); ++i) {
+        const ClipKind kind = kAllClipKinds[size_t(i)];
+        auto* chip = new kit::Capsule(rawValue(kind), this);
+        chip->setRadius(7);
+        chip->setCheckable(true);
+        chip->setCheckedValue(QStringLiteral("Ausgewählt"));
+        chip->setAccessibleName(QStringLiteral("Filter: ") + rawValue(kind));
+        chip->setFixedHeight(26);
+        chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        connect(chip, &QAbstractButton::clicked, this, [this, kind] { m_root.setClipFilter(kind); });
+        chips->addWidget(chip, i / 5, i % 5);
+        m_chips.append(chip);
+    }
+    for (int c = 0; c < 5; ++c)
+        chips->setColumnStretch(c, 1);
+    column->addLayout(chips);
+    column->addWidget(m_empty);
+    column->addWidget(m_list, 1);
+
+    connect(&m_root, &RootView::clipFilterChanged, this, [this] {
+        refreshChips();
+        refresh();
+    });
+    connect(&m_model, &Model::clipsChanged, this, &HistoryPage::refresh);
+    connect(&m_model.productivity(), &Productivity::pinsChanged, this, &HistoryPage::refresh);
+    const auto recording
+        = [this] { m_recording->setSymbol(history::recordingSymbol(m_model.recording()), kit::white(0.85)); };
+    connect(&m_model, &Model::recordingChanged, this, recording);
+    const auto error = [this] {
+        m_error->setText(m_model.historyStorageError());
+        m_error->setVisible(!m_model.historyStorageError().isEmpty());
+    };
+    connect(&m_model, &Model::historyStorageErrorChanged, this, error);
+    recording();
+    error();
+    refreshChips();
+    refresh();
+}
+
+void HistoryPage::refreshChips()
+{
+    for (int i = 0; i < m_chips.size(); ++i)
+        m_chips[i]->setChecked(kAllClipKinds[size_t(i)] == m_root.clipFilter());
+}
+
+void HistoryPage::refresh()
+{
+    const QStringList& pins = m_model.productivity().pins();
+    m_shown = history::visibleClips(
+        m_model.clips(), pins, m_root.search(), m_root.clipFilter(), m_model.platform().clock.now());
+    m_empty->setVisible(m_shown.isEmpty());
+    m_list->setVisible(!m_shown.isEmpty());
+    const QSet<QString> pinned(pins.begin(), pins.end());
+    const QList<Clip> shown = m_shown;
+    m_list->reset(
+        int(shown.size()), [this, shown, pinned](int i) { return row(shown[i], pinned.contains(shown[i].text)); });
+}
+
+QWidget* HistoryPage::row(const Clip& clip, bool pinned)
+{
+    auto* ground = new RowGround;
+    ground->setAttribute(Qt::WA_Hover);
+    auto* row = new QHBoxLayout(ground);
+    row->setContentsMargins(9, 9, 9, 9);
+    row->setSpacing(6);
+    row->setAlignment(Qt::AlignTop);
+
+    auto* copy = new CopyButton(clip.text, ground);
+    const QString text = clip.text;
+    connect(copy, &QAbstractButton::clicked, this, [this, text] { m_model.copyBack(text); });
+    row->addWidget(copy, 1, Qt::AlignTop);
+
+    auto* pin = new kit::SymbolButton(pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"),
+        QStringLiteral("Favorit umschalten · wird lokal gespeichert"), ground);
+    pin->setSymbol(pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"), pinned ? kit::accent() : kit::grey());
+    connect(pin, &QAbstractButton::clicked, this, [this, text] { m_model.productivity().togglePin(text); });
+    row->addWidget(pin, 0, Qt::AlignTop);
+
+    auto* trash
+        = new kit::SymbolButton(QStringLiteral("trash"), QStringLiteral("Diesen Eintrag lokal löschen"), ground);
+    trash->setSymbol(QStringLiteral("trash"), kit::grey());
+    trash->setAccessibleName(QStringLiteral("Eintrag löschen"));
+    const Clip target = clip;
+    connect(trash, &QAbstractButton::clicked, this, [this, target] { m_model.deleteClip(target); });
+    row->addWidget(trash, 0, Qt::AlignTop);
+    return ground;
+}
+
+} // namespace kestrum
