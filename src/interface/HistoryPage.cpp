@@ -107,8 +107,14 @@ HistoryPage::HistoryPage(Model& model, RootView& root, QWidget* parent)
     , m_clear(new kit::TextButton(QStringLiteral("Leeren"), 11, this))
     , m_error(kit::plainLabel(QString(), 10, QFont::Normal, kit::orange(), this))
     , m_list(new kit::LazyList(this, 5))
-    , m_empty(kestrum::emptyState(QStringLiteral("doc.on.clipboard"), kEmptyTitle, kEmptySubtitle, this))
+    , m_empty(new QWidget(this))
 {
+    // The empty state sits at the top of the room the list would take.
+    auto* emptyColumn = new QVBoxLayout(m_empty);
+    emptyColumn->setContentsMargins(0, 0, 0, 0);
+    emptyColumn->addWidget(
+        kestrum::emptyState(QStringLiteral("doc.on.clipboard"), kEmptyTitle, kEmptySubtitle, m_empty));
+    emptyColumn->addStretch(1);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -156,7 +162,7 @@ HistoryPage::HistoryPage(Model& model, RootView& root, QWidget* parent)
     for (int c = 0; c < 5; ++c)
         chips->setColumnStretch(c, 1);
     column->addLayout(chips);
-    column->addWidget(m_empty);
+    column->addWidget(m_empty, 1);
     column->addWidget(m_list, 1);
 
     connect(&m_root, &RootView::clipFilterChanged, this, [this] {
@@ -177,6 +183,17 @@ HistoryPage::HistoryPage(Model& model, RootView& root, QWidget* parent)
     error();
     refreshChips();
     refresh();
+}
+
+void HistoryPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Typing goes to the search once the panel holds the keyboard (the history hot key). Only
+    // now is the field in the panel's window.
+    if (!m_focused) {
+        m_focused = true;
+        m_search->setFocus();
+    }
 }
 
 void HistoryPage::refreshChips()

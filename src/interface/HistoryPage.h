@@ -52,6 +52,9 @@ public:
     QWidget* emptyState() const { return m_empty; }
     const QList<Clip>& shown() const { return m_shown; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void refresh();
     void refreshChips();
@@ -67,6 +70,7 @@ private:
     kit::LazyList* m_list;
     QWidget* m_empty;
     QList<Clip> m_shown;
+    bool m_focused = false;
 };
 
 } // namespace kestrum
