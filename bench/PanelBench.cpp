@@ -1,5 +1,6 @@
 // Opening the panel and switching a tab, each up to the first painted frame of the page.
 #include "core/ModelTestSupport.h"
+#include "interface/HistoryPage.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
 #include "interface/kit/Kit.h"
@@ -58,6 +59,53 @@ void BM_SwitchTab(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SwitchTab)->Unit(benchmark::kMillisecond);
+
+// A history of 100,000 clips of mixed kinds, a fifth of them pinned candidates.
+QList<Clip> largeHistory()
+{
+    static const char* const shapes[] = {"Notiz %1 über das Treffen", "https://example.org/a/%1",
+        "person%1@example.org", "+49 30 %1", "%1,25", "/home/anna/Datei-%1.txt", "#%1", "let x%1 = f(y);"};
+    QList<Clip> clips;
+    clips.reserve(100000);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < 100000; ++i)
+        clips.append({QUuid::createUuid(), QString::fromUtf8(shapes[i % 8]).arg(i), now.addSecs(-i)});
+    return clips;
+}
+
+// One keystroke in the search field: the list recomputed and the rows in view classified.
+void BM_HistoryKeystroke(benchmark::State& state)
+{
+    const QList<Clip> clips = largeHistory();
+    const QStringList pins{QStringLiteral("Notiz 8 über das Treffen"), QStringLiteral("https://example.org/a/1")};
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString searches[]
+        = {QStringLiteral("e"), QStringLiteral("ex"), QStringLiteral("exa"), QStringLiteral("Notiz 9")};
+    int i = 0;
+    for (auto _ : state) {
+        const QList<Clip> shown = history::visibleClips(clips, pins, searches[i++ % 4], ClipKind::all, now);
+        for (qsizetype r = 0; r < std::min<qsizetype>(shown.size(), kit::LazyList::kBatch); ++r)
+            benchmark::DoNotOptimize(classify(shown[r].text));
+    }
+}
+BENCHMARK(BM_HistoryKeystroke)->Unit(benchmark::kMillisecond);
+
+// The history page opened on 100,000 clips, to its first painted frame.
+void BM_ShowHistoryPage(benchmark::State& state)
+{
+    Panel p;
+    p.model->setClips(largeHistory());
+    p.model->setPage(Page::clipboard);
+    for (auto _ : state) {
+        p.model->setExpanded(true);
+        p.paint();
+        state.PauseTiming();
+        p.model->setExpanded(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ShowHistoryPage)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

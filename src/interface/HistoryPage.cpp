@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSet>
+#include <QStringMatcher>
 #include <QVBoxLayout>
 
 namespace kestrum {
@@ -23,29 +24,63 @@ const QString HistoryPage::kEmptySubtitle
 
 namespace history {
 
+TextSearch::TextSearch(const QString& needle)
+    : m_needle(needle)
+    , m_matcher(needle, Qt::CaseInsensitive)
+{
+    m_ascii = std::all_of(needle.begin(), needle.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (m_ascii)
+        m_folded = needle.toLower();
+}
+
+bool TextSearch::in(QStringView text) const
+{
+    if (m_needle.isEmpty())
+        return true;
+    if (!m_ascii)
+        return m_matcher.indexIn(text) >= 0;
+    // Plain ASCII: one pass comparing folded code units, no case tables.
+    const auto fold = [](char16_t c) -> char16_t { return c >= u'A' && c <= u'Z' ? c + 32 : c; };
+    const qsizetype n = m_needle.size();
+    const char16_t* needle = reinterpret_cast<const char16_t*>(m_folded.constData());
+    const char16_t* data = reinterpret_cast<const char16_t*>(text.data());
+    const char16_t first = needle[0];
+    for (qsizetype i = 0, last = text.size() - n; i <= last; ++i) {
+        if (fold(data[i]) != first)
+            continue;
+        qsizetype k = 1;
+        while (k < n && fold(data[i + k]) == needle[k])
+            ++k;
+        if (k == n)
+            return true;
+    }
+    return false;
+}
+
 QList<Clip> visibleClips(
     const QList<Clip>& clips, const QStringList& pins, const QString& search, ClipKind filter, const QDateTime& now)
 {
-    const QSet<QString> pinned(pins.begin(), pins.end());
-    QHash<QString, qsizetype> firstOfPinned;
-    if (!pinned.isEmpty()) {
-        for (qsizetype i = 0; i < clips.size(); ++i) {
-            if (pinned.contains(clips[i].text) && !firstOfPinned.contains(clips[i].text))
-                firstOfPinned.insert(clips[i].text, i);
+    // Pins are few: a length check rejects almost every text before any comparison.
+    const auto isPinned = [&pins](const QString& text) {
+        for (const QString& pin : pins) {
+            if (pin.size() == text.size() && pin == text)
+                return true;
         }
-    }
-    const auto keep = [&](const QString& text, bool isPinned) {
-        return (search.isEmpty() || text.contains(search, Qt::CaseInsensitive)) && matches(filter, text, isPinned);
+        return false;
     };
+    const TextSearch find(search);
+    const auto keep = [&](const QString& text, bool pinned) { return find.in(text) && matches(filter, text, pinned); };
     QList<Clip> out;
     for (const QString& pin : pins) {
         if (!keep(pin, true))
             continue;
-        const auto found = firstOfPinned.constFind(pin);
-        out.append(found != firstOfPinned.constEnd() ? clips[*found] : Clip{QUuid::createUuid(), pin, now});
+        const auto found = std::find_if(
+            clips.begin(), clips.end(), [&pin](const Clip& c) { return c.text.size() == pin.size() && c.text == pin; });
+        out.append(found != clips.end() ? *found : Clip{QUuid::createUuid(), pin, now});
     }
+    out.reserve(out.size() + clips.size());
     for (const Clip& clip : clips) {
-        if (!pinned.contains(clip.text) && keep(clip.text, false))
+        if (keep(clip.text, false) && !isPinned(clip.text))
             out.append(clip);
     }
     return out;
