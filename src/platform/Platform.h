@@ -4,6 +4,7 @@
 #include "platform/AppInstance.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
+#include "platform/Desktop.h"
 #include "platform/Location.h"
 #include "platform/LoginItems.h"
 #include "platform/Pasteboard.h"
@@ -28,6 +29,7 @@ struct Platform {
     Sounds& sounds;
     LoginItems& loginItems;
     Location& location;
+    Desktop& desktop;
 };
 
 } // namespace kestrum

@@ -6,6 +6,7 @@
 #include "platform/linux/DBusAppInstance.h"
 #include "platform/linux/GeoClueLocation.h"
 #include "platform/linux/LinuxDefaults.h"
+#include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/LinuxPasteboard.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
@@ -25,11 +26,12 @@ struct LinuxPlatform {
     CanberraSounds sounds;
     XdgAutostartLoginItems loginItems;
     GeoClueLocation location;
+    LinuxDesktop desktop;
 
     Platform platform()
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location};
+            loginItems, location, desktop};
     }
 };
 
