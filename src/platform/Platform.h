@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Accessibility.h"
+#include "platform/AppCatalog.h"
 #include "platform/AppInstance.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
@@ -30,6 +31,7 @@ struct Platform {
     LoginItems& loginItems;
     Location& location;
     Desktop& desktop;
+    AppCatalog& appCatalog;
 };
 
 } // namespace kestrum

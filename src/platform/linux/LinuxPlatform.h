@@ -9,6 +9,7 @@
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/LinuxPasteboard.h"
 #include "platform/linux/SystemClock.h"
+#include "platform/linux/XdgAppCatalog.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
 
 namespace kestrum {
@@ -27,11 +28,12 @@ struct LinuxPlatform {
     XdgAutostartLoginItems loginItems;
     GeoClueLocation location;
     LinuxDesktop desktop;
+    XdgAppCatalog appCatalog;
 
     Platform platform()
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location, desktop};
+            loginItems, location, desktop, appCatalog};
     }
 };
 

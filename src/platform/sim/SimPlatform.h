@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/sim/FakeClock.h"
 #include "platform/sim/ManualQueue.h"
+#include "platform/sim/SimAppCatalog.h"
 #include "platform/sim/SimDefaults.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimLocation.h"
@@ -29,11 +30,12 @@ struct SimPlatform {
     SimLoginItems loginItems;
     SimLocation location;
     SimDesktop desktop;
+    SimAppCatalog appCatalog;
 
     Platform platform()
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location, desktop};
+            loginItems, location, desktop, appCatalog};
     }
 };
 
