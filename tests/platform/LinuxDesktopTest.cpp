@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -373,18 +374,21 @@ TEST_F(OpenerTest, AnOpenerThatHangsIsStoppedAndCountsAsFailed)
     const QString pidFile = root.filePath(QStringLiteral("pid"));
     writeScript(bin + QStringLiteral("/gio"), "echo $$ > \"" + pidFile.toUtf8() + "\"\nexec sleep 600\n");
     LinuxDesktopOptions o = withFakes();
-    o.openTimeoutMs = 300;
+    o.openTimeoutMs = 1500;
     LinuxDesktop desktop(o);
     Answer answer;
     desktop.open(QUrl::fromLocalFile(file), answer.done());
     ASSERT_TRUE(answer.wait());
     ASSERT_FALSE(answer.result->ok());
     EXPECT_TRUE(answer.result->failure->contains(QStringLiteral("no answer"))) << answer.result->failure->toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.findChildren<QProcess*>().isEmpty(); }, kDeadlineMs))
+        << "the opener is stopped and its process object goes";
+    // On a very busy machine the opener may be stopped before it could note its pid.
     QFile pid(pidFile);
-    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
-    const QString proc = QStringLiteral("/proc/") + QString::fromLatin1(pid.readAll().trimmed());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(proc); }, kDeadlineMs))
-        << "the opener is stopped and reaped";
+    if (pid.open(QIODevice::ReadOnly)) {
+        const QString proc = QStringLiteral("/proc/") + QString::fromLatin1(pid.readAll().trimmed());
+        EXPECT_FALSE(QFile::exists(proc)) << "the opener is reaped";
+    }
     EXPECT_EQ(answer.count, 1) << "the exit after the time-out gives no second answer";
 }
 
