@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/Accessibility.h"
+#include "platform/AppCatalog.h"
 #include "platform/AppInstance.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
+#include "platform/Desktop.h"
 #include "platform/Location.h"
 #include "platform/LoginItems.h"
 #include "platform/Pasteboard.h"
@@ -28,6 +30,8 @@ struct Platform {
     Sounds& sounds;
     LoginItems& loginItems;
     Location& location;
+    Desktop& desktop;
+    AppCatalog& appCatalog;
 };
 
 } // namespace kestrum

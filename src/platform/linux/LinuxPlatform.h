@@ -6,8 +6,10 @@
 #include "platform/linux/DBusAppInstance.h"
 #include "platform/linux/GeoClueLocation.h"
 #include "platform/linux/LinuxDefaults.h"
+#include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/LinuxPasteboard.h"
 #include "platform/linux/SystemClock.h"
+#include "platform/linux/XdgAppCatalog.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
 
 namespace kestrum {
@@ -25,11 +27,13 @@ struct LinuxPlatform {
     CanberraSounds sounds;
     XdgAutostartLoginItems loginItems;
     GeoClueLocation location;
+    LinuxDesktop desktop;
+    XdgAppCatalog appCatalog;
 
     Platform platform()
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location};
+            loginItems, location, desktop, appCatalog};
     }
 };
 

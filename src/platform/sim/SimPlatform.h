@@ -3,7 +3,9 @@
 #include "platform/Platform.h"
 #include "platform/sim/FakeClock.h"
 #include "platform/sim/ManualQueue.h"
+#include "platform/sim/SimAppCatalog.h"
 #include "platform/sim/SimDefaults.h"
+#include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimLocation.h"
 #include "platform/sim/SimLoginItems.h"
 #include "platform/sim/SimPasteboard.h"
@@ -27,11 +29,13 @@ struct SimPlatform {
     SimSounds sounds;
     SimLoginItems loginItems;
     SimLocation location;
+    SimDesktop desktop;
+    SimAppCatalog appCatalog;
 
     Platform platform()
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location};
+            loginItems, location, desktop, appCatalog};
     }
 };
 
