@@ -49,6 +49,11 @@ public:
     // The handler runs on the main thread for each press of any registered hot key.
     virtual Ref installHandler(std::function<void(const HotKeyId&)> handler) = 0;
     virtual void removeHandler(Ref ref) = 0;
+    // The handler runs on the main thread when a registered hot key stops or starts working on its
+    // own, as when the keyboard layout moved its key onto one another client holds (taken) or back
+    // (registered). The registration stays until it is unregistered.
+    virtual Ref installStatusHandler(std::function<void(Ref hotKey, HotKeyStatus status)> handler) = 0;
+    virtual void removeStatusHandler(Ref ref) = 0;
 };
 
 } // namespace kestrum

@@ -105,6 +105,16 @@ void X11HotKeys::removeHandler(Ref ref)
     m_handlers.remove(ref);
 }
 
+HotKeys::Ref X11HotKeys::installStatusHandler(std::function<void(Ref, HotKeyStatus)> handler)
+{
+    return m_statusHandlers.add(std::move(handler));
+}
+
+void X11HotKeys::removeStatusHandler(Ref ref)
+{
+    m_statusHandlers.remove(ref);
+}
+
 void X11HotKeys::ungrab(const std::vector<Grab>& grabs)
 {
     if (!m_connection || grabs.empty())

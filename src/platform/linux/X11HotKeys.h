@@ -31,6 +31,8 @@ public:
     void unregisterHotKey(Ref ref) override;
     Ref installHandler(std::function<void(const HotKeyId&)> handler) override;
     void removeHandler(Ref ref) override;
+    Ref installStatusHandler(std::function<void(Ref, HotKeyStatus)> handler) override;
+    void removeStatusHandler(Ref ref) override;
 
 private:
     struct Grab {
@@ -54,6 +56,7 @@ private:
     std::unique_ptr<X11Keymap> m_keymap;
     std::map<Ref, Entry> m_registered;
     HandlerTable<std::function<void(const HotKeyId&)>> m_handlers;
+    HandlerTable<std::function<void(Ref, HotKeyStatus)>> m_statusHandlers;
     Ref m_next = 1;
 };
 
