@@ -46,7 +46,8 @@ public:
     virtual ~HotKeys() = default;
     virtual Registration registerHotKey(const HotKeyCombination& combination, const HotKeyId& id) = 0;
     virtual void unregisterHotKey(Ref ref) = 0;
-    // The handler runs on the main thread for each press of any registered hot key.
+    // The handler runs on the main thread for each press of any registered hot key; a held key
+    // is one press.
     virtual Ref installHandler(std::function<void(const HotKeyId&)> handler) = 0;
     virtual void removeHandler(Ref ref) = 0;
     // The handler runs on the main thread when a registered hot key stops or starts working on its
