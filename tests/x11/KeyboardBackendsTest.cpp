@@ -356,9 +356,10 @@ TEST(X11HotKeys, KeysTakenAfterAKeymapChangeKeepTheRegistrationUntilTheyAreFree)
     ASSERT_EQ(main.status, HotKeyStatus::registered);
     ASSERT_EQ(hotKeys.registerHotKey(ctrlV, kSentinel).status, HotKeyStatus::registered);
 
-    // Another client holds Super on the key where the next layout puts V.
+    // Another client holds Super on the key where the next layout puts V: the US period key.
+    constexpr int kMacPeriod = 47;
     auto holder = std::make_unique<OtherClient>();
-    const auto periodKeys = holder->keycodes(47);
+    const auto periodKeys = holder->keycodes(kMacPeriod);
     ASSERT_FALSE(periodKeys.empty());
     const std::uint16_t super = holder->xModifiers(HotKeyModifier::control);
     ASSERT_TRUE(holder->grabKey(periodKeys.front(), super));
