@@ -103,6 +103,14 @@ void ShortcutController::configureShortcut(HistoryShortcut shortcut)
     const auto registration = m_hotKeys.registerHotKey(*combination, kHotKeyId);
     if (registration.status == HotKeyStatus::registered) {
         m_hotKey = registration.ref;
+        if (m_statusHandler == 0)
+            m_statusHandler = m_hotKeys.installStatusHandler([this](HotKeys::Ref ref, HotKeyStatus status) {
+                if (ref != m_hotKey || ref == 0 || !m_registeredShortcut)
+                    return;
+                // Any refusal reads as taken, as at registration.
+                m_setStatus(status == HotKeyStatus::registered ? activeText(*m_registeredShortcut)
+                                                               : takenText(*m_registeredShortcut));
+            });
         m_setStatus(activeText(shortcut));
     } else {
         m_setStatus(takenText(shortcut));
@@ -118,6 +126,10 @@ void ShortcutController::teardown()
     if (m_eventHandler != 0) {
         m_hotKeys.removeHandler(m_eventHandler);
         m_eventHandler = 0;
+    }
+    if (m_statusHandler != 0) {
+        m_hotKeys.removeStatusHandler(m_statusHandler);
+        m_statusHandler = 0;
     }
 }
 

@@ -45,8 +45,10 @@ public:
     void installHandler(std::function<void()> onPress);
     // Brings the registration in line with the shortcut. Does nothing when the shortcut is the
     // one applied last, so a taken combination is tried again only after another was chosen.
+    // A registered hot key that the system later reports taken, or working again, updates the
+    // status text as well.
     void configureShortcut(HistoryShortcut shortcut);
-    // Unregisters the hot key, then removes the handler.
+    // Unregisters the hot key, then removes the handlers.
     void teardown();
 
     std::optional<HistoryShortcut> registeredShortcut() const { return m_registeredShortcut; }
@@ -62,6 +64,7 @@ private:
     std::function<void(const QString&)> m_setStatus;
     HotKeys::Ref m_hotKey = 0;
     HotKeys::Ref m_eventHandler = 0;
+    HotKeys::Ref m_statusHandler = 0;
     std::optional<HistoryShortcut> m_registeredShortcut;
 };
 

@@ -46,9 +46,15 @@ public:
     virtual ~HotKeys() = default;
     virtual Registration registerHotKey(const HotKeyCombination& combination, const HotKeyId& id) = 0;
     virtual void unregisterHotKey(Ref ref) = 0;
-    // The handler runs on the main thread for each press of any registered hot key.
+    // The handler runs on the main thread for each press of any registered hot key; a held key
+    // is one press.
     virtual Ref installHandler(std::function<void(const HotKeyId&)> handler) = 0;
     virtual void removeHandler(Ref ref) = 0;
+    // The handler runs on the main thread when a registered hot key stops or starts working on its
+    // own, as when the keyboard layout moved its key onto one another client holds (taken) or back
+    // (registered). The registration stays until it is unregistered.
+    virtual Ref installStatusHandler(std::function<void(Ref hotKey, HotKeyStatus status)> handler) = 0;
+    virtual void removeStatusHandler(Ref ref) = 0;
 };
 
 } // namespace kestrum

@@ -86,6 +86,15 @@ public:
         m_log.append(QStringLiteral("remove hot-key handler"));
         m_inner.removeHandler(ref);
     }
+    Ref installStatusHandler(std::function<void(Ref, HotKeyStatus)> handler) override
+    {
+        return m_inner.installStatusHandler(std::move(handler));
+    }
+    void removeStatusHandler(Ref ref) override
+    {
+        m_log.append(QStringLiteral("remove hot-key status handler"));
+        m_inner.removeStatusHandler(ref);
+    }
 
 private:
     SimHotKeys& m_inner;
@@ -389,7 +398,8 @@ TEST_F(AppDelegateTest, TeardownTakesEverythingDownInOrderAndCancelsTheIntro)
 
     EXPECT_EQ(teardownLog,
         (QStringList{QStringLiteral("unregister hot key"), QStringLiteral("remove hot-key handler"),
-            QStringLiteral("remove global monitor"), QStringLiteral("remove local monitor")}));
+            QStringLiteral("remove hot-key status handler"), QStringLiteral("remove global monitor"),
+            QStringLiteral("remove local monitor")}));
     EXPECT_FALSE(delegate->pointerTimerActive());
     ASSERT_NE(model().timer(), nullptr);
     EXPECT_FALSE(model().timer()->isActive());
@@ -397,6 +407,7 @@ TEST_F(AppDelegateTest, TeardownTakesEverythingDownInOrderAndCancelsTheIntro)
     EXPECT_EQ(sim.scheduler.pending(), 0u);
     EXPECT_TRUE(hotKeys.registered().isEmpty());
     EXPECT_EQ(hotKeys.handlerCount(), 0);
+    EXPECT_EQ(hotKeys.statusHandlerCount(), 0);
     EXPECT_EQ(keyMonitor.globalCount(), 0);
     EXPECT_EQ(keyMonitor.localCount(), 0);
 
@@ -412,7 +423,7 @@ TEST_F(AppDelegateTest, TeardownTakesEverythingDownInOrderAndCancelsTheIntro)
     // A second call (the destructor makes one) does nothing more.
     delegate->applicationWillTerminate();
     delegate.reset();
-    EXPECT_EQ(teardownLog.size(), 4);
+    EXPECT_EQ(teardownLog.size(), 5);
 }
 
 TEST_F(AppDelegateTest, TeardownCancelsAnArmedGesture)

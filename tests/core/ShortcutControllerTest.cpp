@@ -189,6 +189,38 @@ TEST_F(ShortcutControllerTest, FailureLeavesNoHotKeyAndIsRetriedOnlyAfterAnother
     EXPECT_EQ(statuses.last(), QStringLiteral("⌃ V") + kActive);
 }
 
+TEST_F(ShortcutControllerTest, LaterStatusReportsOfOurHotKeyUpdateTheText)
+{
+    controller.configureShortcut(HistoryShortcut::controlShiftV);
+    ASSERT_EQ(hotKeys.registered().size(), 1);
+    const HotKeys::Ref ours = hotKeys.registered().front().ref;
+    const auto other = hotKeys.registerHotKey({12, kSuper}, {fourCharCode("OTHR"), 1});
+    ASSERT_EQ(other.status, HotKeyStatus::registered);
+    statuses.clear();
+
+    // Another registration's news is not ours.
+    ASSERT_TRUE(hotKeys.changeStatus(other.ref, HotKeyStatus::taken));
+    EXPECT_TRUE(statuses.isEmpty());
+    ASSERT_TRUE(hotKeys.changeStatus(ours, HotKeyStatus::taken));
+    ASSERT_TRUE(hotKeys.changeStatus(ours, HotKeyStatus::registered));
+    ASSERT_TRUE(hotKeys.changeStatus(ours, HotKeyStatus::failed));
+    EXPECT_EQ(statuses,
+        (QStringList{
+            QStringLiteral("⌃ ⇧ V") + kTaken, QStringLiteral("⌃ ⇧ V") + kActive, QStringLiteral("⌃ ⇧ V") + kTaken}));
+    // The registration stays as it is.
+    EXPECT_TRUE(controller.hasHotKey());
+    EXPECT_EQ(hotKeys.unregisterCalls, 0);
+
+    // Once the shortcut is off, no news touches the text.
+    controller.configureShortcut(HistoryShortcut::off);
+    statuses.clear();
+    ASSERT_TRUE(hotKeys.changeStatus(other.ref, HotKeyStatus::registered));
+    EXPECT_TRUE(statuses.isEmpty());
+
+    controller.teardown();
+    EXPECT_EQ(hotKeys.statusHandlerCount(), 0);
+}
+
 TEST_F(ShortcutControllerTest, OtherPreferenceChangesDoNotTouchTheHotKey)
 {
     SimDefaultsStore store;

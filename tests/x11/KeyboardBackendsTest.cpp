@@ -15,9 +15,12 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace kestrum {
 
@@ -25,6 +28,11 @@ void PrintTo(const KeyEvent& e, std::ostream* os)
 {
     *os << (e.type == KeyEventType::keyDown ? "keyDown" : "flagsChanged") << " code " << e.keyCode << " flags 0x"
         << std::hex << e.modifierFlags << std::dec << " window " << e.window;
+}
+
+void PrintTo(const HotKeyId& id, std::ostream* os)
+{
+    *os << "hot key " << id.number;
 }
 
 namespace {
@@ -62,6 +70,14 @@ public:
     ~OtherClient() { xcb_disconnect(m_connection); }
     bool ok() const { return xcb_connection_has_error(m_connection) == 0; }
 
+    // Grabs a key with exactly these X modifiers on the first root; true when granted.
+    bool grabKey(std::uint8_t keycode, std::uint16_t mods)
+    {
+        xcb_generic_error_t* error = xcb_request_check(m_connection,
+            xcb_grab_key_checked(m_connection, 0, root(), mods, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        std::free(error);
+        return error == nullptr;
+    }
     // Grabs V with the X modifiers of the hot-key bits plus extra bits; true when granted.
     bool grabV(quint32 hotKeyModifiers, std::uint16_t extra = 0)
     {
@@ -69,24 +85,30 @@ public:
         const auto codes = m_keymap.keycodes(MacKeyCode::v);
         if (!mods || codes.empty())
             return false;
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        xcb_generic_error_t* error = xcb_request_check(m_connection,
-            xcb_grab_key_checked(m_connection, 0, root, std::uint16_t(*mods | extra), codes.front(),
-                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        std::free(error);
-        return error == nullptr;
+        return grabKey(codes.front(), std::uint16_t(*mods | extra));
     }
     std::uint16_t numLockMask() { return m_keymap.numLockMask(); }
+    // Keys of a MacKeyCode in the keymap as it was when this client first asked.
+    std::vector<std::uint8_t> keycodes(int macKeyCode) { return m_keymap.keycodes(macKeyCode); }
+    std::uint16_t xModifiers(quint32 hotKeyModifiers) { return m_keymap.xModifiers(hotKeyModifiers).value_or(0); }
     // The server's current modifier state.
     std::uint16_t modifierState()
     {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> reply(
-            xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, root), nullptr), &std::free);
+            xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, root()), nullptr), &std::free);
         return reply ? reply->mask : 0;
+    }
+    // Server-wide: whether held keys repeat.
+    void setAutoRepeat(bool on)
+    {
+        const std::uint32_t mode = on ? XCB_AUTO_REPEAT_MODE_ON : XCB_AUTO_REPEAT_MODE_OFF;
+        std::free(xcb_request_check(
+            m_connection, xcb_change_keyboard_control_checked(m_connection, XCB_KB_AUTO_REPEAT_MODE, &mode)));
     }
 
 private:
+    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
+
     xcb_connection_t* m_connection;
     X11Keymap m_keymap;
 };
@@ -181,6 +203,189 @@ TEST(X11HotKeys, KeyWithoutSymbolFails)
     EXPECT_EQ(
         hotKeys.registerHotKey({MacKeyCode::unknown, HotKeyModifier::control}, kMain).status, HotKeyStatus::failed);
     EXPECT_EQ(hotKeys.registerHotKey({MacKeyCode::v, 0x400}, kMain).status, HotKeyStatus::failed);
+}
+
+TEST(X11HotKeys, HeldCombinationIsOnePressUntilItsRelease)
+{
+    OtherClient other;
+    ASSERT_TRUE(other.ok());
+    other.setAutoRepeat(true);
+    X11HotKeys hotKeys;
+    QList<HotKeyId> presses;
+    hotKeys.installHandler([&](const HotKeyId& id) { presses.append(id); });
+    ASSERT_EQ(hotKeys.registerHotKey(kSuperV, kMain).status, HotKeyStatus::registered);
+    ASSERT_EQ(hotKeys.registerHotKey(kAltV, kSentinel).status, HotKeyStatus::registered);
+
+    xdotool({QStringLiteral("keydown"), QStringLiteral("super+v")});
+    // The server repeats the held key: several presses reach the backend, one reaches the handler.
+    const bool repeated = waitUntil([&] { return hotKeys.grabbedPresses() >= 4; }, 10000);
+    xdotool({QStringLiteral("keyup"), QStringLiteral("super+v")});
+    ASSERT_TRUE(repeated);
+    // The release was seen: the next press is a press again.
+    xdotool({QStringLiteral("key"), QStringLiteral("super+v"), QStringLiteral("alt+v")});
+    ASSERT_TRUE(waitUntil([&] { return presses.contains(kSentinel); }));
+    EXPECT_EQ(presses, (QList<HotKeyId>{kMain, kMain, kSentinel}));
+}
+
+// Switches the server's keyboard layout for the scope of a test and restores the one it found.
+class LayoutScope {
+public:
+    LayoutScope()
+    {
+        QProcess query;
+        query.start(QStringLiteral("setxkbmap"), {QStringLiteral("-query")});
+        query.waitForFinished();
+        for (const QByteArray& line : query.readAllStandardOutput().split('\n')) {
+            const auto colon = line.indexOf(':');
+            if (colon < 0)
+                continue;
+            const QByteArray key = line.left(colon).trimmed();
+            const QString value = QString::fromUtf8(line.mid(colon + 1).trimmed());
+            if (key == "layout")
+                m_layout = value;
+            else if (key == "variant")
+                m_variant = value;
+            else if (key == "options")
+                m_options = value;
+        }
+    }
+    ~LayoutScope() { apply(m_layout, m_variant, m_options); }
+    bool found() const { return !m_layout.isEmpty(); }
+    bool set(const QString& layout, const QString& variant) { return apply(layout, variant, m_options); }
+    bool restore() { return apply(m_layout, m_variant, m_options); }
+
+private:
+    static bool apply(const QString& layout, const QString& variant, const QString& options)
+    {
+        // An empty -option first clears the options before the listed ones are added.
+        QStringList args{QStringLiteral("-layout"), layout, QStringLiteral("-variant"), variant,
+            QStringLiteral("-option"), QString()};
+        if (!options.isEmpty())
+            args << QStringLiteral("-option") << options;
+        return QProcess::execute(QStringLiteral("setxkbmap"), args) == 0;
+    }
+
+    QString m_layout;
+    QString m_variant;
+    QString m_options;
+};
+
+// The grabs follow a new keymap only once the backend has read the change, which nothing in the
+// protocol lets a test wait for: type the combination until its hot key fires.
+bool typeUntilSeen(const QString& keys, const QList<HotKeyId>& presses, const HotKeyId& id)
+{
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        if (QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) != 0)
+            return false;
+        if (waitUntil([&] { return presses.contains(id); }, 250))
+            return true;
+    }
+    return false;
+}
+
+TEST(X11HotKeys, GrabsFollowTheSymbolWhenTheKeymapChanges)
+{
+    struct Row {
+        HotKeyCombination combination;
+        HotKeyId id;
+        QString typed; // the combination by its symbol
+        QString oldPlace; // the key V was on before, by its new symbol
+    };
+    const Row rows[] = {
+        {kSuperV, {fourCharCode("KRHK"), 11}, QStringLiteral("super+v"), QStringLiteral("super+k")},
+        {{MacKeyCode::v, HotKeyModifier::control | HotKeyModifier::shift}, {fourCharCode("KRHK"), 12},
+            QStringLiteral("super+shift+v"), QStringLiteral("super+shift+k")},
+        {kAltV, {fourCharCode("KRHK"), 13}, QStringLiteral("alt+v"), QStringLiteral("alt+k")},
+    };
+    const HotKeyCombination ctrlV{MacKeyCode::v, HotKeyModifier::command};
+
+    LayoutScope layout;
+    ASSERT_TRUE(layout.found());
+    X11HotKeys hotKeys;
+    QList<HotKeyId> presses;
+    hotKeys.installHandler([&](const HotKeyId& id) { presses.append(id); });
+    for (const Row& row : rows)
+        ASSERT_EQ(hotKeys.registerHotKey(row.combination, row.id).status, HotKeyStatus::registered);
+    ASSERT_EQ(hotKeys.registerHotKey(ctrlV, kSentinel).status, HotKeyStatus::registered);
+    const auto oldV = OtherClient().keycodes(MacKeyCode::v);
+    ASSERT_FALSE(oldV.empty());
+
+    ASSERT_TRUE(layout.set(QStringLiteral("us"), QStringLiteral("dvorak")));
+    {
+        // V now lies on another key, and K on the one V left.
+        OtherClient fresh;
+        const auto newV = fresh.keycodes(MacKeyCode::v);
+        const auto newK = fresh.keycodes(MacKeyCode::k);
+        ASSERT_FALSE(newV.empty());
+        ASSERT_EQ(std::find(newV.begin(), newV.end(), oldV.front()), newV.end());
+        ASSERT_NE(std::find(newK.begin(), newK.end(), oldV.front()), newK.end());
+    }
+    ASSERT_TRUE(typeUntilSeen(QStringLiteral("ctrl+v"), presses, kSentinel));
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed.toStdString());
+        presses.clear();
+        xdotool({QStringLiteral("key"), row.oldPlace, row.typed, QStringLiteral("ctrl+v")});
+        ASSERT_TRUE(waitUntil([&] { return presses.contains(kSentinel); }));
+        EXPECT_EQ(presses, (QList<HotKeyId>{row.id, kSentinel}));
+    }
+
+    // And back again.
+    ASSERT_TRUE(layout.restore());
+    presses.clear();
+    ASSERT_TRUE(typeUntilSeen(QStringLiteral("ctrl+v"), presses, kSentinel));
+    presses.clear();
+    xdotool(
+        {QStringLiteral("key"), QStringLiteral("super+period"), QStringLiteral("super+v"), QStringLiteral("ctrl+v")});
+    ASSERT_TRUE(waitUntil([&] { return presses.contains(kSentinel); }));
+    EXPECT_EQ(presses, (QList<HotKeyId>{rows[0].id, kSentinel}));
+}
+
+TEST(X11HotKeys, KeysTakenAfterAKeymapChangeKeepTheRegistrationUntilTheyAreFree)
+{
+    const HotKeyCombination ctrlV{MacKeyCode::v, HotKeyModifier::command};
+    LayoutScope layout;
+    ASSERT_TRUE(layout.found());
+    X11HotKeys hotKeys;
+    QList<HotKeyId> presses;
+    QList<std::pair<HotKeys::Ref, HotKeyStatus>> statuses;
+    hotKeys.installHandler([&](const HotKeyId& id) { presses.append(id); });
+    hotKeys.installStatusHandler([&](HotKeys::Ref ref, HotKeyStatus status) { statuses.append({ref, status}); });
+    const auto main = hotKeys.registerHotKey(kSuperV, kMain);
+    ASSERT_EQ(main.status, HotKeyStatus::registered);
+    ASSERT_EQ(hotKeys.registerHotKey(ctrlV, kSentinel).status, HotKeyStatus::registered);
+
+    // Another client holds Super on the key where the next layout puts V: the US period key.
+    constexpr int kMacPeriod = 47;
+    auto holder = std::make_unique<OtherClient>();
+    const auto periodKeys = holder->keycodes(kMacPeriod);
+    ASSERT_FALSE(periodKeys.empty());
+    const std::uint16_t super = holder->xModifiers(HotKeyModifier::control);
+    ASSERT_TRUE(holder->grabKey(periodKeys.front(), super));
+
+    ASSERT_TRUE(layout.set(QStringLiteral("us"), QStringLiteral("dvorak")));
+    ASSERT_TRUE(waitUntil([&] { return !statuses.isEmpty(); }, 10000));
+    EXPECT_EQ(statuses, (QList<std::pair<HotKeys::Ref, HotKeyStatus>>{{main.ref, HotKeyStatus::taken}}));
+    // No lock variant is kept, and the key V left is not grabbed any more.
+    OtherClient third;
+    EXPECT_TRUE(third.grabKey(periodKeys.front(), std::uint16_t(super | XCB_MOD_MASK_LOCK)));
+    presses.clear();
+    xdotool({QStringLiteral("key"), QStringLiteral("super+k"), QStringLiteral("super+v"), QStringLiteral("ctrl+v")});
+    ASSERT_TRUE(waitUntil([&] { return presses.contains(kSentinel); }));
+    EXPECT_EQ(presses, (QList<HotKeyId>{kSentinel}));
+
+    // Freed and back on the old layout, the same registration works again.
+    holder.reset();
+    ASSERT_TRUE(layout.restore());
+    ASSERT_TRUE(waitUntil([&] { return statuses.size() >= 2; }, 10000));
+    EXPECT_EQ(statuses.last(), (std::pair{main.ref, HotKeyStatus::registered}));
+    presses.clear();
+    xdotool({QStringLiteral("key"), QStringLiteral("super+v"), QStringLiteral("ctrl+v")});
+    ASSERT_TRUE(waitUntil([&] { return presses.contains(kSentinel); }));
+    EXPECT_EQ(presses, (QList<HotKeyId>{kMain, kSentinel}));
+    hotKeys.unregisterHotKey(main.ref);
+    EXPECT_TRUE(third.grabV(HotKeyModifier::control));
 }
 
 KeyEvent flags(int code, quint64 f)

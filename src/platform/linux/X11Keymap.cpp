@@ -152,19 +152,18 @@ X11Keymap::~X11Keymap()
         xcb_key_symbols_free(m_symbols);
 }
 
-void X11Keymap::noteEvent(const xcb_generic_event_t* event)
+bool X11Keymap::noteEvent(const xcb_generic_event_t* event)
 {
     const std::uint8_t type = event->response_type & 0x7f;
-    if (type == XCB_MAPPING_NOTIFY) {
-        m_loaded = false;
-        return;
-    }
+    bool changed = type == XCB_MAPPING_NOTIFY;
     if (m_xkbFirstEvent != 0 && type == m_xkbFirstEvent) {
         // The XKB event's own type sits in the second byte.
         const std::uint8_t xkbType = event->pad0;
-        if (xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || xkbType == XCB_XKB_MAP_NOTIFY)
-            m_loaded = false;
+        changed = xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || xkbType == XCB_XKB_MAP_NOTIFY;
     }
+    if (changed)
+        m_loaded = false;
+    return changed;
 }
 
 void X11Keymap::load()

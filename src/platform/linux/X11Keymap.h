@@ -20,8 +20,8 @@ public:
     X11Keymap(const X11Keymap&) = delete;
     X11Keymap& operator=(const X11Keymap&) = delete;
 
-    // Marks the mapping stale when the event announces a change of it.
-    void noteEvent(const xcb_generic_event_t* event);
+    // Marks the mapping stale when the event announces a change of it; returns whether it did.
+    bool noteEvent(const xcb_generic_event_t* event);
 
     // The X modifier mask of NumLock; 0 when the keyboard has none.
     std::uint16_t numLockMask();

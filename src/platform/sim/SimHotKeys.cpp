@@ -33,6 +33,24 @@ void SimHotKeys::removeHandler(Ref ref)
     m_handlers.remove(ref);
 }
 
+HotKeys::Ref SimHotKeys::installStatusHandler(std::function<void(Ref, HotKeyStatus)> handler)
+{
+    return m_statusHandlers.add(std::move(handler));
+}
+
+void SimHotKeys::removeStatusHandler(Ref ref)
+{
+    m_statusHandlers.remove(ref);
+}
+
+bool SimHotKeys::changeStatus(Ref ref, HotKeyStatus status)
+{
+    if (!m_registered.count(ref))
+        return false;
+    m_statusHandlers.visit([&](const auto& handler) { handler(ref, status); });
+    return true;
+}
+
 bool SimHotKeys::press(const HotKeyCombination& combination)
 {
     for (const auto& [ref, entry] : m_registered) {

@@ -22,12 +22,18 @@ public:
     void unregisterHotKey(Ref ref) override;
     Ref installHandler(std::function<void(const HotKeyId&)> handler) override;
     void removeHandler(Ref ref) override;
+    Ref installStatusHandler(std::function<void(Ref, HotKeyStatus)> handler) override;
+    void removeStatusHandler(Ref ref) override;
 
     // What the user's press of a combination does: every handler sees it when it is registered.
     // Returns whether it was registered.
     bool press(const HotKeyCombination& combination);
     QList<Entry> registered() const;
     int handlerCount() const { return m_handlers.size(); }
+    // What a keymap change does to a registration: every status handler sees it when the
+    // registration exists. Returns whether it does.
+    bool changeStatus(Ref ref, HotKeyStatus status);
+    int statusHandlerCount() const { return m_statusHandlers.size(); }
 
     QList<HotKeyCombination> taken; // held by other clients
     bool refuseAll = false; // every registration fails
@@ -37,6 +43,7 @@ public:
 private:
     std::map<Ref, Entry> m_registered;
     HandlerTable<std::function<void(const HotKeyId&)>> m_handlers;
+    HandlerTable<std::function<void(Ref, HotKeyStatus)>> m_statusHandlers;
     Ref m_next = 1;
 };
 
