@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -178,6 +179,11 @@ int runNormal(int argc, char** argv)
     probe.reset();
     QApplication::setApplicationName(QStringLiteral("Kestrum"));
     QApplication::setDesktopFileName(kApplicationId);
+    // Without a desktop's platform theme (a bare X session) file and app icons still come from
+    // an installed freedesktop theme.
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
     QApplication::setQuitOnLastWindowClosed(false);
     installQuitSignals(app);
     auto platform = std::make_unique<LinuxPlatform>();
