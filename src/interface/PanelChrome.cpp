@@ -1,6 +1,7 @@
 #include "interface/PanelChrome.h"
 
 #include "core/Model.h"
+#include "core/ShortcutController.h"
 #include "productivity/Productivity.h"
 
 namespace kestrum {
@@ -37,21 +38,6 @@ QString pageTitle(Page page, const QString& commandApp)
     case Page::onboarding:
         // Never shown: the onboarding has no toolbar.
         return rawValue(Page::onboarding);
-    }
-    return {};
-}
-
-QString shortcutLabel(HistoryShortcut shortcut)
-{
-    switch (shortcut) {
-    case HistoryShortcut::controlV:
-        return QStringLiteral("⌃ V");
-    case HistoryShortcut::controlShiftV:
-        return QStringLiteral("⌃ ⇧ V");
-    case HistoryShortcut::optionV:
-        return QStringLiteral("⌥ V");
-    case HistoryShortcut::off:
-        break;
     }
     return {};
 }

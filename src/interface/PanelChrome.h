@@ -37,8 +37,6 @@ inline constexpr std::array<Tab, 7> kTabs = {{
 QString pageTitle(Page page, const QString& commandApp);
 // The footer: the status message while there is one, else the keyboard hint.
 QString footerText(const QString& message, HistoryShortcut shortcut);
-// "⌃ V", "⌃ ⇧ V", "⌥ V"; empty for off.
-QString shortcutLabel(HistoryShortcut shortcut);
 // Only the selected tab carries its label, except in the wide layout where every tab does.
 bool tabShowsLabel(bool selected, PanelLayout layout);
 QString pinSymbol(bool pinned);

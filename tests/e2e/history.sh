@@ -14,44 +14,10 @@ e2e_setup
 atspi_setup
 export LC_ALL=de_DE.UTF-8
 
-screen_w=1920
 db="$XDG_DATA_HOME/Kestrum/clipboard.sqlite"
-artifacts=$(e2e_artifacts history)
-rm -f "$artifacts"/*.png "$artifacts"/kestrum.log
+PANEL_ARTIFACTS=$(e2e_artifacts history)
+rm -f "$PANEL_ARTIFACTS"/*.png "$PANEL_ARTIFACTS"/kestrum.log
 
-fail() {
-  cp "$E2E_ROOT/kestrum.log" "$artifacts/kestrum.log" 2>/dev/null || true
-  [ -s "$E2E_ROOT/kestrum.log" ] && tail -n 20 "$E2E_ROOT/kestrum.log" >&2
-  e2e_fail "$*"
-}
-expect_panel() { # W H seconds what
-  e2e_wait_for "$3" panel_is "$1" "$2" "$screen_w" ||
-    fail "$4: expected the panel at $1x$2 at the top centre, it is [$(panel_geometry || echo not mapped)]"
-}
-shot() { # name W H
-  local full="$E2E_ROOT/full.png" w=$(($2 + 40))
-  sleep 0.2 # the first frame after the resize
-  panel_screenshot "$full" || fail "no screenshot $1"
-  convert "$full" -crop "${w}x$(($3 + 20))+$(((screen_w - w) / 2))+0" +repage "$artifacts/$1.png"
-}
-profile() { # layout
-  local prefs
-  prefs=$(printf '{"layout":"%s","hover":true,"openDelay":0,"closeDelay":0.5,"animate":false,"rememberPage":false,"screenMain":false,"commands":true,"commandDelay":0.8,"shortcut":"controlV","historyLimit":60,"focusMinutes":25,"focusSound":true}' "$1" | base64 -w0)
-  rm -rf "$XDG_CONFIG_HOME/Kestrum"
-  panel_profile_completed ",
-        \"preferences.v3\": { \"type\": \"data\", \"value\": \"$prefs\" }"
-}
-start() {
-  xdotool mousemove 200 700
-  PANEL_ID=""
-  e2e_start_kestrum
-  expect_panel 160 24 10 "collapsed after start"
-  e2e_wait_for 10 atspi_app >/dev/null || fail "kestrum is not on the accessibility bus"
-}
-stop() {
-  kill -TERM "$KESTRUM_PID"
-  panel_await_exit "$KESTRUM_PID" 10 || fail "kestrum still runs 10 s after SIGTERM"
-}
 count_rows() { sqlite3 "$db" 'SELECT count(*) FROM clips' 2>/dev/null || echo 0; }
 has_text() { [ "$(sqlite3 "$db" "SELECT count(*) FROM clips WHERE text = '$1'" 2>/dev/null)" = 1 ]; }
 copy() { printf '%s' "$1" | xclip -selection clipboard; }
@@ -59,22 +25,22 @@ copy() { printf '%s' "$1" | xclip -selection clipboard; }
 rows() { atspi_names "push button" | grep -xE "$1" | paste -sd'|' -; }
 
 # --- Three copies from another client, read over the accessibility bus.
-profile balanced
-start
+panel_profile_layout balanced
+panel_start
 texts=("Termin am Freitag um zehn" "https://example.org/protokoll" "anna@example.org")
 for t in "${texts[@]}"; do
   copy "$t"
-  e2e_wait_for 5 has_text "$t" || fail "the copy [$t] was not recorded"
+  e2e_wait_for 5 has_text "$t" || panel_fail "the copy [$t] was not recorded"
 done
 xdotool key super+v
-expect_panel 620 466 5 "Super+V"
-atspi_wait label "Schon kopiert." 5 || fail "the history page did not open: $(atspi_names label)"
+panel_expect 620 466 5 "Super+V"
+atspi_wait label "Schon kopiert." 5 || panel_fail "the history page did not open: $(atspi_names label)"
 pattern="Termin am Freitag um zehn|https://example.org/protokoll|anna@example.org"
 got=$(rows "$pattern")
 [ "$got" = "anna@example.org|https://example.org/protokoll|Termin am Freitag um zehn" ] ||
-  fail "the rows are [$got], expected the three copies newest first: $(atspi_tree)"
+  panel_fail "the rows are [$got], expected the three copies newest first: $(atspi_tree)"
 for kind in Text Links E-Mails; do
-  [ "$(atspi_names label | grep -cx "$kind")" -ge 1 ] || fail "no row shows the kind $kind: $(atspi_names label)"
+  [ "$(atspi_names label | grep -cx "$kind")" -ge 1 ] || panel_fail "no row shows the kind $kind: $(atspi_names label)"
 done
 echo "history: three copies from another client show as rows, newest first, with their kinds"
 
@@ -82,20 +48,20 @@ echo "history: three copies from another client show as rows, newest first, with
 xdotool type --delay 30 "EXAMPLE.ORG/"
 only_link() { [ "$(rows "$pattern")" = "https://example.org/protokoll" ]; }
 e2e_wait_for 5 only_link ||
-  fail "searching did not leave only the link: [$(rows "$pattern")]"
+  panel_fail "searching did not leave only the link: [$(rows "$pattern")]"
 echo "history: the search field filters the rows"
 
 # The copy button of the row puts its text on CLIPBOARD and closes the panel.
 copy "etwas anderes"
-e2e_wait_for 5 has_text "etwas anderes" || fail "the fourth copy was not recorded"
-atspi_press "push button" "https://example.org/protokoll" || fail "the row could not be pressed"
-expect_panel 160 24 5 "after copying a row back"
+e2e_wait_for 5 has_text "etwas anderes" || panel_fail "the fourth copy was not recorded"
+atspi_press "push button" "https://example.org/protokoll" || panel_fail "the row could not be pressed"
+panel_expect 160 24 5 "after copying a row back"
 e2e_wait_for 5 test "$(xclip -selection clipboard -o 2>/dev/null)" = "https://example.org/protokoll" ||
-  fail "CLIPBOARD holds [$(xclip -selection clipboard -o 2>/dev/null)] after the copy-back"
+  panel_fail "CLIPBOARD holds [$(xclip -selection clipboard -o 2>/dev/null)] after the copy-back"
 sleep 2.2 # two heartbeats with the page's own copy on the clipboard
-[ "$(count_rows)" = 4 ] || fail "the history has $(count_rows) rows after the copy-back, expected 4"
+[ "$(count_rows)" = 4 ] || panel_fail "the history has $(count_rows) rows after the copy-back, expected 4"
 echo "history: a row's copy button put its text on CLIPBOARD, closed the panel and added no row"
-stop
+panel_stop
 
 # --- Thirty clips of mixed kinds, in each layout.
 kinds=("Einkaufsliste: Milch, Brot, Äpfel" "https://example.org/artikel/%d" "team%d@example.org" "+49 30 555 %04d"
@@ -110,22 +76,22 @@ kinds=("Einkaufsliste: Milch, Brot, Äpfel" "https://example.org/artikel/%d" "te
       "${text//\'/\'\'}" $(($(date +%s) - 978307200 - i * 60))
   done
   echo "COMMIT;"
-} | sqlite3 "$db" || fail "could not fill the history"
+} | sqlite3 "$db" || panel_fail "could not fill the history"
 for spec in "wide 800 426" "balanced 620 466" "tall 520 556"; do
   read -r layout w h <<<"$spec"
-  profile "$layout"
-  start
+  panel_profile_layout "$layout"
+  panel_start
   xdotool key super+v
-  expect_panel "$w" "$h" 5 "$layout: Super+V"
-  atspi_wait label "Schon kopiert." 5 || fail "$layout: the history page did not open"
-  shot "$layout-thirty" "$w" "$h"
+  panel_expect "$w" "$h" 5 "$layout: Super+V"
+  atspi_wait label "Schon kopiert." 5 || panel_fail "$layout: the history page did not open"
+  panel_shot "$layout-thirty" "$w" "$h"
   if [ "$layout" = balanced ]; then
     xdotool type --delay 30 "kein solcher Eintrag"
-    atspi_wait label "Keine passenden Einträge." 5 || fail "a search without results shows no empty state"
-    shot balanced-no-results "$w" "$h"
+    atspi_wait label "Keine passenden Einträge." 5 || panel_fail "a search without results shows no empty state"
+    panel_shot balanced-no-results "$w" "$h"
   fi
-  stop
+  panel_stop
   echo "history: $layout layout at ${w}x${h} with thirty clips"
 done
-cp "$E2E_ROOT/kestrum.log" "$artifacts/kestrum.log" 2>/dev/null || true
-echo "history: ok (screenshots in $artifacts)"
+cp "$E2E_ROOT/kestrum.log" "$PANEL_ARTIFACTS/kestrum.log" 2>/dev/null || true
+echo "history: ok (screenshots in $PANEL_ARTIFACTS)"

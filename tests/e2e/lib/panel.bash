@@ -154,3 +154,52 @@ panel_await_exit() {
   PANEL_STATUS=$?
   set -e
 }
+
+# --- For the page tests, which read the panel over the accessibility bus. PANEL_ARTIFACTS is the
+# folder of their screenshots and log.
+
+# Fails the test after keeping kestrum's log beside the screenshots.
+panel_fail() {
+  cp "$E2E_ROOT/kestrum.log" "$PANEL_ARTIFACTS/kestrum.log" 2>/dev/null || true
+  [ -s "$E2E_ROOT/kestrum.log" ] && tail -n 20 "$E2E_ROOT/kestrum.log" >&2
+  e2e_fail "$*"
+}
+
+# Waits up to $3 seconds for the panel at $1 x $2 on a 1920-wide screen; $4 says when.
+panel_expect() {
+  e2e_wait_for "$3" panel_is "$1" "$2" 1920 ||
+    panel_fail "$4: expected the panel at $1x$2 at the top centre, it is [$(panel_geometry || echo not mapped)]"
+}
+
+# A screenshot of the panel ($2 x $3) with a margin of desktop, as $PANEL_ARTIFACTS/$1.png.
+panel_shot() {
+  local full="$E2E_ROOT/full.png" w=$(($2 + 40))
+  sleep 0.2 # the page's first frame after the resize
+  panel_screenshot "$full" || panel_fail "no screenshot $1"
+  convert "$full" -crop "${w}x$(($3 + 20))+$(((1920 - w) / 2))+0" +repage "$PANEL_ARTIFACTS/$1.png"
+}
+
+# A completed profile with the layout $1 and no animation; extra members of the values object
+# may follow as $2 (with a leading comma).
+panel_profile_layout() {
+  local prefs
+  prefs=$(printf '{"layout":"%s","hover":true,"openDelay":0,"closeDelay":0.5,"animate":false,"rememberPage":false,"screenMain":false,"commands":true,"commandDelay":0.8,"shortcut":"controlV","historyLimit":60,"focusMinutes":25,"focusSound":true}' "$1" | base64 -w0)
+  rm -rf "$XDG_CONFIG_HOME/Kestrum"
+  panel_profile_completed ",
+        \"preferences.v3\": { \"type\": \"data\", \"value\": \"$prefs\" }${2:-}"
+}
+
+# Starts kestrum with the pointer away from the notch and waits until it is collapsed and on
+# the accessibility bus.
+panel_start() {
+  xdotool mousemove 200 700
+  PANEL_ID=""
+  e2e_start_kestrum
+  panel_expect 160 24 10 "collapsed after start"
+  e2e_wait_for 10 atspi_app >/dev/null || panel_fail "kestrum is not on the accessibility bus"
+}
+
+panel_stop() {
+  kill -TERM "$KESTRUM_PID"
+  panel_await_exit "$KESTRUM_PID" 10 || panel_fail "kestrum still runs 10 s after SIGTERM"
+}
