@@ -107,6 +107,28 @@ wall_us=$((wall1 - wall0))
 panel_is 160 24 "$screen_w" || e2e_fail "the panel did not stay collapsed while idle"
 stop_kestrum
 
+# --- The open overview with a running focus timer: the clock, the timer text and the card
+# redraw every second while the pointer rests on the panel.
+deadline=$(($(date +%s) - 978307200 + 1500))
+panel_profile_completed ",
+        \"focus.savedDuration\": { \"type\": \"int\", \"value\": \"1500\" },
+        \"focus.savedSeconds\": { \"type\": \"int\", \"value\": \"1500\" },
+        \"focus.savedDeadline\": { \"type\": \"date\", \"value\": $deadline }"
+drain_watch
+e2e_start_kestrum
+PANEL_ID=""
+e2e_wait_for 10 panel_is 160 24 "$screen_w" || e2e_fail "the collapsed panel did not appear"
+xdotool mousemove $((screen_w / 2)) 10
+e2e_wait_for 5 panel_is 620 378 "$screen_w" || e2e_fail "the panel did not open on hover"
+sleep 2
+open_seconds=10
+oticks0=$(cpu_ticks) owall0=${EPOCHREALTIME/./}
+sleep "$open_seconds"
+oticks1=$(cpu_ticks) owall1=${EPOCHREALTIME/./}
+panel_is 620 378 "$screen_w" || e2e_fail "the open panel closed while the pointer rested on it"
+stop_kestrum
+open_wall_us=$((owall1 - owall0))
+
 # Percent of one core with two decimals, in integer arithmetic.
 percent() { # numerator denominator (same unit)
   local hundredths=$(((100 * 100 * $1 + $2 / 2) / $2))
@@ -140,4 +162,8 @@ printf '  %-46s %6s MB\n' "  peak so far (VmHWM)" "$(percent "$hwm_kb" $((100 * 
 verdict le $((ticks1 - ticks0)) $((goal_cpu_permille * hz * wall_us / 1000000000))
 printf '  %-46s %6s %%   (goal <= 0.20 %%)  %s\n' "CPU over ${idle_seconds} s at rest (utime+stime)" "$cpu_stat" "$v"
 printf '  %-46s %6s %%\n' "  the same from the threads' scheduler time" "$cpu_sched"
+# 1 % of one core with the overview open and its timer running.
+verdict le $((oticks1 - oticks0)) $((10 * hz * open_wall_us / 1000000000))
+printf '  %-46s %6s %%   (goal <= 1.00 %%)  %s\n' "CPU over ${open_seconds} s, overview open, timer running" \
+  "$(percent $(((oticks1 - oticks0) * 1000000 / hz)) "$open_wall_us")" "$v"
 exit $missed
