@@ -2,11 +2,14 @@
 
 #include "platform/Accessibility.h"
 #include "platform/AppInstance.h"
+#include "platform/AudioDevices.h"
+#include "platform/Cameras.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/Location.h"
 #include "platform/LoginItems.h"
 #include "platform/Pasteboard.h"
+#include "platform/PowerSources.h"
 #include "platform/Scheduler.h"
 #include "platform/ScreenCapture.h"
 #include "platform/SerialQueue.h"
@@ -28,6 +31,9 @@ struct Platform {
     Sounds& sounds;
     LoginItems& loginItems;
     Location& location;
+    PowerSources& power;
+    AudioDevices& audio;
+    Cameras& cameras;
 };
 
 } // namespace kestrum

@@ -7,7 +7,10 @@
 #include "platform/linux/GeoClueLocation.h"
 #include "platform/linux/LinuxDefaults.h"
 #include "platform/linux/LinuxPasteboard.h"
+#include "platform/linux/ProcCameras.h"
+#include "platform/linux/PulseAudioDevices.h"
 #include "platform/linux/SystemClock.h"
+#include "platform/linux/UPowerSources.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
 
 namespace kestrum {
@@ -25,11 +28,14 @@ struct LinuxPlatform {
     CanberraSounds sounds;
     XdgAutostartLoginItems loginItems;
     GeoClueLocation location;
+    UPowerSources power;
+    PulseAudioDevices audio;
+    ProcCameras cameras;
 
     Platform platform()
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location};
+            loginItems, location, power, audio, cameras};
     }
 };
 

@@ -3,10 +3,13 @@
 #include "platform/Platform.h"
 #include "platform/sim/FakeClock.h"
 #include "platform/sim/ManualQueue.h"
+#include "platform/sim/SimAudioDevices.h"
+#include "platform/sim/SimCameras.h"
 #include "platform/sim/SimDefaults.h"
 #include "platform/sim/SimLocation.h"
 #include "platform/sim/SimLoginItems.h"
 #include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimPowerSources.h"
 #include "platform/sim/SimSounds.h"
 #include "platform/sim/SimSystem.h"
 
@@ -27,11 +30,14 @@ struct SimPlatform {
     SimSounds sounds;
     SimLoginItems loginItems;
     SimLocation location;
+    SimPowerSources power;
+    SimAudioDevices audio;
+    SimCameras cameras;
 
     Platform platform()
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location};
+            loginItems, location, power, audio, cameras};
     }
 };
 
