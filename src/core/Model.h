@@ -262,6 +262,8 @@ public:
 
     // Hardware status (defined with the hardware readings).
     void refreshHardware();
+    // Flips the hardware mute of the default microphone, then reads the hardware again.
+    void toggleMute();
 
     // Setup (defined with the setup subsystem).
     void refreshPermissions();

@@ -3,12 +3,15 @@
 #include "platform/Accessibility.h"
 #include "platform/AppCatalog.h"
 #include "platform/AppInstance.h"
+#include "platform/AudioDevices.h"
+#include "platform/Cameras.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/Desktop.h"
 #include "platform/Location.h"
 #include "platform/LoginItems.h"
 #include "platform/Pasteboard.h"
+#include "platform/PowerSources.h"
 #include "platform/Scheduler.h"
 #include "platform/ScreenCapture.h"
 #include "platform/SerialQueue.h"
@@ -32,6 +35,9 @@ struct Platform {
     Location& location;
     Desktop& desktop;
     AppCatalog& appCatalog;
+    PowerSources& power;
+    AudioDevices& audio;
+    Cameras& cameras;
 };
 
 } // namespace kestrum

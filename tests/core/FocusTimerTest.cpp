@@ -183,6 +183,7 @@ TEST_F(FocusTimerTest, HeartbeatSchedule)
     QStringList log;
     sim.accessibility.callLog = &log;
     board->callLog = &log;
+    sim.power.callLog = &log;
     auto model = make();
     log.clear();
     struct Step {
@@ -191,13 +192,14 @@ TEST_F(FocusTimerTest, HeartbeatSchedule)
     };
     const QString clip = QStringLiteral("clipboard");
     const QString perms = QStringLiteral("accessibility");
+    const QString hardware = QStringLiteral("power");
     for (int n = 1; n <= 15; ++n) {
         log.clear();
         model->tick();
         EXPECT_EQ(model->ticks, n);
         QStringList expected{clip};
         if (n % 5 == 0)
-            expected.append(perms);
+            expected << perms << hardware;
         // Only the first call of each facility per step matters for the order.
         QStringList seen;
         for (const auto& e : log)

@@ -8,8 +8,11 @@
 #include "platform/linux/LinuxDefaults.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/LinuxPasteboard.h"
+#include "platform/linux/ProcCameras.h"
+#include "platform/linux/PulseAudioDevices.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/XdgAppCatalog.h"
+#include "platform/linux/UPowerSources.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
 
 namespace kestrum {
@@ -29,11 +32,14 @@ struct LinuxPlatform {
     GeoClueLocation location;
     LinuxDesktop desktop;
     XdgAppCatalog appCatalog;
+    UPowerSources power;
+    PulseAudioDevices audio;
+    ProcCameras cameras;
 
     Platform platform()
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location, desktop, appCatalog};
+            loginItems, location, desktop, appCatalog, power, audio, cameras};
     }
 };
 

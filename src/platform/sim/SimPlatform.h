@@ -4,11 +4,14 @@
 #include "platform/sim/FakeClock.h"
 #include "platform/sim/ManualQueue.h"
 #include "platform/sim/SimAppCatalog.h"
+#include "platform/sim/SimAudioDevices.h"
+#include "platform/sim/SimCameras.h"
 #include "platform/sim/SimDefaults.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimLocation.h"
 #include "platform/sim/SimLoginItems.h"
 #include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimPowerSources.h"
 #include "platform/sim/SimSounds.h"
 #include "platform/sim/SimSystem.h"
 
@@ -31,11 +34,14 @@ struct SimPlatform {
     SimLocation location;
     SimDesktop desktop;
     SimAppCatalog appCatalog;
+    SimPowerSources power;
+    SimAudioDevices audio;
+    SimCameras cameras;
 
     Platform platform()
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location, desktop, appCatalog};
+            loginItems, location, desktop, appCatalog, power, audio, cameras};
     }
 };
 
