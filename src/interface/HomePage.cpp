@@ -287,6 +287,7 @@ HomePage::HomePage(Model& model, QWidget* parent)
     m_mute
         = new kit::SymbolButton(QStringLiteral("speaker.slash"), QStringLiteral("Hardware-Mikrofon umschalten"), this);
     m_mute->setSymbolSize(11);
+    connect(m_mute, &QAbstractButton::clicked, this, [this] { m_model.toggleMute(); });
     hardware->addWidget(m_mute);
 
     QHBoxLayout* power = card();

@@ -161,6 +161,18 @@ TEST_F(HomePageTest, CardsFollowTheLayoutAndTheHardware)
     EXPECT_EQ(page()->powerDetailLabel()->text(), QStringLiteral("Kopfhörer"));
 }
 
+TEST_F(HomePageTest, TheMuteSwitchWritesTheMicrophoneMute)
+{
+    sim.audio.input = InputDeviceReading{false, false, true};
+    model->refreshHardware();
+    ASSERT_FALSE(page()->muteButton()->isHidden());
+    EXPECT_EQ(page()->micLabel()->text(), QStringLiteral("Mikrofon bereit"));
+    QTest::mouseClick(page()->muteButton(), Qt::LeftButton);
+    EXPECT_EQ(sim.audio.writes, QList<bool>{true});
+    EXPECT_TRUE(model->micMuted());
+    EXPECT_EQ(page()->micLabel()->text(), QStringLiteral("Mikrofon stumm"));
+}
+
 TEST_F(HomePageTest, MiniViewSearchesAndExpands)
 {
     QTest::mouseClick(view->panelStack()->miniButton(), Qt::LeftButton);
