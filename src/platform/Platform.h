@@ -6,12 +6,14 @@
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/Desktop.h"
+#include "platform/FileDialogs.h"
 #include "platform/Location.h"
 #include "platform/LoginItems.h"
 #include "platform/Pasteboard.h"
 #include "platform/Scheduler.h"
 #include "platform/ScreenCapture.h"
 #include "platform/SerialQueue.h"
+#include "platform/Sharing.h"
 #include "platform/Sounds.h"
 
 namespace kestrum {
@@ -32,6 +34,8 @@ struct Platform {
     Location& location;
     Desktop& desktop;
     AppCatalog& appCatalog;
+    FileDialogs& fileDialogs;
+    Sharing& sharing;
 };
 
 } // namespace kestrum

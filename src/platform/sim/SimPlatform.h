@@ -6,9 +6,11 @@
 #include "platform/sim/SimAppCatalog.h"
 #include "platform/sim/SimDefaults.h"
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimFileDialogs.h"
 #include "platform/sim/SimLocation.h"
 #include "platform/sim/SimLoginItems.h"
 #include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimSharing.h"
 #include "platform/sim/SimSounds.h"
 #include "platform/sim/SimSystem.h"
 
@@ -31,11 +33,13 @@ struct SimPlatform {
     SimLocation location;
     SimDesktop desktop;
     SimAppCatalog appCatalog;
+    SimFileDialogs fileDialogs;
+    SimSharing sharing;
 
     Platform platform()
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location, desktop, appCatalog};
+            loginItems, location, desktop, appCatalog, fileDialogs, sharing};
     }
 };
 
