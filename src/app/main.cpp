@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/NotchPanel.h"
+#include "app/QtFileDialogs.h"
 #include "app/TrayStatusItems.h"
 #include "core/RunModes.h"
 #include "platform/linux/LinuxPlatform.h"
@@ -193,8 +194,9 @@ int runNormal(int argc, char** argv)
     // Never null: without a private settings folder the suite only keeps its values in memory.
     const std::shared_ptr<Defaults> defaults = platform->defaults.standard();
     auto windowing = std::make_unique<LinuxWindowing>(platform->clock);
+    auto fileDialogs = std::make_unique<QtFileDialogs>();
     auto delegate = std::make_unique<AppDelegate>(
-        platform->platform(), windowing->windowing(), defaults, platform->pasteboards.general());
+        platform->platform(*fileDialogs), windowing->windowing(), defaults, platform->pasteboards.general());
     AppDelegate* d = delegate.get();
     platform->instance.setActivationHandler([d] { d->reopen(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, d, [d] { d->applicationWillTerminate(); });
@@ -202,6 +204,7 @@ int runNormal(int argc, char** argv)
 
     QApplication::exec();
     delegate.reset();
+    fileDialogs.reset();
     windowing.reset();
     platform.reset();
     // A finished run loop is a normal end, whatever code it was left with.

@@ -256,6 +256,16 @@ public:
     // Shelf: desktop entries go to the apps, other files to the files; each once.
     void addFiles(const QList<QUrl>& urls);
     void persistShelf();
+    // Shows an open panel above the notch panel and holds an interaction lock until it is closed.
+    // The completion gets the chosen URLs (empty on cancel) and runs before the lock is lowered.
+    void present(const FileDialogRequest& request, std::function<void(QList<QUrl>)> completion);
+    // The shelf's open panel, for files and folders or, with appOnly, for applications.
+    void chooseFiles(bool appOnly);
+    // What chooseFiles does with the chosen URLs: hands them to addFiles, also when there are none
+    // (the shelf is then stored). The shelf page's own panels use it too.
+    std::function<void(QList<QUrl>)> chooseFilesCompletion();
+    // Starts a share of the URLs, or says in the message why not.
+    void airDrop(const QList<QUrl>& urls);
 
     // Media (defined with the media subsystem).
     void refreshMedia();

@@ -1,6 +1,8 @@
 #include "core/Model.h"
+#include "core/SharingSession.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 namespace kestrum {
 
@@ -8,6 +10,11 @@ namespace {
 
 const QString kFilesKey = QStringLiteral("files");
 const QString kAppsKey = QStringLiteral("apps");
+
+const QString kShareOpen = QStringLiteral("Ein AirDrop-Dialog ist bereits geöffnet.");
+const QString kShelfEmpty = QStringLiteral("Lege zuerst Dateien in die Ablage.");
+const QString kShareUnavailable = QStringLiteral("AirDrop ist für diese Auswahl nicht verfügbar.");
+const QString kApplicationsFolder = QStringLiteral("/usr/share/applications");
 
 // The default favourites of the shelf, as desktop entries.
 const QStringList kDefaultApps = {
@@ -23,19 +30,22 @@ bool isApplication(const QUrl& url)
     return url.isLocalFile() && QFileInfo(url.toLocalFile()).suffix().toLower() == QLatin1String("desktop");
 }
 
+// Each append is one change of its list.
 void Model::addFiles(const QList<QUrl>& urls)
 {
-    QList<QUrl> apps = m_apps;
-    QList<QUrl> files = m_files;
     for (const QUrl& url : urls) {
         if (!url.isLocalFile())
             continue;
-        QList<QUrl>& list = isApplication(url) ? apps : files;
-        if (!list.contains(url))
-            list.append(url);
+        const bool app = isApplication(url);
+        QList<QUrl> list = app ? m_apps : m_files;
+        if (list.contains(url))
+            continue;
+        list.append(url);
+        if (app)
+            setApps(list);
+        else
+            setFiles(list);
     }
-    setApps(apps);
-    setFiles(files);
     persistShelf();
 }
 
@@ -53,8 +63,8 @@ void Model::persistShelf()
 
 void Model::restoreShelf()
 {
-    const QStringList apps
-        = m_defaults->contains(kAppsKey) ? m_defaults->stringArray(kAppsKey).value_or(QStringList{}) : kDefaultApps;
+    // The defaults while there is no array of strings; an empty array stays empty.
+    const QStringList apps = m_defaults->stringArray(kAppsKey).value_or(kDefaultApps);
     QList<QUrl> appUrls;
     for (const auto& p : apps)
         appUrls.append(QUrl::fromLocalFile(p));
@@ -63,6 +73,56 @@ void Model::restoreShelf()
     for (const auto& p : m_defaults->stringArray(kFilesKey).value_or(QStringList{}))
         fileUrls.append(QUrl::fromLocalFile(p));
     setFiles(fileUrls);
+}
+
+void Model::present(const FileDialogRequest& request, std::function<void(QList<QUrl>)> completion)
+{
+    raiseInteractionLock();
+    const QPointer<Model> self(this);
+    m_platform.fileDialogs.open(request, [self, completion = std::move(completion)](QList<QUrl> urls) {
+        completion(urls);
+        if (self)
+            self->lowerInteractionLock();
+    });
+}
+
+std::function<void(QList<QUrl>)> Model::chooseFilesCompletion()
+{
+    return [self = QPointer<Model>(this)](QList<QUrl> urls) {
+        if (self)
+            self->addFiles(urls);
+    };
+}
+
+void Model::chooseFiles(bool appOnly)
+{
+    FileDialogRequest request;
+    request.multipleSelection = true;
+    request.files = true;
+    request.folders = !appOnly;
+    request.appsOnly = appOnly;
+    if (appOnly)
+        request.startFolder = kApplicationsFolder;
+    present(request, chooseFilesCompletion());
+}
+
+void Model::airDrop(const QList<QUrl>& urls)
+{
+    if (sharingSession) {
+        setMessage(kShareOpen);
+        return;
+    }
+    if (urls.isEmpty()) {
+        setMessage(kShelfEmpty);
+        return;
+    }
+    if (!m_platform.sharing.available(urls)) {
+        setMessage(kShareUnavailable);
+        return;
+    }
+    auto session = std::make_shared<SharingSession>(*this, m_platform.sharing);
+    sharingSession = session;
+    session->perform(urls);
 }
 
 } // namespace kestrum

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/Desktop.h"
+#include "platform/FileDialogs.h"
 #include "platform/Location.h"
 #include "platform/LoginItems.h"
 #include "platform/Pasteboard.h"
@@ -15,6 +16,7 @@
 #include "platform/Scheduler.h"
 #include "platform/ScreenCapture.h"
 #include "platform/SerialQueue.h"
+#include "platform/Sharing.h"
 #include "platform/Sounds.h"
 
 namespace kestrum {
@@ -38,6 +40,8 @@ struct Platform {
     PowerSources& power;
     AudioDevices& audio;
     Cameras& cameras;
+    FileDialogs& fileDialogs;
+    Sharing& sharing;
 };
 
 } // namespace kestrum

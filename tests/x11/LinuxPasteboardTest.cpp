@@ -48,6 +48,16 @@ QByteArray largeText(qsizetype bytes)
     return out;
 }
 
+// Whole lines, then ASCII up to exactly `bytes`.
+QByteArray textOfSize(qsizetype bytes)
+{
+    QByteArray out = largeText(std::max<qsizetype>(0, bytes - 100));
+    while (out.size() > bytes)
+        out.chop(1);
+    out.append(QByteArray(bytes - out.size(), 'x'));
+    return out;
+}
+
 // Runs `work` on a thread of its own and waits up to `ms` for it. A hang fails the test instead of
 // stopping the whole run: the thread is then left behind with what it holds.
 bool finishesWithin(std::function<void()> work, int ms)
@@ -226,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Copies, ExternalCopyTest,
     ::testing::Values(ExternalCopy{"Ascii", QByteArray("Hallo Welt")},
         ExternalCopy{"UmlautsAndEmoji", QStringLiteral("Grüße aus Köln – ß 😀🎉").toUtf8()},
         ExternalCopy{"BlanksAndLineBreaksKept", QByteArray("  zwei\nZeilen  \n")},
-        ExternalCopy{"LargeText1MB", largeText(1024 * 1024)}),
+        ExternalCopy{"LargeTextUpToTheBound", textOfSize(kMaxTextBytes)}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(LinuxPasteboardTest, TheSameTextCopiedAgainIsANewChange)
@@ -247,6 +257,7 @@ struct OwnedCopy {
     QByteArray text;
     QStringList types;
     bool textRead;
+    bool tooLong = false;
     ClipboardLimits limits = patient();
 };
 
@@ -282,6 +293,7 @@ TEST_P(OwnedCopyTest, ReportsTypesAndText)
     } else {
         EXPECT_FALSE(board->string().has_value());
     }
+    EXPECT_EQ(board->stringTooLong(), c.tooLong);
     expectCountAfterNextCopy(before + 2);
 }
 
@@ -290,13 +302,25 @@ INSTANTIATE_TEST_SUITE_P(Owners, OwnedCopyTest,
                           "hunter2", {PasteboardType::string, PasteboardType::concealed}, true},
         OwnedCopy{"OtherHintStaysAsItIs", {QStringLiteral("--hint"), QStringLiteral("accepted")}, "kein Geheimnis",
             {PasteboardType::string, kHint}, true},
-        OwnedCopy{"Incremental3MB", {QStringLiteral("--incr"), QStringLiteral("65536")}, largeText(3 * 1024 * 1024),
-            {PasteboardType::string}, true},
-        OwnedCopy{"IncrementalOverTheBound", {QStringLiteral("--incr"), QStringLiteral("65536")},
-            largeText(2 * 1024 * 1024), {}, false, patientUpTo(1024 * 1024)},
+        // Texts up to the bound are read whole, longer ones are listed as too long and not read,
+        // also when the owner announces less than it sends.
+        OwnedCopy{"InOneUpToTheBound", {}, textOfSize(kMaxTextBytes), {PasteboardType::string}, true},
+        OwnedCopy{"InOneOneOverTheBound", {}, textOfSize(kMaxTextBytes + 1), {PasteboardType::string}, false, true},
+        OwnedCopy{"IncrementalUpToTheBound", {QStringLiteral("--incr"), QStringLiteral("4096")},
+            textOfSize(kMaxTextBytes), {PasteboardType::string}, true},
+        OwnedCopy{"IncrementalOneOverTheBound", {QStringLiteral("--incr"), QStringLiteral("4096")},
+            textOfSize(kMaxTextBytes + 1), {PasteboardType::string}, false, true},
+        OwnedCopy{"IncrementalAnnouncingLessOneOverTheBound",
+            {QStringLiteral("--incr"), QStringLiteral("4096"), QStringLiteral("--announce"), QStringLiteral("0")},
+            textOfSize(kMaxTextBytes + 1), {PasteboardType::string}, false, true},
+        // Read whole under a larger bound, and still longer than anyone takes.
+        OwnedCopy{"IncrementalUpToALargerBound", {QStringLiteral("--incr"), QStringLiteral("65536")},
+            largeText(3 * 1024 * 1024), {PasteboardType::string}, true, true, patientUpTo(4 * 1024 * 1024)},
+        OwnedCopy{"IncrementalOverASmallerBound", {QStringLiteral("--incr"), QStringLiteral("65536")},
+            largeText(2 * 1024 * 1024), {PasteboardType::string}, false, true, patientUpTo(1024 * 1024)},
         OwnedCopy{"StalledIncremental",
             {QStringLiteral("--incr"), QStringLiteral("4096"), QStringLiteral("--stall-incr")}, largeText(64 * 1024),
-            {}, false, ClipboardLimits{}}),
+            {}, false, false, ClipboardLimits{}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // Owners offering many types. Toolkits offer a few dozen; an offer over the bound is taken as one
@@ -351,6 +375,62 @@ INSTANTIATE_TEST_SUITE_P(Owners, ManyTargetsTest,
         ManyTargets{"OneOverTheBound", ClipboardLimits{}.maxTargets - kUsualTargets + 1, false, false},
         ManyTargets{"AMillion", 1000000, false, false}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A huge copy is read only as far as the bound, however it is sent, so it does not grow the process.
+struct HugeCopy {
+    const char* name;
+    QStringList options;
+};
+
+void PrintTo(const HugeCopy& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HugeCopyTest : public LinuxPasteboardTest, public ::testing::WithParamInterface<HugeCopy> { };
+
+TEST_P(HugeCopyTest, IsReadNoFurtherThanTheBound)
+{
+    const QByteArray text = largeText(20 * 1024 * 1024);
+    startOwner(GetParam().options, text);
+
+    std::mutex mutex;
+    std::shared_ptr<const ClipboardSnapshot> read;
+    std::unique_ptr<X11ClipboardWatcher> watcher
+        = X11ClipboardWatcher::create(0, 0, patient(), [&](std::shared_ptr<const ClipboardSnapshot> snapshot, bool) {
+              const std::lock_guard lock(mutex);
+              read = std::move(snapshot);
+          });
+    ASSERT_TRUE(watcher);
+    ASSERT_TRUE(waitFor([&] {
+        const std::lock_guard lock(mutex);
+        return read != nullptr;
+    }));
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(read->types, QStringList{PasteboardType::string});
+    EXPECT_TRUE(read->textTooLong);
+    EXPECT_FALSE(read->items.contains(PasteboardType::string));
+    // The bound, one unit that shows a longer value, and the list of targets.
+    EXPECT_LE(watcher->bytesRead(), kMaxTextBytes + 4 + 64);
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, HugeCopyTest,
+    ::testing::Values(HugeCopy{"InChunksAsLargeAsTheServerTakes", {}},
+        HugeCopy{"Incremental", {QStringLiteral("--incr"), QStringLiteral("65536")}},
+        HugeCopy{"IncrementalAnnouncingNothing",
+            {QStringLiteral("--incr"), QStringLiteral("65536"), QStringLiteral("--announce"), QStringLiteral("0")}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(LinuxPasteboardTest, OwnTextOverTheBoundIsTooLong)
+{
+    board->clearContents();
+    ASSERT_TRUE(board->setString(QString::fromUtf8(textOfSize(kMaxTextBytes))));
+    EXPECT_FALSE(board->stringTooLong());
+    board->clearContents();
+    ASSERT_TRUE(board->setString(QString::fromUtf8(textOfSize(kMaxTextBytes + 1))));
+    EXPECT_TRUE(board->stringTooLong());
+    EXPECT_EQ(board->string()->toUtf8().size(), kMaxTextBytes + 1);
+}
 
 // The watcher's destructor joins its thread: a read that does not stop would hang the program's exit.
 TEST_F(LinuxPasteboardTest, WatcherDroppedWhileReadingAHugeOfferStopsAtOnce)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Pasteboard.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -27,6 +29,8 @@ inline bool isPlainTextFormat(const QString& format)
 struct ClipboardSnapshot {
     QStringList types;
     QMap<QString, QByteArray> items;
+    // The plain text was longer than the read's bound and was not read: types lists it, items not.
+    bool textTooLong = false;
 };
 
 // Bounds of one read of another client's clipboard.
@@ -35,8 +39,9 @@ struct ClipboardLimits {
     int requestTimeoutMs = 1000;
     // A whole incremental transfer.
     int transferTimeoutMs = 10000;
-    // Larger contents are not read; the text is then missing from the snapshot.
-    qsizetype maxBytes = qsizetype(32) * 1024 * 1024;
+    // Larger contents are not read: a text is then marked too long and missing from the items.
+    // No one takes a longer text, and reading one would only grow the process.
+    qsizetype maxBytes = kMaxTextBytes;
     // An offer of more types (duplicates included) is taken as one without text and is not read
     // further. Toolkits offer a few dozen; each type read costs a look-up of its name.
     qsizetype maxTargets = 1024;

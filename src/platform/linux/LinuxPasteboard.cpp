@@ -118,6 +118,16 @@ std::optional<QString> LinuxPasteboard::string() const
     return QString::fromUtf8(*it);
 }
 
+// Another client's longer text was left unread; a text that was read (own writes, and Latin-1 that
+// grew in UTF-8) is measured.
+bool LinuxPasteboard::stringTooLong() const
+{
+    if (m_snapshot->textTooLong)
+        return true;
+    const auto it = m_snapshot->items.constFind(PasteboardType::string);
+    return it != m_snapshot->items.constEnd() && it->size() > kMaxTextBytes;
+}
+
 std::optional<QByteArray> LinuxPasteboard::data(const QString& type) const
 {
     const auto it = m_snapshot->items.constFind(type);

@@ -44,6 +44,7 @@ public:
     qint64 changeCount() const override { return m_changeCount; }
     QStringList types() const override { return m_snapshot->types; }
     std::optional<QString> string() const override;
+    bool stringTooLong() const override;
     // Gives the bytes of the plain text and of the password-manager hint; other listed types are
     // not read from their owner, because that would mean waiting for it.
     std::optional<QByteArray> data(const QString& type) const override;

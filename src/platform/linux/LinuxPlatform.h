@@ -5,6 +5,7 @@
 #include "platform/linux/CanberraSounds.h"
 #include "platform/linux/DBusAppInstance.h"
 #include "platform/linux/GeoClueLocation.h"
+#include "platform/linux/KdeConnectSharing.h"
 #include "platform/linux/LinuxDefaults.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/LinuxPasteboard.h"
@@ -35,11 +36,13 @@ struct LinuxPlatform {
     UPowerSources power;
     PulseAudioDevices audio;
     ProcCameras cameras;
+    KdeConnectSharing sharing;
 
-    Platform platform()
+    // The open panels are widgets, which this library does not link: the caller brings them.
+    Platform platform(FileDialogs& fileDialogs)
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location, desktop, appCatalog, power, audio, cameras};
+            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing};
     }
 };
 

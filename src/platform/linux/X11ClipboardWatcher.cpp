@@ -449,9 +449,14 @@ X11ClipboardWatcher::Outcome X11ClipboardWatcher::fetchText(
         const Reply reply = convert(target, time, m_limits.maxBytes);
         if (reply.outcome == Outcome::superseded || reply.outcome == Outcome::stopped)
             return reply.outcome;
-        if (reply.outcome == Outcome::timedOut || reply.outcome == Outcome::failed
-            || reply.outcome == Outcome::tooLarge)
-            return Outcome::done; // hung or too large: the text stays missing
+        if (reply.outcome == Outcome::tooLarge) {
+            // Listed but not read, so that no one takes the missing text for a copy without text.
+            out.types.prepend(PasteboardType::string);
+            out.textTooLong = true;
+            return Outcome::done;
+        }
+        if (reply.outcome == Outcome::timedOut || reply.outcome == Outcome::failed)
+            return Outcome::done; // hung: the text stays missing
         if (reply.outcome != Outcome::done || reply.format != 8 || reply.type == m_atoms.compoundText)
             continue;
         const QString text
@@ -495,8 +500,12 @@ X11ClipboardWatcher::Reply X11ClipboardWatcher::convert(xcb_atom_t target, xcb_t
     }
     reply.outcome = readProperty(reply, 0, maxBytes);
     if (reply.outcome == Outcome::done && reply.type == m_atoms.incr) {
+        // The owner announces a lower bound of the size: one over ours is not transferred at all.
+        quint32 announced = 0;
+        if (reply.format == 32 && reply.bytes.size() >= qsizetype(sizeof announced))
+            std::memcpy(&announced, reply.bytes.constData(), sizeof announced);
         reply.bytes.clear();
-        reply.outcome = readIncremental(reply, maxBytes);
+        reply.outcome = qsizetype(announced) > maxBytes ? Outcome::tooLarge : readIncremental(reply, maxBytes);
     }
     if (reply.outcome != Outcome::done)
         reply.bytes.clear();
@@ -525,6 +534,7 @@ X11ClipboardWatcher::Outcome X11ClipboardWatcher::readProperty(Reply& into, qsiz
             return Outcome::failed;
         }
         const int length = xcb_get_property_value_length(reply.get());
+        m_bytesRead.fetch_add(length, std::memory_order_relaxed);
         if (alreadyRead + bytes.size() + length + qsizetype(reply->bytes_after) > maxBytes) {
             xcb_delete_property(m_connection, m_window, m_property);
             xcb_flush(m_connection);

@@ -33,6 +33,9 @@ public:
     // Stops the thread and joins it; returns promptly even while a read is waiting.
     ~X11ClipboardWatcher();
 
+    // Bytes of property values received from the server so far, all reads together.
+    qint64 bytesRead() const { return m_bytesRead.load(std::memory_order_relaxed); }
+
     X11ClipboardWatcher(const X11ClipboardWatcher&) = delete;
     X11ClipboardWatcher& operator=(const X11ClipboardWatcher&) = delete;
 
@@ -102,6 +105,7 @@ private:
     bool m_changed = false;
 
     std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_bytesRead{0};
     std::thread m_thread;
 };
 

@@ -13,6 +13,13 @@ std::optional<QString> SimPasteboard::string() const
     return QString::fromUtf8(*it);
 }
 
+// Holds every text whole, as a board with enough memory would; only the length is looked at.
+bool SimPasteboard::stringTooLong() const
+{
+    auto it = m_items.find(PasteboardType::string);
+    return it != m_items.end() && it->size() > kMaxTextBytes;
+}
+
 std::optional<QByteArray> SimPasteboard::data(const QString& type) const
 {
     ++m_reads;

@@ -25,6 +25,7 @@ public:
     }
     QStringList types() const override { return m_types; }
     std::optional<QString> string() const override;
+    bool stringTooLong() const override;
     std::optional<QByteArray> data(const QString& type) const override;
     qint64 clearContents() override;
     bool setString(const QString& text) override;

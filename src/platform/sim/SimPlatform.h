@@ -8,10 +8,12 @@
 #include "platform/sim/SimCameras.h"
 #include "platform/sim/SimDefaults.h"
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimFileDialogs.h"
 #include "platform/sim/SimLocation.h"
 #include "platform/sim/SimLoginItems.h"
 #include "platform/sim/SimPasteboard.h"
 #include "platform/sim/SimPowerSources.h"
+#include "platform/sim/SimSharing.h"
 #include "platform/sim/SimSounds.h"
 #include "platform/sim/SimSystem.h"
 
@@ -37,11 +39,13 @@ struct SimPlatform {
     SimPowerSources power;
     SimAudioDevices audio;
     SimCameras cameras;
+    SimFileDialogs fileDialogs;
+    SimSharing sharing;
 
     Platform platform()
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location, desktop, appCatalog, power, audio, cameras};
+            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing};
     }
 };
 

@@ -1,11 +1,14 @@
 // A small CLIPBOARD owner for the pasteboard tests.
 //
-//   clipboard-owner [--hint VALUE] [--incr BYTES] [--stall-incr] [--hang] [--targets N [--twice]] FILE
+//   clipboard-owner [--hint VALUE] [--incr BYTES [--announce BYTES]] [--stall-incr] [--hang] [--targets N [--twice]]
+//   FILE
 //
 // Takes the CLIPBOARD selection offering FILE's bytes as UTF-8 text (and the password-manager
 // hint target with VALUE), prints "ready", and serves requests until another client takes the
 // selection. Every request is logged as "request <requestor window> <target>".
 //   --incr BYTES   sends texts larger than BYTES incrementally, in chunks of BYTES
+//   --announce BYTES  gives BYTES as the size an incremental transfer starts with (the protocol
+//                  makes it a lower bound; by default the true size)
 //   --stall-incr   starts an incremental transfer and never sends a chunk
 //   --hang         answers nothing at all
 //   --targets N    offers N more targets, distinct atoms named CLIPBOARD_OWNER_TARGET_<i>, after the
@@ -72,7 +75,8 @@ std::vector<xcb_atom_t> internMany(const std::string& prefix, size_t count)
 int usage()
 {
     std::fprintf(stderr,
-        "usage: clipboard-owner [--hint VALUE] [--incr BYTES] [--stall-incr] [--hang] [--targets N [--twice]] FILE\n");
+        "usage: clipboard-owner [--hint VALUE] [--incr BYTES [--announce BYTES]] [--stall-incr] [--hang] [--targets N "
+        "[--twice]] FILE\n");
     return 2;
 }
 
@@ -83,6 +87,7 @@ int main(int argc, char** argv)
     std::string hint;
     bool withHint = false;
     size_t incr = 0;
+    long long announce = -1;
     bool stallIncr = false;
     bool hang = false;
     size_t extraTargets = 0;
@@ -95,6 +100,8 @@ int main(int argc, char** argv)
             withHint = true;
         } else if (arg == "--incr" && i + 1 < argc) {
             incr = std::strtoul(argv[++i], nullptr, 10);
+        } else if (arg == "--announce" && i + 1 < argc) {
+            announce = std::strtoll(argv[++i], nullptr, 10);
         } else if (arg == "--stall-incr") {
             stallIncr = true;
         } else if (arg == "--hang") {
@@ -224,7 +231,7 @@ int main(int argc, char** argv)
                         c, XCB_PROP_MODE_REPLACE, req->requestor, property, XCB_ATOM_INTEGER, 32, 1, &owned);
                 } else if (req->target == utf8 || req->target == plainUtf8) {
                     if (text.size() > incr) {
-                        const uint32_t size = uint32_t(text.size());
+                        const uint32_t size = announce >= 0 ? uint32_t(announce) : uint32_t(text.size());
                         const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
                         xcb_change_window_attributes(c, req->requestor, XCB_CW_EVENT_MASK, &events);
                         xcb_change_property(c, XCB_PROP_MODE_REPLACE, req->requestor, property, incrAtom, 32, 1, &size);

@@ -1,0 +1,81 @@
+#include "app/QtFileDialogs.h"
+
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QPushButton>
+
+#include <memory>
+
+namespace kestrum {
+
+namespace {
+
+// In its files mode Qt's dialog opens a selected folder instead of choosing it. With folders
+// allowed too, the Open button takes whatever is selected in the view, folders included.
+void chooseFoldersToo(QFileDialog* dialog, const std::shared_ptr<QList<QUrl>>& chosen)
+{
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+    if (!open || !model)
+        return;
+    // Qt disables the button while a folder alone is selected.
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, open, [open] { open->setEnabled(true); });
+    open->disconnect();
+    QObject::connect(open, &QPushButton::clicked, dialog, [dialog, model, chosen] {
+        QList<QUrl> urls;
+        for (auto* view : dialog->findChildren<QAbstractItemView*>()) {
+            if (!view->isVisible() || !view->selectionModel() || view->model() != model)
+                continue;
+            for (const QModelIndex& index : view->selectionModel()->selectedRows())
+                urls.append(QUrl::fromLocalFile(model->filePath(index)));
+        }
+        if (urls.isEmpty()) {
+            // Nothing selected: a typed name, which the dialog resolves as usual.
+            static_cast<QDialog*>(dialog)->accept();
+            return;
+        }
+        *chosen = urls;
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+    });
+}
+
+} // namespace
+
+void QtFileDialogs::open(const FileDialogRequest& request, Completion completion)
+{
+    auto* dialog = new QFileDialog(nullptr, request.title, request.startFolder);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Above the notch panel, whose level the window manager keeps above ordinary windows.
+    dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    if (!request.files && request.folders) {
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog->setFileMode(request.multipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    }
+    if (request.appsOnly)
+        dialog->setNameFilter(QStringLiteral("Programme (*.desktop)"));
+
+    // Filled when the Open button chose folders itself; else the dialog's own selection counts.
+    auto chosen = std::make_shared<QList<QUrl>>();
+    if (request.files && request.folders)
+        chooseFoldersToo(dialog, chosen);
+    QObject::connect(
+        dialog, &QFileDialog::finished, dialog, [dialog, chosen, completion = std::move(completion)](int result) {
+            QList<QUrl> urls;
+            if (result == QDialog::Accepted)
+                urls = chosen->isEmpty() ? dialog->selectedUrls() : *chosen;
+            completion(urls);
+        });
+    dialog->open();
+    // The notch panel bypasses the window manager; the dialog must take the keyboard itself.
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+} // namespace kestrum

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/FileDialogs.h"
+
+namespace kestrum {
+
+// Open panels as non-modal Qt file dialogs that stay above the notch panel and take the keyboard
+// from it. Qt's own dialog is used rather than the desktop's: only that one lets a single
+// selection hold files and folders together, and a desktop portal's window could not be kept above
+// the panel.
+class QtFileDialogs final : public FileDialogs {
+public:
+    void open(const FileDialogRequest& request, Completion completion) override;
+};
+
+} // namespace kestrum

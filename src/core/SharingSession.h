@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/Scheduler.h"
+#include "platform/Sharing.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <memory>
+
+namespace kestrum {
+
+class Model;
+
+// The one running share of the shelf. It holds one interaction lock from its construction until
+// the share ends, and gives it back at most once, however often and however late the service
+// calls back.
+class SharingSession : public QObject, public std::enable_shared_from_this<SharingSession> {
+    Q_OBJECT
+
+public:
+    // A share that has not ended after this long is taken as failed, so that a service that never
+    // answers cannot keep the panel open for good. Choosing a receiver and having it accept takes
+    // a person a minute or two; five are far beyond that.
+    static constexpr double kTimeoutSeconds = 300.0;
+
+    SharingSession(Model& model, Sharing& service);
+    ~SharingSession() override;
+
+    // Hands the URLs to the service and starts the time bound.
+    void perform(const QList<QUrl>& urls);
+    // The service's answers.
+    void didShare();
+    void didFail(const QString& description);
+
+    // None once the share has ended, or when the model is gone.
+    QPointer<Model> model;
+    Sharing& service;
+
+private:
+    void end();
+
+    WorkItemHandle m_timeout;
+};
+
+} // namespace kestrum
