@@ -371,8 +371,10 @@ int main(int argc, char** argv)
     sendMessage(to, target, a.position, {source, 0, uint32_t(x) << 16 | uint32_t(y), stamp, a.copy});
 
     const auto status = awaitMessage(a.status, target, offer);
-    if (!status)
+    if (!status) {
+        sendMessage(to, target, a.leave, {source, 0, 0, 0, 0});
         return fail("no XdndStatus within 5 s");
+    }
     if ((status->data.data32[1] & 1) == 0) {
         sendMessage(to, target, a.leave, {source, 0, 0, 0, 0});
         std::fprintf(stderr, "xdnd_source: the target refused the drag\n");
