@@ -31,6 +31,24 @@ panel_default_string() {
   grep -A2 "^        \"$1\": {" "$file" | sed -n 's/^ *"value": "\(.*\)"$/\1/p'
 }
 
+# The strings of an array default, one a line, or nothing when it is not set. An item that is
+# not a string prints as "<not a string: TYPE>", so a comparison with the expected paths fails.
+panel_default_strings() {
+  local file="$XDG_CONFIG_HOME/Kestrum/org.kestrum.Kestrum.json"
+  [ -f "$file" ] || return 0
+  /usr/bin/python3 -c '
+import json, sys
+with open(sys.argv[1], encoding="utf-8") as f:
+    entry = json.load(f)["values"].get(sys.argv[2])
+if entry is not None:
+    if entry.get("type") != "array":
+        sys.exit("%s is a %s, not an array" % (sys.argv[2], entry.get("type")))
+    for item in entry["value"]:
+        text = item["value"] if item.get("type") == "string" else "<not a string: %s>" % item.get("type")
+        sys.stdout.buffer.write(text.encode("utf-8") + b"\n")
+' "$file" "$1"
+}
+
 # Paints the root window in DESKTOP_COLOUR. `display` exits non-zero after setting the background.
 # The server forgets the background when its last client leaves, so keep one connected.
 panel_paint_desktop() {
