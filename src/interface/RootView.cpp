@@ -9,6 +9,7 @@
 #include "interface/HomePage.h"
 #include "interface/MiniView.h"
 #include "interface/PanelStack.h"
+#include "interface/ShelfPage.h"
 #include "interface/StatusRow.h"
 #include "interface/kit/Kit.h"
 #include "platform/Workspace.h"
@@ -229,6 +230,8 @@ QWidget* RootView::buildPage(Page page, QWidget* parent)
         return stacked(new ActivityPage(m_model), {}, 12);
     case Page::clipboard:
         return stacked(new HistoryPage(m_model, *this), {}, 8);
+    case Page::shelf:
+        return stacked(new ShelfPage(m_model), {}, 12);
     case Page::onboarding:
         return new QWidget(parent);
     default:

@@ -94,3 +94,5 @@ drag 0 "dropping a known and a new file after the restart" "$second" "$fourth"
 e2e_wait_for 5 on_shelf_page || panel_fail "after the drop following the restart the panel is [$(panel_geometry || echo not mapped)]"
 expect_shelf 5 "after the drop following the restart" "$first" "$second" "$third" "$fourth"
 echo "shelf drop: the shelf survived the restart and the next drop added to it"
+panel_shot shelf-after-restart 620 466
+echo "shelf drop: ok (screenshots in $PANEL_ARTIFACTS)"

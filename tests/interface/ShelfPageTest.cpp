@@ -1,0 +1,134 @@
+#include "core/ModelTestSupport.h"
+#include "support/TestSupport.h"
+
+#include "interface/PanelStack.h"
+#include "interface/RootView.h"
+#include "interface/ShelfPage.h"
+#include "interface/kit/Kit.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QTest>
+
+using namespace kestrum;
+using namespace kestrum::test;
+
+namespace {
+
+TEST(ShelfTexts, HeaderNamesAndRemoval)
+{
+    EXPECT_EQ(shelf::filesHeader(0), QStringLiteral("DATEIABLAGE · 0"));
+    EXPECT_EQ(shelf::filesHeader(3), QStringLiteral("DATEIABLAGE · 3"));
+    const QUrl a = QUrl::fromLocalFile(QStringLiteral("/tmp/a")), b = QUrl::fromLocalFile(QStringLiteral("/tmp/b"));
+    EXPECT_EQ(shelf::without({a, b, a}, a), QList<QUrl>{b});
+
+    QTemporaryDir dir;
+    const QString entry = dir.filePath(QStringLiteral("org.example.Editor.desktop"));
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nName=Editor\nName[de]=Texteditor\nExec=true\n");
+    file.close();
+    const QString name = shelf::appName(QUrl::fromLocalFile(entry));
+    EXPECT_TRUE(name == QStringLiteral("Texteditor") || name == QStringLiteral("Editor")) << name.toStdString();
+    EXPECT_EQ(shelf::appName(QUrl::fromLocalFile(QStringLiteral("/nowhere/Safari.desktop"))), QStringLiteral("Safari"))
+        << "without a readable entry, the file name";
+}
+
+class ShelfPageTest : public ::testing::Test, public ModelFixture {
+protected:
+    std::unique_ptr<Model> model = make();
+    int closes = 0;
+    std::unique_ptr<RootView> view;
+    QUrl first = QUrl::fromLocalFile(QStringLiteral("/tmp/Bericht 1.pdf"));
+    QUrl second = QUrl::fromLocalFile(QStringLiteral("/tmp/Foto.png"));
+
+    void SetUp() override
+    {
+        model->close = [this] { ++closes; };
+        view = std::make_unique<RootView>(*model);
+        view->resize(620, 466);
+        model->setPage(Page::shelf);
+        model->setExpanded(true);
+        view->show();
+    }
+    ShelfPage* page() { return view->panelStack()->pageWidget()->findChild<ShelfPage*>(); }
+    QList<QAbstractButton*> rowButtons(int row) { return page()->list()->rowAt(row)->findChildren<QAbstractButton*>(); }
+};
+
+TEST_F(ShelfPageTest, FavouritesStartAndCollapseAndCanBeRemoved)
+{
+    ASSERT_NE(page(), nullptr);
+    // The default favourites of a first start.
+    ASSERT_EQ(page()->appTiles().size(), 3);
+    QTest::mouseClick(page()->appTiles()[0], Qt::LeftButton);
+    ASSERT_EQ(sim.desktop.calls.size(), 1);
+    EXPECT_EQ(sim.desktop.calls[0].request, SimDesktop::Request::launch);
+    EXPECT_EQ(sim.desktop.calls[0].entryPath, model->apps()[0].toLocalFile());
+    EXPECT_EQ(closes, 1);
+
+    const QUrl removed = model->apps()[1];
+    model->setApps(shelf::without(model->apps(), removed));
+    model->persistShelf();
+    EXPECT_EQ(page()->appTiles().size(), 2);
+    EXPECT_FALSE(suite->stringArray(QStringLiteral("apps"))->contains(removed.toLocalFile()));
+
+    QTest::mouseClick(page()->addTile(), Qt::LeftButton);
+    ASSERT_EQ(sim.fileDialogs.openCount(), 1u);
+    EXPECT_TRUE(sim.fileDialogs.openRequest(0).appsOnly);
+    const QUrl app = QUrl::fromLocalFile(QStringLiteral("/usr/share/applications/neu.DESKTOP"));
+    sim.fileDialogs.choose(0, {app});
+    EXPECT_EQ(page()->appTiles().size(), 3);
+    EXPECT_EQ(model->apps().last(), app);
+}
+
+TEST_F(ShelfPageTest, FilesHeaderRowsAndTheirButtons)
+{
+    EXPECT_EQ(page()->filesHeaderLabel()->text(), QStringLiteral("DATEIABLAGE · 0"));
+    EXPECT_FALSE(page()->airDropAllButton()->isEnabled());
+    EXPECT_FALSE(page()->emptyState()->isHidden());
+
+    QTest::mouseClick(page()->addFilesButton(), Qt::LeftButton);
+    ASSERT_EQ(sim.fileDialogs.openCount(), 1u);
+    const FileDialogRequest request = sim.fileDialogs.openRequest(0);
+    EXPECT_TRUE(request.multipleSelection && request.files && request.folders && !request.appsOnly);
+    const QUrl bundle = QUrl::fromLocalFile(QStringLiteral("/opt/x/Spiel.desktop"));
+    sim.fileDialogs.choose(0, {first, second, bundle});
+    EXPECT_EQ(page()->filesHeaderLabel()->text(), QStringLiteral("DATEIABLAGE · 2"));
+    EXPECT_TRUE(page()->airDropAllButton()->isEnabled());
+    EXPECT_TRUE(page()->emptyState()->isHidden());
+    EXPECT_TRUE(model->apps().contains(bundle)) << "an application goes to the favourites";
+    EXPECT_EQ(page()->list()->count(), 2);
+    EXPECT_EQ(page()->list()->rowAt(0)->findChildren<QLabel*>().last()->text(), QStringLiteral("Bericht 1.pdf"));
+
+    // Reveal keeps the panel open; the xmark removes the file from the shelf only.
+    const QList<QAbstractButton*> buttons = rowButtons(0);
+    ASSERT_EQ(buttons.size(), 3);
+    QTest::mouseClick(buttons[0], Qt::LeftButton);
+    ASSERT_FALSE(sim.desktop.calls.isEmpty());
+    EXPECT_EQ(sim.desktop.calls.last().request, SimDesktop::Request::reveal);
+    EXPECT_EQ(sim.desktop.calls.last().urls, QList<QUrl>{first});
+    EXPECT_EQ(closes, 0);
+    QTest::mouseClick(buttons[2], Qt::LeftButton);
+    EXPECT_EQ(model->files(), QList<QUrl>{second});
+    EXPECT_EQ(suite->stringArray(QStringLiteral("files")), QStringList{QStringLiteral("/tmp/Foto.png")});
+    EXPECT_EQ(page()->filesHeaderLabel()->text(), QStringLiteral("DATEIABLAGE · 1"));
+}
+
+TEST_F(ShelfPageTest, AirDropAndDragOut)
+{
+    model->addFiles({first, second});
+    sim.sharing.isAvailable = false;
+    QTest::mouseClick(page()->airDropAllButton(), Qt::LeftButton);
+    EXPECT_EQ(model->message(), QStringLiteral("AirDrop ist für diese Auswahl nicht verfügbar."));
+    QTest::mouseClick(rowButtons(1)[1], Qt::LeftButton);
+    EXPECT_EQ(model->message(), QStringLiteral("AirDrop ist für diese Auswahl nicht verfügbar."));
+
+    std::unique_ptr<QMimeData> drag(ShelfPage::dragData(second));
+    EXPECT_EQ(drag->urls(), QList<QUrl>{second});
+    EXPECT_EQ(model->files().size(), 2) << "dragging out keeps the entry";
+}
+
+} // namespace
