@@ -28,19 +28,24 @@ struct Panel : test::ModelFixture {
     }
     // What the window system would get for the next frame.
     void paint() { benchmark::DoNotOptimize(view.grab()); }
+    // Opening the panel to its first frame, closed again outside the timing.
+    void openRepeatedly(benchmark::State& state)
+    {
+        for (auto _ : state) {
+            model->setExpanded(true);
+            paint();
+            state.PauseTiming();
+            model->setExpanded(false);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            state.ResumeTiming();
+        }
+    }
 };
 
 void BM_OpenPanel(benchmark::State& state)
 {
     Panel p;
-    for (auto _ : state) {
-        p.model->setExpanded(true);
-        p.paint();
-        state.PauseTiming();
-        p.model->setExpanded(false);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
-    }
+    p.openRepeatedly(state);
 }
 BENCHMARK(BM_OpenPanel)->Unit(benchmark::kMillisecond);
 
@@ -96,14 +101,7 @@ void BM_ShowHistoryPage(benchmark::State& state)
     Panel p;
     p.model->setClips(largeHistory());
     p.model->setPage(Page::clipboard);
-    for (auto _ : state) {
-        p.model->setExpanded(true);
-        p.paint();
-        state.PauseTiming();
-        p.model->setExpanded(false);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
-    }
+    p.openRepeatedly(state);
 }
 BENCHMARK(BM_ShowHistoryPage)->Unit(benchmark::kMillisecond);
 
