@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <ostream>
 
@@ -15,6 +16,10 @@ inline void PrintTo(const QString& s, std::ostream* os)
 inline void PrintTo(const QStringList& l, std::ostream* os)
 {
     *os << l.join(QStringLiteral(", ")).toStdString();
+}
+inline void PrintTo(const QUrl& u, std::ostream* os)
+{
+    *os << '<' << u.toString().toStdString() << '>';
 }
 inline void PrintTo(const QByteArray& b, std::ostream* os)
 {
