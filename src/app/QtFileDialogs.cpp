@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QItemSelectionModel>
 #include <QPushButton>
 
 #include <memory>
@@ -25,13 +26,15 @@ void chooseFoldersToo(QFileDialog* dialog, const std::shared_ptr<QList<QUrl>>& c
     QObject::connect(model, &QFileSystemModel::directoryLoaded, open, [open] { open->setEnabled(true); });
     open->disconnect();
     QObject::connect(open, &QPushButton::clicked, dialog, [dialog, model, chosen] {
+        // The list, the detail tree and its header all share one selection: read it once.
+        QList<QItemSelectionModel*> selections;
+        for (auto* view : dialog->findChildren<QAbstractItemView*>())
+            if (view->model() == model && view->selectionModel() && !selections.contains(view->selectionModel()))
+                selections.append(view->selectionModel());
         QList<QUrl> urls;
-        for (auto* view : dialog->findChildren<QAbstractItemView*>()) {
-            if (!view->isVisible() || !view->selectionModel() || view->model() != model)
-                continue;
-            for (const QModelIndex& index : view->selectionModel()->selectedRows())
+        for (QItemSelectionModel* selection : selections)
+            for (const QModelIndex& index : selection->selectedRows())
                 urls.append(QUrl::fromLocalFile(model->filePath(index)));
-        }
         if (urls.isEmpty()) {
             // Nothing selected: a typed name, which the dialog resolves as usual.
             static_cast<QDialog*>(dialog)->accept();
@@ -72,7 +75,8 @@ void QtFileDialogs::open(const FileDialogRequest& request, Completion completion
                 urls = chosen->isEmpty() ? dialog->selectedUrls() : *chosen;
             completion(urls);
         });
-    dialog->open();
+    // show(), not open(): open() makes it window-modal, and the panel must stay usable.
+    dialog->show();
     // The notch panel bypasses the window manager; the dialog must take the keyboard itself.
     dialog->raise();
     dialog->activateWindow();
