@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
 #include <vector>
 
 namespace kestrum {
@@ -88,13 +89,15 @@ protected:
     }
 
     // Shares and waits until it ended and every reply is in, so a second completion would show.
-    static std::vector<ShareResult> share(KdeConnectSharing& sharing, const QList<QUrl>& urls)
+    static std::vector<ShareResult> share(KdeConnectSharing& sharing, const QList<QUrl>& urls, int deadlineMs = 30000)
     {
-        std::vector<ShareResult> results;
-        sharing.share(urls, [&results](ShareResult result) { results.push_back(result); });
+        // Shared, so a completion after a missed deadline has somewhere to go.
+        auto results = std::make_shared<std::vector<ShareResult>>();
+        sharing.share(urls, [results](ShareResult result) { results->push_back(result); });
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !results.empty() && sharing.findChildren<QDBusPendingCallWatcher*>().isEmpty(); }, 30000));
-        return results;
+            [&] { return !results->empty() && sharing.findChildren<QDBusPendingCallWatcher*>().isEmpty(); },
+            deadlineMs));
+        return *results;
     }
 
     QTemporaryDir dir;
@@ -178,6 +181,18 @@ TEST_F(KdeConnectSharingBusTest, TheDaemonLeavingMidShareEndsItOnce)
     // The first file was taken before it left.
     ASSERT_FALSE(calls().empty());
     EXPECT_EQ(calls().front(), std::pair(QStringLiteral("phone"), first));
+}
+
+TEST_F(KdeConnectSharingBusTest, ADaemonThatNeverAnswersFailsTheShareAfterTheCallTimeout)
+{
+    startFake({kPhone}, {QStringLiteral("--hang"), second.toString()});
+    KdeConnectSharing sharing;
+    // Far longer than the call timeout, far shorter than D-Bus's own default of 25 s.
+    const auto results = share(sharing, {first, second}, 10 * KdeConnectSharing::kCallTimeoutMs);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].done);
+    EXPECT_FALSE(results[0].description.isEmpty());
+    EXPECT_EQ(calls().size(), 2u);
 }
 
 } // namespace

@@ -95,7 +95,7 @@ void KdeConnectSharing::share(const QList<QUrl>& urls, Completion completion)
             kDaemonPath + QStringLiteral("/devices/") + id + QStringLiteral("/share"), kShareInterface,
             QStringLiteral("shareUrl"));
         call.setArguments({url.toString()});
-        auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+        auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kCallTimeoutMs), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [state](QDBusPendingCallWatcher* w) {
             w->deleteLater();
             const QDBusPendingReply<> reply = *w;

@@ -2,9 +2,11 @@
 // blocks while it asks, so the answers must come from another process.
 //
 //   fake_kdeconnect --log FILE [--device ID=reachable,paired,share]... [--fail URL] [--vanish URL]
+//                   [--hang URL]
 //
 // Every shareUrl call is appended to FILE as "ID URL". A share of the --fail URL is answered with
-// an error; at a share of the --vanish URL the daemon leaves the bus without answering.
+// an error; at a share of the --vanish URL the daemon leaves the bus without answering; a share of
+// the --hang URL is never answered.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -34,6 +36,7 @@ public:
     QString log;
     QString failUrl;
     QString vanishUrl;
+    QString hangUrl;
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -78,6 +81,8 @@ public:
                 QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
                 return true;
             }
+            if (url == hangUrl)
+                return true;
             if (url == failUrl)
                 connection.send(message.createErrorReply(
                     QStringLiteral("org.kde.kdeconnect.Error"), QStringLiteral("Das Gerät lehnt die Datei ab.")));
@@ -104,6 +109,8 @@ int main(int argc, char** argv)
             daemon.failUrl = value;
         } else if (args[i] == QStringLiteral("--vanish")) {
             daemon.vanishUrl = value;
+        } else if (args[i] == QStringLiteral("--hang")) {
+            daemon.hangUrl = value;
         } else if (args[i] == QStringLiteral("--device")) {
             const QString id = value.section(QLatin1Char('='), 0, 0);
             const QStringList flags = value.section(QLatin1Char('='), 1).split(QLatin1Char(','));
