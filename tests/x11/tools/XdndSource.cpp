@@ -246,6 +246,14 @@ std::optional<xcb_client_message_event_t> awaitMessage(xcb_atom_t type, xcb_wind
     return std::nullopt;
 }
 
+// Waits until the server has carried out every request sent so far. A message sent just before
+// the program exits could otherwise reach the target after the next drag source's first one: the
+// server may still hold a leaving client's requests while it serves a new client.
+void sync()
+{
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: xdnd_source --at X Y FILE...\n       xdnd_source --at X Y --text STRING\n");
@@ -373,10 +381,12 @@ int main(int argc, char** argv)
     const auto status = awaitMessage(a.status, target, offer);
     if (!status) {
         sendMessage(to, target, a.leave, {source, 0, 0, 0, 0});
+        sync();
         return fail("no XdndStatus within 5 s");
     }
     if ((status->data.data32[1] & 1) == 0) {
         sendMessage(to, target, a.leave, {source, 0, 0, 0, 0});
+        sync();
         std::fprintf(stderr, "xdnd_source: the target refused the drag\n");
         return 3;
     }
