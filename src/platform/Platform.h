@@ -9,6 +9,7 @@
 #include "platform/Defaults.h"
 #include "platform/Desktop.h"
 #include "platform/FileDialogs.h"
+#include "platform/FileIndex.h"
 #include "platform/Location.h"
 #include "platform/LoginItems.h"
 #include "platform/Pasteboard.h"
@@ -42,6 +43,7 @@ struct Platform {
     Cameras& cameras;
     FileDialogs& fileDialogs;
     Sharing& sharing;
+    FileIndex& fileIndex;
 };
 
 } // namespace kestrum

@@ -9,11 +9,12 @@
 #include "platform/linux/LinuxDefaults.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/LinuxPasteboard.h"
+#include "platform/linux/PlocateFileIndex.h"
 #include "platform/linux/ProcCameras.h"
 #include "platform/linux/PulseAudioDevices.h"
 #include "platform/linux/SystemClock.h"
-#include "platform/linux/XdgAppCatalog.h"
 #include "platform/linux/UPowerSources.h"
+#include "platform/linux/XdgAppCatalog.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
 
 namespace kestrum {
@@ -37,12 +38,13 @@ struct LinuxPlatform {
     PulseAudioDevices audio;
     ProcCameras cameras;
     KdeConnectSharing sharing;
+    PlocateFileIndex fileIndex;
 
     // The open panels are widgets, which this library does not link: the caller brings them.
     Platform platform(FileDialogs& fileDialogs)
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing};
+            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex};
     }
 };
 

@@ -9,6 +9,7 @@
 #include "platform/sim/SimDefaults.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimFileDialogs.h"
+#include "platform/sim/SimFileIndex.h"
 #include "platform/sim/SimLocation.h"
 #include "platform/sim/SimLoginItems.h"
 #include "platform/sim/SimPasteboard.h"
@@ -41,11 +42,12 @@ struct SimPlatform {
     SimCameras cameras;
     SimFileDialogs fileDialogs;
     SimSharing sharing;
+    SimFileIndex fileIndex;
 
     Platform platform()
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing};
+            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex};
     }
 };
 

@@ -1,0 +1,135 @@
+#include "platform/linux/PlocateFileIndex.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace kestrum {
+
+namespace {
+
+const QString kDefaultDatabase = QStringLiteral("/var/lib/plocate/plocate.db");
+
+// In a pattern without unescaped glob characters plocate matches a substring; a backslash makes
+// the next character literal.
+QString literalPattern(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'*' || c == u'?' || c == u'[' || c == u']')
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+PlocateFileIndex::PlocateFileIndex(QString database, QString program, int limit, QObject* parent)
+    : FileIndex(parent)
+    , m_database(database.isEmpty() ? kDefaultDatabase : std::move(database))
+    , m_program(program.isEmpty() ? QStringLiteral("plocate") : std::move(program))
+    , m_limit(std::max(1, limit))
+{
+}
+
+PlocateFileIndex::~PlocateFileIndex()
+{
+    for (QProcess* child : std::as_const(m_children))
+        end(child);
+}
+
+QStringList PlocateFileIndex::arguments(const QString& text) const
+{
+    return {QStringLiteral("--database"), m_database, QStringLiteral("--ignore-case"), QStringLiteral("--basename"),
+        QStringLiteral("--null"), QStringLiteral("--limit"), QString::number(m_limit), QStringLiteral("--"),
+        literalPattern(text)};
+}
+
+bool PlocateFileIndex::start(quint64 id, const QString& text)
+{
+    stop(id);
+    // The system database is readable only through plocate's set-group-id, so only its existence
+    // is checked here.
+    if (!QFileInfo::exists(m_database))
+        return false;
+    const QString program = QStandardPaths::findExecutable(m_program);
+    if (program.isEmpty())
+        return false;
+
+    auto* child = new QProcess(this);
+    child->setProgram(program);
+    child->setArguments(arguments(text));
+    child->setStandardInputFile(QProcess::nullDevice());
+    connect(child, &QProcess::finished, this, [this, id, child](int exitCode, QProcess::ExitStatus status) {
+        onFinished(id, child, exitCode, status == QProcess::CrashExit);
+    });
+    connect(child, &QProcess::errorOccurred, this, [this, id, child](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart || m_children.value(id) != child)
+            return;
+        m_children.remove(id);
+        child->deleteLater();
+        emit failed(id);
+    });
+    m_children.insert(id, child);
+    child->start();
+    return true;
+}
+
+void PlocateFileIndex::stop(quint64 id)
+{
+    if (QProcess* child = m_children.take(id))
+        end(child);
+}
+
+// Kills and reaps the child at once, so a superseded query leaves no process behind.
+void PlocateFileIndex::end(QProcess* child)
+{
+    child->disconnect();
+    if (child->state() != QProcess::NotRunning) {
+        child->kill();
+        child->waitForFinished(5000);
+    }
+    child->deleteLater();
+}
+
+void PlocateFileIndex::onFinished(quint64 id, QProcess* child, int exitCode, bool crashed)
+{
+    if (m_children.value(id) != child)
+        return;
+    m_children.remove(id);
+    child->deleteLater();
+    const QByteArray out = child->readAllStandardOutput();
+    // Exit code 1 means both "no match" and "error"; an error says why on stderr.
+    if (crashed || (exitCode != 0 && (exitCode != 1 || !out.isEmpty() || !child->readAllStandardError().isEmpty()))) {
+        emit failed(id);
+        return;
+    }
+    QStringList paths;
+    for (const QByteArray& path : out.split('\0')) {
+        if (!path.isEmpty())
+            paths.append(QString::fromUtf8(path));
+    }
+    struct Entry {
+        QString name;
+        QString path;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(std::size_t(paths.size()));
+    for (QString& path : paths)
+        entries.push_back({QFileInfo(path).fileName(), std::move(path)});
+    // File-name order as the index would give it: by name ignoring case, then by path.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        const int c = a.name.compare(b.name, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.path < b.path;
+    });
+    paths.clear();
+    for (Entry& e : entries)
+        paths.append(std::move(e.path));
+    emit gatheringFinished(id, paths);
+}
+
+} // namespace kestrum

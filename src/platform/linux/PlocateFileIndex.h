@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/FileIndex.h"
+
+#include <QHash>
+
+class QProcess;
+
+namespace kestrum {
+
+// File-name queries over the plocate database. Each query is one child process run with an
+// argument list (never through a shell, the text after "--"), gathered when it exits. The index
+// is refreshed by updatedb, not live, so a query reports once.
+class PlocateFileIndex final : public FileIndex {
+    Q_OBJECT
+
+public:
+    // Empty database: plocate's own default. Empty program: "plocate" from PATH. `limit` bounds
+    // the matches read per query before they are sorted by file name.
+    explicit PlocateFileIndex(
+        QString database = {}, QString program = {}, int limit = 20000, QObject* parent = nullptr);
+    ~PlocateFileIndex() override;
+
+    bool start(quint64 id, const QString& text) override;
+    void stop(quint64 id) override;
+
+    // The argument list for a text: case-insensitive file-name substring; glob characters and
+    // backslashes escaped so the text is matched literally.
+    QStringList arguments(const QString& text) const;
+    // Queries whose child still runs.
+    int running() const { return int(m_children.size()); }
+
+private:
+    void onFinished(quint64 id, QProcess* child, int exitCode, bool crashed);
+    static void end(QProcess* child);
+
+    QString m_database;
+    QString m_program;
+    int m_limit;
+    QHash<quint64, QProcess*> m_children;
+};
+
+} // namespace kestrum

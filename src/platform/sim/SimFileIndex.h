@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/FileIndex.h"
+
+#include <QList>
+#include <QSet>
+
+namespace kestrum {
+
+// Answers only when the test says so. Events for any id can be sent, also for a stopped query.
+class SimFileIndex final : public FileIndex {
+    Q_OBJECT
+
+public:
+    struct Start {
+        quint64 id;
+        QString text;
+        bool operator==(const Start&) const = default;
+    };
+
+    bool start(quint64 id, const QString& text) override
+    {
+        starts.append({id, text});
+        if (!available)
+            return false;
+        running.insert(id);
+        return true;
+    }
+    void stop(quint64 id) override
+    {
+        stops.append(id);
+        running.remove(id);
+    }
+
+    // The id of the query started last; 0 when none started.
+    quint64 lastId() const { return starts.isEmpty() ? 0 : starts.constLast().id; }
+    void sendBatch(quint64 id, const QStringList& paths) { emit resultsChanged(id, paths); }
+    void finish(quint64 id, const QStringList& paths) { emit gatheringFinished(id, paths); }
+    void fail(quint64 id) { emit failed(id); }
+
+    bool available = true;
+    QList<Start> starts;
+    QList<quint64> stops;
+    QSet<quint64> running;
+};
+
+} // namespace kestrum
