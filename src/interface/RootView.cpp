@@ -9,6 +9,7 @@
 #include "interface/HomePage.h"
 #include "interface/MiniView.h"
 #include "interface/PanelStack.h"
+#include "interface/SearchPage.h"
 #include "interface/ShelfPage.h"
 #include "interface/StatusRow.h"
 #include "interface/kit/Kit.h"
@@ -232,6 +233,8 @@ QWidget* RootView::buildPage(Page page, QWidget* parent)
         return stacked(new HistoryPage(m_model, *this), {}, 8);
     case Page::shelf:
         return stacked(new ShelfPage(m_model), {}, 12);
+    case Page::search:
+        return stacked(new SearchPage(m_model), {}, 9);
     case Page::onboarding:
         return new QWidget(parent);
     default:
