@@ -6,9 +6,11 @@
 #include "platform/linux/Xcb.h"
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QRegion>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace kestrum {
 
@@ -84,6 +86,28 @@ void NotchPanel::setFrame(const QRectF& frame, bool animate)
     connect(animation, &QPropertyAnimation::valueChanged, this, &NotchPanel::updateMask);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
     m_animation = animation;
+}
+
+void NotchPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (windowHandle() && !m_watchingPresses) {
+        m_watchingPresses = true;
+        windowHandle()->installEventFilter(this);
+    }
+}
+
+bool NotchPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click into a text field takes the keyboard, also in a panel opened by hover; a click on
+    // a button leaves it with the application in front.
+    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress && !isKey()) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        QWidget* target = childAt(press->position().toPoint());
+        if (target && (target->focusPolicy() & Qt::ClickFocus))
+            makeKey();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void NotchPanel::enterEvent(QEnterEvent* event)

@@ -45,6 +45,8 @@ Q_SIGNALS:
 
 protected:
     void enterEvent(QEnterEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
@@ -53,6 +55,7 @@ private:
     RootView* m_root = nullptr;
     QRectF m_frame;
     bool m_composited = false;
+    bool m_watchingPresses = false;
     quint32 m_previousFocus = 0;
     QPointer<QPropertyAnimation> m_animation;
 };

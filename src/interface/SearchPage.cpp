@@ -143,7 +143,7 @@ SearchPage::SearchPage(Model& model, QWidget* parent)
     m_field->setAccessibleName(QStringLiteral("Programme oder Dateien suchen"));
     m_field->setFrame(false);
     m_field->setFont(kit::font(12));
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; }"));
     row->addWidget(m_field, 1);
     m_spinner = new Spinner(searchRow);
     row->addWidget(m_spinner);

@@ -61,6 +61,19 @@ e2e_wait_for 5 test "$(xclip -selection clipboard -o 2>/dev/null)" = "https://ex
 sleep 2.2 # two heartbeats with the page's own copy on the clipboard
 [ "$(count_rows)" = 4 ] || panel_fail "the history has $(count_rows) rows after the copy-back, expected 4"
 echo "history: a row's copy button put its text on CLIPBOARD, closed the panel and added no row"
+
+# Opened by hover the panel leaves the keyboard where it is; a click into the search field takes it.
+xdotool mousemove 960 10
+panel_expect 620 378 5 "hover"
+atspi_press "page tab" "Verlauf" || panel_fail "the tab Verlauf could not be pressed"
+panel_expect 620 466 5 "the history page after hover"
+read -r fx fy fw fh < <(atspi_tree | awk -F'\t' '$1 ~ /text$/ && $2 == "Im Verlauf suchen" { print $4; exit }')
+[ -n "${fh:-}" ] || panel_fail "no search field on the bus: $(atspi_tree)"
+xdotool mousemove $((fx + fw / 2)) $((fy + fh / 2)) click 1
+xdotool type --delay 30 "freitag"
+only_termin() { [ "$(rows "$pattern")" = "Termin am Freitag um zehn" ]; }
+e2e_wait_for 5 only_termin || panel_fail "typing after a click into the field did not filter: [$(rows "$pattern")]"
+echo "history: after hover, a click into the search field takes the keyboard"
 panel_stop
 
 # --- Thirty clips of mixed kinds, in each layout.

@@ -573,6 +573,9 @@ SegmentedControl::SegmentedControl(const QStringList& segments, QWidget* parent)
     for (int i = 0; i < segments.size(); ++i) {
         auto* segment = new Capsule(segments[i], this);
         segment->setCheckable(true);
+        segment->setRadius(7);
+        segment->setFixedHeight(24);
+        segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_group->addButton(segment, i);
         row->addWidget(segment);
     }
