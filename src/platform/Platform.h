@@ -18,6 +18,7 @@
 #include "platform/SerialQueue.h"
 #include "platform/Sharing.h"
 #include "platform/Sounds.h"
+#include "platform/Workspace.h"
 
 namespace kestrum {
 
@@ -42,6 +43,7 @@ struct Platform {
     Cameras& cameras;
     FileDialogs& fileDialogs;
     Sharing& sharing;
+    Applications& applications;
 };
 
 } // namespace kestrum

@@ -40,4 +40,26 @@ bool AtSpiAccessibility::isProcessTrusted(bool prompt)
     return readEnabled(bus);
 }
 
+// The element tree over the accessibility bus joins in the next step; until then every read
+// answers that the bus is off.
+AxElement AtSpiAccessibility::applicationElement(qint32)
+{
+    return {};
+}
+void AtSpiAccessibility::setMessagingTimeout(AxElement, double)
+{
+}
+AxAttribute AtSpiAccessibility::attribute(AxElement, const QString&)
+{
+    return {ax::kApiDisabled, {}};
+}
+int AtSpiAccessibility::pid(AxElement, qint32*)
+{
+    return ax::kApiDisabled;
+}
+int AtSpiAccessibility::perform(AxElement, const QString&)
+{
+    return ax::kApiDisabled;
+}
+
 } // namespace kestrum

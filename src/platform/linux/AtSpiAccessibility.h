@@ -9,6 +9,11 @@ namespace kestrum {
 class AtSpiAccessibility final : public Accessibility {
 public:
     bool isProcessTrusted(bool prompt) override;
+    AxElement applicationElement(qint32 pid) override;
+    void setMessagingTimeout(AxElement element, double seconds) override;
+    AxAttribute attribute(AxElement element, const QString& name) override;
+    int pid(AxElement element, qint32* pid) override;
+    int perform(AxElement element, const QString& action) override;
 };
 
 // X11 lets every client read the screen.

@@ -12,8 +12,9 @@
 #include "platform/linux/ProcCameras.h"
 #include "platform/linux/PulseAudioDevices.h"
 #include "platform/linux/SystemClock.h"
-#include "platform/linux/XdgAppCatalog.h"
 #include "platform/linux/UPowerSources.h"
+#include "platform/linux/X11Applications.h"
+#include "platform/linux/XdgAppCatalog.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
 
 namespace kestrum {
@@ -37,12 +38,13 @@ struct LinuxPlatform {
     PulseAudioDevices audio;
     ProcCameras cameras;
     KdeConnectSharing sharing;
+    X11Applications applications;
 
     // The open panels are widgets, which this library does not link: the caller brings them.
     Platform platform(FileDialogs& fileDialogs)
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing};
+            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, applications};
     }
 };
 
