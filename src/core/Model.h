@@ -281,6 +281,8 @@ public:
 
     // Menu commands (defined with the menu commands).
     void readCommands(std::optional<RunningApplication> app);
+    // Presses the item's menu entry in the target application after the panel has collapsed.
+    void executeCommand(const CommandItem& item);
 
 Q_SIGNALS:
     void pageChanged();

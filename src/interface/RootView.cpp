@@ -4,6 +4,7 @@
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
 #include "interface/ActivityPage.h"
+#include "interface/CommandsPage.h"
 #include "interface/EmptyState.h"
 #include "interface/HistoryPage.h"
 #include "interface/HomePage.h"
@@ -235,6 +236,8 @@ QWidget* RootView::buildPage(Page page, QWidget* parent)
         return stacked(new ShelfPage(m_model), {}, 12);
     case Page::search:
         return stacked(new SearchPage(m_model), {}, 9);
+    case Page::commands:
+        return stacked(new CommandsPage(m_model, *this), {}, 10);
     case Page::onboarding:
         return new QWidget(parent);
     default:

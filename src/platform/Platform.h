@@ -19,6 +19,7 @@
 #include "platform/SerialQueue.h"
 #include "platform/Sharing.h"
 #include "platform/Sounds.h"
+#include "platform/Workspace.h"
 
 namespace kestrum {
 
@@ -44,6 +45,7 @@ struct Platform {
     FileDialogs& fileDialogs;
     Sharing& sharing;
     FileIndex& fileIndex;
+    Applications& applications;
 };
 
 } // namespace kestrum

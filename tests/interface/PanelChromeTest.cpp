@@ -198,6 +198,9 @@ TEST_F(PanelChromeTest, ANewPageOrAReopenedPanelBuildsThePageAfresh)
 
 TEST_F(PanelChromeTest, CommandsTabReadsTheFrontmostApplicationEveryTime)
 {
+    // Both run, so the read takes them as its target.
+    sim.applications.add(77, QStringLiteral("Editor"));
+    sim.applications.add(78, QStringLiteral("Mail"));
     workspace.frontmost = RunningApplication{77, QStringLiteral("Editor"), QStringLiteral("editor")};
     QTest::mouseClick(tab(Page::commands), Qt::LeftButton);
     ASSERT_TRUE(model->commandTarget.has_value());

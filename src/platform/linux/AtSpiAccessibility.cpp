@@ -1,8 +1,13 @@
 #include "platform/linux/AtSpiAccessibility.h"
 
-#include <QDBusConnection>
+#include <QDBusArgument>
+#include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QMutexLocker>
+
+#include <cmath>
 
 namespace kestrum {
 
@@ -11,7 +16,16 @@ const QString kService = QStringLiteral("org.a11y.Bus");
 const QString kPath = QStringLiteral("/org/a11y/bus");
 const QString kStatus = QStringLiteral("org.a11y.Status");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
+const QString kAction = QStringLiteral("org.a11y.atspi.Action");
+const QString kRegistry = QStringLiteral("org.a11y.atspi.Registry");
+const QString kRoot = QStringLiteral("/org/a11y/atspi/accessible/root");
 constexpr int kTimeoutMs = 1000;
+// Roles and states of the AT-SPI2 enumerations.
+constexpr uint kRoleMenuBar = 34;
+constexpr uint kStateEnabled = 8;
+// Frames hold the menu bar a level or two down; deeper searches cost more than they find.
+constexpr int kMenuBarSearchDepth = 3;
 
 bool readEnabled(QDBusConnection& bus)
 {
@@ -24,7 +38,110 @@ bool readEnabled(QDBusConnection& bus)
     const QVariant v = reply.arguments().constFirst().value<QDBusVariant>().variant();
     return v.metaType().id() == QMetaType::Bool && v.toBool();
 }
+
+int codeForError(const QString& name)
+{
+    if (name == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+        || name == QLatin1String("org.freedesktop.DBus.Error.Timeout")
+        || name == QLatin1String("org.freedesktop.DBus.Error.TimedOut"))
+        return ax::kCannotComplete;
+    if (name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
+        || name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
+        || name == QLatin1String("org.freedesktop.DBus.Error.UnknownObject")
+        || name == QLatin1String("org.freedesktop.DBus.Error.Disconnected"))
+        return ax::kInvalidElement;
+    if (name == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")
+        || name == QLatin1String("org.freedesktop.DBus.Error.UnknownInterface"))
+        return ax::kAttributeUnsupported;
+    return ax::kFailure;
+}
+
+struct Reply {
+    int code = ax::kFailure;
+    QList<QVariant> args;
+};
+
+Reply call(QDBusConnection& bus, const QString& service, const QString& path, const QString& iface,
+    const QString& method, const QVariantList& args, int timeoutMs)
+{
+    auto msg = QDBusMessage::createMethodCall(service, path, iface, method);
+    msg.setArguments(args);
+    msg.setAutoStartService(false);
+    const QDBusMessage reply = bus.call(msg, QDBus::Block, timeoutMs);
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return {ax::kSuccess, reply.arguments()};
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        return {codeForError(reply.errorName()), {}};
+    return {ax::kFailure, {}};
+}
+
+// a(so): references to other objects.
+QList<std::pair<QString, QString>> objectRefs(const QVariant& value)
+{
+    QList<std::pair<QString, QString>> out;
+    if (!value.canConvert<QDBusArgument>())
+        return out;
+    const QDBusArgument arg = value.value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QString service;
+        QDBusObjectPath path;
+        arg.beginStructure();
+        arg >> service >> path;
+        arg.endStructure();
+        out.append({service, path.path()});
+    }
+    arg.endArray();
+    return out;
+}
+
+QList<uint> uintList(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<QList<uint>>())
+        return value.value<QList<uint>>();
+    QList<uint> out;
+    if (value.canConvert<QDBusArgument>())
+        value.value<QDBusArgument>() >> out;
+    return out;
+}
+
+struct ActionInfo {
+    QString name;
+    QString binding;
+};
+
+// a(sss): name, description, key binding.
+QList<ActionInfo> actionList(const QVariant& value)
+{
+    QList<ActionInfo> out;
+    if (!value.canConvert<QDBusArgument>())
+        return out;
+    const QDBusArgument arg = value.value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QString name, description, binding;
+        arg.beginStructure();
+        arg >> name >> description >> binding;
+        arg.endStructure();
+        out.append({name, binding});
+    }
+    arg.endArray();
+    return out;
+}
+
+bool isPressAction(const QString& name)
+{
+    return name.compare(QLatin1String("Press"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("Click"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
+
+AtSpiAccessibility::~AtSpiAccessibility()
+{
+    if (!m_busName.isEmpty())
+        QDBusConnection::disconnectFromBus(m_busName);
+}
 
 bool AtSpiAccessibility::isProcessTrusted(bool prompt)
 {
@@ -38,6 +155,324 @@ bool AtSpiAccessibility::isProcessTrusted(bool prompt)
     set << kStatus << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(QVariant(true)));
     bus.call(set, QDBus::Block, kTimeoutMs);
     return readEnabled(bus);
+}
+
+std::optional<QDBusConnection> AtSpiAccessibility::bus()
+{
+    QMutexLocker lock(&m_lock);
+    if (!m_busName.isEmpty()) {
+        QDBusConnection c(m_busName);
+        if (c.isConnected())
+            return c;
+        // The bus went away (its launcher restarted): ask for the new address.
+        QDBusConnection::disconnectFromBus(m_busName);
+        m_busName.clear();
+    }
+    QString address = qEnvironmentVariable("AT_SPI_BUS_ADDRESS");
+    if (address.isEmpty()) {
+        auto session = QDBusConnection::sessionBus();
+        if (!session.isConnected())
+            return std::nullopt;
+        const Reply r = call(session, kService, kPath, kService, QStringLiteral("GetAddress"), {}, kTimeoutMs);
+        if (r.code != ax::kSuccess || r.args.isEmpty())
+            return std::nullopt;
+        address = r.args.constFirst().toString();
+    }
+    if (address.isEmpty())
+        return std::nullopt;
+    const QString name = QStringLiteral("kestrum-atspi-%1").arg(quintptr(this), 0, 16);
+    QDBusConnection c = QDBusConnection::connectToBus(address, name);
+    if (!c.isConnected()) {
+        QDBusConnection::disconnectFromBus(name);
+        return std::nullopt;
+    }
+    m_busName = name;
+    return c;
+}
+
+std::optional<AtSpiAccessibility::Ref> AtSpiAccessibility::ref(AxElement element)
+{
+    QMutexLocker lock(&m_lock);
+    auto found = m_refs.constFind(element.handle);
+    if (found == m_refs.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+AxElement AtSpiAccessibility::intern(const QString& service, const QString& path, qint32 pid, int timeoutMs)
+{
+    QMutexLocker lock(&m_lock);
+    const QString key = service + QLatin1Char('\n') + path;
+    auto found = m_byObject.constFind(key);
+    if (found != m_byObject.constEnd()) {
+        // Elements read through a newly timed element wait as long as it does.
+        m_refs[*found].timeoutMs = timeoutMs;
+        return AxElement{*found};
+    }
+    const quint64 handle = m_next++;
+    Ref r;
+    r.service = service;
+    r.path = path;
+    r.pid = pid;
+    r.timeoutMs = timeoutMs;
+    m_refs.insert(handle, r);
+    m_byObject.insert(key, handle);
+    return AxElement{handle};
+}
+
+AxElement AtSpiAccessibility::applicationElement(qint32 pid)
+{
+    QMutexLocker lock(&m_lock);
+    auto found = m_applications.constFind(pid);
+    if (found != m_applications.constEnd())
+        return AxElement{*found};
+    const quint64 handle = m_next++;
+    Ref r;
+    r.pid = pid;
+    m_refs.insert(handle, r);
+    m_applications.insert(pid, handle);
+    return AxElement{handle};
+}
+
+void AtSpiAccessibility::setMessagingTimeout(AxElement element, double seconds)
+{
+    QMutexLocker lock(&m_lock);
+    auto found = m_refs.find(element.handle);
+    if (found != m_refs.end() && seconds > 0.0)
+        found->timeoutMs = std::max(1, int(std::lround(seconds * 1000.0)));
+}
+
+AxAttribute AtSpiAccessibility::menuBar(const Ref& app)
+{
+    if (!isProcessTrusted(false))
+        return {ax::kApiDisabled, {}};
+    std::optional<QDBusConnection> c = bus();
+    if (!c)
+        return {ax::kApiDisabled, {}};
+    // The registry lists one root object per application; its bus name tells the process.
+    const Reply apps = call(*c, kRegistry, kRoot, kAccessible, QStringLiteral("GetChildren"), {}, app.timeoutMs);
+    if (apps.code != ax::kSuccess)
+        return {apps.code, {}};
+    QList<std::pair<QString, QString>> level;
+    for (const auto& [service, path] : objectRefs(apps.args.value(0))) {
+        const Reply owner = call(*c, QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"), {service},
+            kTimeoutMs);
+        if (owner.code == ax::kSuccess && !owner.args.isEmpty()
+            && qint32(owner.args.constFirst().toUInt()) == app.pid) {
+            level.append({service, path});
+            break;
+        }
+    }
+    if (level.isEmpty())
+        return {ax::kInvalidElement, {}};
+    // Breadth first below the application: its frames, then what they hold.
+    for (int depth = 0; depth < kMenuBarSearchDepth && !level.isEmpty(); ++depth) {
+        QList<std::pair<QString, QString>> next;
+        for (const auto& [service, path] : level) {
+            const Reply children
+                = call(*c, service, path, kAccessible, QStringLiteral("GetChildren"), {}, app.timeoutMs);
+            if (children.code == ax::kCannotComplete)
+                return {children.code, {}};
+            if (children.code != ax::kSuccess)
+                continue;
+            for (const auto& child : objectRefs(children.args.value(0))) {
+                const Reply role
+                    = call(*c, child.first, child.second, kAccessible, QStringLiteral("GetRole"), {}, app.timeoutMs);
+                if (role.code == ax::kCannotComplete)
+                    return {role.code, {}};
+                if (role.code == ax::kSuccess && !role.args.isEmpty()
+                    && role.args.constFirst().toUInt() == kRoleMenuBar)
+                    return {ax::kSuccess, intern(child.first, child.second, app.pid, app.timeoutMs)};
+                next.append(child);
+            }
+        }
+        level = next;
+    }
+    // An application without a menu bar has no commands to list.
+    return {ax::kSuccess, {}};
+}
+
+AxAttribute AtSpiAccessibility::shortcutPart(AxElement element, const Ref& r, bool modifiers)
+{
+    std::optional<Shortcut> shortcut;
+    if (r.shortcut) {
+        shortcut = *r.shortcut;
+    } else {
+        std::optional<QDBusConnection> c = bus();
+        if (!c)
+            return {ax::kApiDisabled, {}};
+        // Qt reports the accelerator as the first action's binding; other toolkits in the
+        // list of actions.
+        const Reply first
+            = call(*c, r.service, r.path, kAction, QStringLiteral("GetKeyBinding"), {int(0)}, r.timeoutMs);
+        if (first.code != ax::kSuccess && first.code != ax::kAttributeUnsupported)
+            return {first.code, {}};
+        if (first.code == ax::kSuccess && !first.args.isEmpty())
+            shortcut = parseKeyBinding(first.args.constFirst().toString());
+        if (!shortcut && first.code == ax::kSuccess) {
+            const Reply actions = call(*c, r.service, r.path, kAction, QStringLiteral("GetActions"), {}, r.timeoutMs);
+            if (actions.code != ax::kSuccess && actions.code != ax::kAttributeUnsupported)
+                return {actions.code, {}};
+            for (const ActionInfo& a : actionList(actions.args.value(0))) {
+                shortcut = parseKeyBinding(a.binding);
+                if (shortcut)
+                    break;
+            }
+        }
+        QMutexLocker lock(&m_lock);
+        auto found = m_refs.find(element.handle);
+        if (found != m_refs.end())
+            found->shortcut = shortcut;
+    }
+    if (!shortcut)
+        return {ax::kNoValue, {}};
+    if (modifiers)
+        return {ax::kSuccess, shortcut->modifiers};
+    return {ax::kSuccess, shortcut->key};
+}
+
+AxAttribute AtSpiAccessibility::attribute(AxElement element, const QString& name)
+{
+    const std::optional<Ref> r = ref(element);
+    if (!r)
+        return {ax::kInvalidElement, {}};
+    if (r->service.isEmpty())
+        return name == axattr::kMenuBar ? menuBar(*r) : AxAttribute{ax::kAttributeUnsupported, {}};
+    if (name == axattr::kCmdChar || name == axattr::kCmdModifiers)
+        return shortcutPart(element, *r, name == axattr::kCmdModifiers);
+    std::optional<QDBusConnection> c = bus();
+    if (!c)
+        return {ax::kApiDisabled, {}};
+    if (name == axattr::kTitle) {
+        const Reply p = call(*c, r->service, r->path, kProperties, QStringLiteral("Get"),
+            {kAccessible, QStringLiteral("Name")}, r->timeoutMs);
+        if (p.code != ax::kSuccess || p.args.isEmpty())
+            return {p.code == ax::kSuccess ? ax::kNoValue : p.code, {}};
+        return {ax::kSuccess, p.args.constFirst().value<QDBusVariant>().variant().toString()};
+    }
+    if (name == axattr::kEnabled) {
+        const Reply s = call(*c, r->service, r->path, kAccessible, QStringLiteral("GetState"), {}, r->timeoutMs);
+        if (s.code != ax::kSuccess)
+            return {s.code, {}};
+        const QList<uint> words = uintList(s.args.value(0));
+        return {ax::kSuccess, !words.isEmpty() && (words.constFirst() & (1u << kStateEnabled)) != 0};
+    }
+    if (name == axattr::kChildren) {
+        const Reply ch = call(*c, r->service, r->path, kAccessible, QStringLiteral("GetChildren"), {}, r->timeoutMs);
+        if (ch.code != ax::kSuccess)
+            return {ch.code, {}};
+        QList<AxElement> out;
+        for (const auto& [service, path] : objectRefs(ch.args.value(0)))
+            out.append(intern(service, path, r->pid, r->timeoutMs));
+        return {ax::kSuccess, out};
+    }
+    return {ax::kAttributeUnsupported, {}};
+}
+
+int AtSpiAccessibility::pid(AxElement element, qint32* pid)
+{
+    const std::optional<Ref> r = ref(element);
+    if (!r)
+        return ax::kInvalidElement;
+    if (r->service.isEmpty()) {
+        *pid = r->pid;
+        return ax::kSuccess;
+    }
+    std::optional<QDBusConnection> c = bus();
+    if (!c)
+        return ax::kApiDisabled;
+    // The owner of the element's bus name now, so an element of a quit application fails.
+    const Reply owner = call(*c, QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"), {r->service},
+        r->timeoutMs);
+    if (owner.code != ax::kSuccess || owner.args.isEmpty())
+        return owner.code == ax::kSuccess ? ax::kFailure : ax::kInvalidElement;
+    *pid = qint32(owner.args.constFirst().toUInt());
+    return ax::kSuccess;
+}
+
+int AtSpiAccessibility::perform(AxElement element, const QString& action)
+{
+    const std::optional<Ref> r = ref(element);
+    if (!r || r->service.isEmpty())
+        return ax::kInvalidElement;
+    if (action != axattr::kPress)
+        return ax::kActionUnsupported;
+    std::optional<QDBusConnection> c = bus();
+    if (!c)
+        return ax::kApiDisabled;
+    const Reply actions = call(*c, r->service, r->path, kAction, QStringLiteral("GetActions"), {}, r->timeoutMs);
+    if (actions.code != ax::kSuccess)
+        return actions.code == ax::kAttributeUnsupported ? ax::kActionUnsupported : actions.code;
+    const QList<ActionInfo> list = actionList(actions.args.value(0));
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (!isPressAction(list.at(i).name))
+            continue;
+        const Reply done = call(*c, r->service, r->path, kAction, QStringLiteral("DoAction"), {int(i)}, r->timeoutMs);
+        if (done.code != ax::kSuccess)
+            return done.code;
+        return !done.args.isEmpty() && done.args.constFirst().toBool() ? ax::kSuccess : ax::kFailure;
+    }
+    return ax::kActionUnsupported;
+}
+
+std::optional<AtSpiAccessibility::Shortcut> AtSpiAccessibility::parseKeyBinding(const QString& binding)
+{
+    QString rest = binding.trimmed();
+    // Some toolkits list several bindings separated by ";": the last is the accelerator.
+    if (rest.contains(QLatin1Char(';')))
+        rest = rest.section(QLatin1Char(';'), -1).trimmed();
+    if (rest.isEmpty())
+        return std::nullopt;
+    QStringList mods;
+    QString key;
+    if (rest.startsWith(QLatin1Char('<'))) {
+        // "<Control><Shift>s"
+        while (rest.startsWith(QLatin1Char('<'))) {
+            const qsizetype end = rest.indexOf(QLatin1Char('>'));
+            if (end < 0)
+                return std::nullopt;
+            mods.append(rest.mid(1, end - 1));
+            rest = rest.mid(end + 1);
+        }
+        key = rest;
+    } else {
+        // "Ctrl+Shift+E"; a trailing "+" is the plus key itself.
+        if (rest.endsWith(QLatin1String("++"))) {
+            key = QStringLiteral("+");
+            rest.chop(2);
+        } else if (rest == QLatin1String("+")) {
+            key = rest;
+            rest.clear();
+        } else {
+            const qsizetype plus = rest.lastIndexOf(QLatin1Char('+'));
+            key = rest.mid(plus + 1);
+            rest = plus < 0 ? QString() : rest.left(plus);
+        }
+        if (!rest.isEmpty())
+            mods = rest.split(QLatin1Char('+'));
+    }
+    if (key.isEmpty())
+        return std::nullopt;
+    bool command = false;
+    qint64 bits = 0;
+    for (const QString& m : mods) {
+        const QString mod = m.trimmed().toLower();
+        if (mod == QLatin1String("ctrl") || mod == QLatin1String("control") || mod == QLatin1String("primary"))
+            command = true;
+        else if (mod == QLatin1String("super") || mod == QLatin1String("meta") || mod == QLatin1String("mod4"))
+            bits |= axmod::kControl;
+        else if (mod == QLatin1String("alt") || mod == QLatin1String("mod1"))
+            bits |= axmod::kOption;
+        else if (mod == QLatin1String("shift"))
+            bits |= axmod::kShift;
+        else
+            return std::nullopt;
+    }
+    if (!command)
+        bits |= axmod::kNoCommand;
+    return Shortcut{key, bits};
 }
 
 } // namespace kestrum

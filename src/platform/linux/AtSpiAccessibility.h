@@ -3,12 +3,65 @@
 #include "platform/Accessibility.h"
 #include "platform/ScreenCapture.h"
 
+#include <QDBusConnection>
+#include <QHash>
+#include <QMutex>
+#include <QString>
+
+#include <optional>
+
 namespace kestrum {
 
-// Trust is whether the desktop's accessibility bus is enabled; asking turns it on.
+// Trust is whether the desktop's accessibility bus is enabled; asking turns it on. Elements are
+// AT-SPI2 objects on that bus, reached over their own connection so any thread may call.
 class AtSpiAccessibility final : public Accessibility {
 public:
+    AtSpiAccessibility() = default;
+    ~AtSpiAccessibility() override;
+    AtSpiAccessibility(const AtSpiAccessibility&) = delete;
+    AtSpiAccessibility& operator=(const AtSpiAccessibility&) = delete;
+
     bool isProcessTrusted(bool prompt) override;
+    AxElement applicationElement(qint32 pid) override;
+    void setMessagingTimeout(AxElement element, double seconds) override;
+    AxAttribute attribute(AxElement element, const QString& name) override;
+    int pid(AxElement element, qint32* pid) override;
+    int perform(AxElement element, const QString& action) override;
+
+    // A key binding as AT-SPI reports it ("Ctrl+Shift+E", "<Control>s") as a command character
+    // and modifier bits: Ctrl is Command, Super Control, Alt Option, Shift Shift. Nothing when
+    // there is no key.
+    struct Shortcut {
+        QString key;
+        qint64 modifiers = 0;
+    };
+    static std::optional<Shortcut> parseKeyBinding(const QString& binding);
+
+private:
+    struct Ref {
+        // Empty for an application element that has not been found on the bus yet.
+        QString service;
+        QString path;
+        qint32 pid = 0;
+        int timeoutMs = 6000;
+        // The first action's key binding, read once.
+        std::optional<std::optional<Shortcut>> shortcut;
+    };
+    struct Call;
+
+    std::optional<Ref> ref(AxElement element);
+    AxElement intern(const QString& service, const QString& path, qint32 pid, int timeoutMs);
+    // The accessibility bus, connected on first use; nothing when it cannot be reached.
+    std::optional<QDBusConnection> bus();
+    AxAttribute menuBar(const Ref& app);
+    AxAttribute shortcutPart(AxElement element, const Ref& r, bool modifiers);
+
+    QMutex m_lock;
+    QHash<quint64, Ref> m_refs;
+    QHash<QString, quint64> m_byObject;
+    QHash<qint32, quint64> m_applications;
+    quint64 m_next = 1;
+    QString m_busName;
 };
 
 // X11 lets every client read the screen.

@@ -14,6 +14,7 @@
 #include "platform/linux/PulseAudioDevices.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/UPowerSources.h"
+#include "platform/linux/X11Applications.h"
 #include "platform/linux/XdgAppCatalog.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
 
@@ -39,12 +40,13 @@ struct LinuxPlatform {
     ProcCameras cameras;
     KdeConnectSharing sharing;
     PlocateFileIndex fileIndex;
+    X11Applications applications;
 
     // The open panels are widgets, which this library does not link: the caller brings them.
     Platform platform(FileDialogs& fileDialogs)
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex};
+            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex, applications};
     }
 };
 

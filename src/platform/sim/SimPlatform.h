@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/sim/FakeClock.h"
 #include "platform/sim/ManualQueue.h"
+#include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimAppCatalog.h"
 #include "platform/sim/SimAudioDevices.h"
 #include "platform/sim/SimCameras.h"
@@ -43,11 +44,12 @@ struct SimPlatform {
     SimFileDialogs fileDialogs;
     SimSharing sharing;
     SimFileIndex fileIndex;
+    SimApplications applications;
 
     Platform platform()
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex};
+            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex, applications};
     }
 };
 

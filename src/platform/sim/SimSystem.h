@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Accessibility.h"
 #include "platform/AppInstance.h"
 #include "platform/ScreenCapture.h"
+#include "platform/sim/SimAccessibility.h"
 
 #include <QSet>
 #include <QString>
@@ -39,23 +39,6 @@ private:
     QString m_id;
     bool m_holds = false;
     std::function<void()> m_handler;
-};
-
-class SimAccessibility final : public Accessibility {
-public:
-    bool isProcessTrusted(bool prompt) override
-    {
-        ++checks;
-        if (callLog)
-            callLog->append(QStringLiteral("accessibility"));
-        if (prompt)
-            ++prompts;
-        return trusted;
-    }
-    bool trusted = false;
-    int prompts = 0;
-    int checks = 0;
-    QStringList* callLog = nullptr;
 };
 
 class SimScreenCapture final : public ScreenCaptureAccess {

@@ -1,0 +1,202 @@
+#include "interface/CommandsPage.h"
+
+#include "core/Model.h"
+#include "interface/EmptyState.h"
+#include "interface/HistoryPage.h"
+#include "interface/RootView.h"
+#include "interface/kit/Kit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace kestrum {
+
+const QString CommandsPage::kHintTitle = QStringLiteral("Bedienungshilfen erlauben");
+const QString CommandsPage::kHintSubtitle = QStringLiteral(
+    "Datenschutz & Sicherheit → Bedienungshilfen → Kestrum. Ein eingeschalteter Eintrag kann noch zu einer älteren "
+    "App-Kopie gehören. Aktuelle App erneut hinzufügen, falls der Neustart nicht hilft.");
+const QString CommandsPage::kEmptyTitle = QStringLiteral("Noch keine Menübefehle gefunden.");
+
+namespace commands {
+
+View viewFor(bool trusted, bool empty)
+{
+    return !trusted && empty ? View::accessibilityHint : View::list;
+}
+
+QString headerText(bool loading, const QString& status)
+{
+    return loading ? QStringLiteral("Wird gelesen …") : status;
+}
+
+QList<CommandItem> matching(const QList<CommandItem>& items, const QString& search)
+{
+    const history::TextSearch find(search);
+    QList<CommandItem> out;
+    for (const CommandItem& item : items) {
+        if (find.in(item.name))
+            out.append(item);
+    }
+    return out;
+}
+
+QString rowHelp(bool enabled)
+{
+    return enabled ? QStringLiteral("Befehl in der ursprünglichen App ausführen")
+                   : QStringLiteral("In der App derzeit nicht verfügbar");
+}
+
+} // namespace commands
+
+namespace {
+
+// A row: the command's name and, at the right, its keys in the accent colour; then a divider.
+class CommandRow : public QAbstractButton {
+public:
+    CommandRow(const CommandItem& item, QWidget* parent)
+        : QAbstractButton(parent)
+        , m_item(item)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setAccessibleName(item.name);
+        setAttribute(Qt::WA_Hover);
+        kit::setHelp(this, commands::rowHelp(item.enabled));
+        setAccessibleName(item.name);
+        setFixedHeight(kit::font(12).pixelSize() + 21);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setOpacity(m_item.enabled ? 1.0 : 0.4);
+        if (underMouse() && isEnabled())
+            p.fillRect(rect().adjusted(0, 0, 0, -1), kit::white(0.04));
+        const QRect text = rect().adjusted(0, 10, 0, -11);
+        p.setFont(kit::font(11));
+        p.setPen(Qt::white);
+        const QFontMetrics names(kit::font(11));
+        QFont keysFont = kit::font(12, QFont::Medium);
+        keysFont.setStyleHint(QFont::Monospace);
+        const QFontMetrics keys(keysFont);
+        const int keysWidth = keys.horizontalAdvance(m_item.keys);
+        p.drawText(text.adjusted(0, 0, -keysWidth - 12, 0), Qt::AlignLeft | Qt::AlignVCenter,
+            names.elidedText(m_item.name, Qt::ElideRight, text.width() - keysWidth - 12));
+        p.setFont(keysFont);
+        p.setPen(kit::accent());
+        p.drawText(text, Qt::AlignRight | Qt::AlignVCenter, m_item.keys);
+        p.setOpacity(0.3);
+        p.fillRect(QRect(0, height() - 1, width(), 1), kit::white(0.5));
+    }
+
+private:
+    CommandItem m_item;
+};
+
+} // namespace
+
+CommandsPage::CommandsPage(Model& model, RootView& root, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_root(root)
+    , m_header(kit::plainLabel(QString(), 10, QFont::Normal, kit::grey(), this))
+    , m_reload(new kit::TextButton(QStringLiteral("Erneut laden"), 11, this))
+    , m_hint(new QWidget(this))
+    , m_listView(new QWidget(this))
+    , m_search(new QLineEdit(m_listView))
+    , m_empty(new QWidget(m_listView))
+    , m_list(new kit::LazyList(m_listView, 0))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    auto* header = new QHBoxLayout;
+    m_header->setWordWrap(true);
+    m_header->setMaximumHeight(3 * m_header->fontMetrics().lineSpacing());
+    m_header->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    header->addWidget(m_header, 1);
+    m_reload->setColour(kit::accent());
+    connect(m_reload, &QAbstractButton::clicked, this, [this] { m_model.readCommands(std::nullopt); });
+    header->addWidget(m_reload, 0, Qt::AlignTop);
+    column->addLayout(header);
+
+    // Without trust the way to grant it; the buttons that act on the permission come with setup.
+    auto* hintColumn = new QVBoxLayout(m_hint);
+    hintColumn->setContentsMargins(0, 0, 0, 0);
+    hintColumn->addWidget(kestrum::emptyState(QStringLiteral("hand.raised"), kHintTitle, kHintSubtitle, m_hint));
+    hintColumn->addStretch(1);
+    column->addWidget(m_hint, 1);
+
+    auto* listColumn = new QVBoxLayout(m_listView);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(10);
+    m_search->setPlaceholderText(QStringLiteral("Befehl suchen …"));
+    m_search->setAccessibleName(QStringLiteral("Befehl suchen"));
+    m_search->setFont(kit::font(11));
+    m_search->setClearButtonEnabled(true);
+    m_search->setText(m_root.search());
+    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { m_root.setSearch(text); });
+    listColumn->addWidget(m_search);
+    auto* emptyColumn = new QVBoxLayout(m_empty);
+    emptyColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->addWidget(m_empty);
+    listColumn->addWidget(m_list, 1);
+    column->addWidget(m_listView, 1);
+
+    connect(&m_root, &RootView::searchChanged, this, [this] {
+        if (m_search->text() != m_root.search())
+            m_search->setText(m_root.search());
+        refreshRows();
+    });
+    for (auto signal : {&Model::commandsChanged, &Model::commandStatusChanged, &Model::commandLoadingChanged,
+             &Model::commandExecutingChanged, &Model::trustedChanged})
+        connect(&m_model, signal, this, &CommandsPage::refresh);
+    refresh();
+}
+
+void CommandsPage::refresh()
+{
+    m_header->setText(commands::headerText(m_model.commandLoading(), m_model.commandStatus()));
+    m_reload->setEnabled(!m_model.commandLoading());
+    const bool hint
+        = commands::viewFor(m_model.trusted(), m_model.commands().isEmpty()) == commands::View::accessibilityHint;
+    m_hint->setVisible(hint);
+    m_listView->setVisible(!hint);
+    const bool empty = m_model.commands().isEmpty();
+    m_empty->setVisible(empty);
+    if (empty) {
+        // The subtitle is the live status; the block is small, so it is built anew.
+        QLayout* layout = m_empty->layout();
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            if (QWidget* w = item->widget())
+                w->deleteLater();
+            delete item;
+        }
+        layout->addWidget(
+            kestrum::emptyState(QStringLiteral("command"), kEmptyTitle, m_model.commandStatus(), m_empty));
+    }
+    refreshRows();
+}
+
+void CommandsPage::refreshRows()
+{
+    m_shown = commands::matching(m_model.commands(), m_root.search());
+    const QList<CommandItem> shown = m_shown;
+    m_list->reset(int(shown.size()), [this, shown](int i) { return row(shown[i]); });
+}
+
+QWidget* CommandsPage::row(const CommandItem& item)
+{
+    auto* button = new CommandRow(item, nullptr);
+    button->setEnabled(item.enabled && !m_model.commandExecuting());
+    connect(button, &QAbstractButton::clicked, this, [this, item] { m_model.executeCommand(item); });
+    return button;
+}
+
+} // namespace kestrum

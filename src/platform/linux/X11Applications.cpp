@@ -1,0 +1,139 @@
+#include "platform/linux/X11Applications.h"
+
+#include "platform/linux/Xcb.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+#include <unistd.h>
+
+namespace kestrum {
+
+namespace {
+
+QString processName(qint64 pid)
+{
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (!comm.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(comm.readAll().trimmed());
+}
+
+// A zombie counts as ended: it has no windows and no menus any more.
+bool processAlive(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && close + 2 < line.size() && line.at(close + 2) != 'Z' && line.at(close + 2) != 'X';
+}
+
+std::uint32_t cardinal(xcb_connection_t* c, xcb_window_t window, const char* atom)
+{
+    const QByteArray data = windowProperty(c, window, internAtom(c, atom, true), XCB_ATOM_CARDINAL, 1);
+    std::uint32_t value = 0;
+    if (data.size() >= 4)
+        memcpy(&value, data.constData(), sizeof value);
+    return value;
+}
+
+} // namespace
+
+X11Applications::~X11Applications()
+{
+    if (m_connection)
+        xcb_disconnect(m_connection);
+}
+
+xcb_connection_t* X11Applications::connection()
+{
+    if (!m_tried) {
+        m_tried = true;
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c))
+            xcb_disconnect(c);
+        else
+            m_connection = c;
+    }
+    return m_connection;
+}
+
+std::optional<RunningApplication> X11Applications::application(qint64 pid)
+{
+    if (!processAlive(pid))
+        return std::nullopt;
+    return RunningApplication{pid, processName(pid), QString()};
+}
+
+bool X11Applications::isTerminated(const RunningApplication& app)
+{
+    return !processAlive(app.pid);
+}
+
+bool X11Applications::activate(const RunningApplication& app)
+{
+    QMutexLocker lock(&m_lock);
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    const std::vector<std::uint32_t> roots = rootWindows(c);
+    if (roots.empty())
+        return false;
+    const xcb_window_t root = roots.front();
+    const QByteArray list
+        = windowProperty(c, root, internAtom(c, "_NET_CLIENT_LIST_STACKING", true), XCB_ATOM_WINDOW, 4096);
+    // Topmost last in the stacking list.
+    for (qsizetype i = list.size() / 4 - 1; i >= 0; --i) {
+        xcb_window_t window = 0;
+        memcpy(&window, list.constData() + i * 4, sizeof window);
+        if (qint64(cardinal(c, window, "_NET_WM_PID")) != app.pid)
+            continue;
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = internAtom(c, "_NET_ACTIVE_WINDOW");
+        event.data.data32[0] = 2; // from a pager: the window manager does not second-guess it
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+            reinterpret_cast<const char*>(&event));
+        xcb_flush(c);
+        return true;
+    }
+    return false;
+}
+
+std::optional<qint64> X11Applications::frontmostPid()
+{
+    QMutexLocker lock(&m_lock);
+    xcb_connection_t* c = connection();
+    if (!c)
+        return std::nullopt;
+    const std::vector<std::uint32_t> roots = rootWindows(c);
+    if (roots.empty())
+        return std::nullopt;
+    const QByteArray active
+        = windowProperty(c, roots.front(), internAtom(c, "_NET_ACTIVE_WINDOW", true), XCB_ATOM_WINDOW, 1);
+    if (active.size() < 4)
+        return std::nullopt;
+    xcb_window_t window = 0;
+    memcpy(&window, active.constData(), sizeof window);
+    if (window == XCB_WINDOW_NONE)
+        return std::nullopt;
+    const std::uint32_t pid = cardinal(c, window, "_NET_WM_PID");
+    if (pid == 0)
+        return std::nullopt;
+    return qint64(pid);
+}
+
+qint64 X11Applications::ownPid() const
+{
+    return qint64(::getpid());
+}
+
+} // namespace kestrum

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/Workspace.h"
+
+#include <QMutex>
+
+#include <xcb/xcb.h>
+
+namespace kestrum {
+
+// Processes from /proc; the front and activation through the window manager's EWMH hints, on a
+// connection of its own so any thread may ask.
+class X11Applications final : public Applications {
+public:
+    X11Applications() = default;
+    ~X11Applications() override;
+    X11Applications(const X11Applications&) = delete;
+    X11Applications& operator=(const X11Applications&) = delete;
+
+    std::optional<RunningApplication> application(qint64 pid) override;
+    bool isTerminated(const RunningApplication& app) override;
+    bool activate(const RunningApplication& app) override;
+    std::optional<qint64> frontmostPid() override;
+    qint64 ownPid() const override;
+
+private:
+    // Opens the connection on first use; null without an X server. Holds m_lock.
+    xcb_connection_t* connection();
+
+    QMutex m_lock;
+    xcb_connection_t* m_connection = nullptr;
+    bool m_tried = false;
+};
+
+} // namespace kestrum

@@ -1,0 +1,101 @@
+#include "platform/sim/SimAccessibility.h"
+
+#include "platform/sim/FakeClock.h"
+
+namespace kestrum {
+
+AxElement SimAccessibility::add(Element element)
+{
+    const AxElement e{m_next++};
+    m_elements.emplace(e.handle, std::move(element));
+    return e;
+}
+
+AxElement SimAccessibility::application(qint32 pid)
+{
+    auto found = m_applications.find(pid);
+    if (found != m_applications.end())
+        return found->second;
+    const AxElement e = add(Element{pid, {}, ax::kActionUnsupported});
+    m_applications.emplace(pid, e);
+    return e;
+}
+
+AxElement SimAccessibility::applicationElement(qint32 pid)
+{
+    return application(pid);
+}
+
+void SimAccessibility::setMessagingTimeout(AxElement element, double seconds)
+{
+    timeouts.insert(element.handle, seconds);
+}
+
+AxAttribute SimAccessibility::attribute(AxElement element, const QString& name)
+{
+    reads.append(QString::number(element.handle) + QLatin1Char(':') + name);
+    auto found = m_elements.find(element.handle);
+    if (found == m_elements.end())
+        return {ax::kInvalidElement, {}};
+    auto attr = found->second.attributes.find(name);
+    if (attr == found->second.attributes.end()) {
+        if (clock)
+            clock->advance(readCost);
+        return {ax::kAttributeUnsupported, {}};
+    }
+    if (clock)
+        clock->advance(attr->second.cost < 0.0 ? readCost : attr->second.cost);
+    return {attr->second.code, attr->second.value};
+}
+
+int SimAccessibility::pid(AxElement element, qint32* pid)
+{
+    auto found = m_elements.find(element.handle);
+    if (found == m_elements.end())
+        return ax::kInvalidElement;
+    *pid = found->second.pid;
+    return ax::kSuccess;
+}
+
+int SimAccessibility::perform(AxElement element, const QString& action)
+{
+    auto found = m_elements.find(element.handle);
+    if (found == m_elements.end())
+        return ax::kInvalidElement;
+    if (action != axattr::kPress)
+        return ax::kActionUnsupported;
+    if (onPress)
+        onPress();
+    presses.append(element);
+    return found->second.pressResult;
+}
+
+std::optional<RunningApplication> SimApplications::application(qint64 pid)
+{
+    auto found = apps.find(pid);
+    if (found == apps.end())
+        return std::nullopt;
+    return found->second.app;
+}
+
+bool SimApplications::isTerminated(const RunningApplication& app)
+{
+    auto found = apps.find(app.pid);
+    return found == apps.end() || found->second.terminated;
+}
+
+bool SimApplications::activate(const RunningApplication& app)
+{
+    activations.append(app.pid);
+    auto found = apps.find(app.pid);
+    return found != apps.end() && found->second.activates;
+}
+
+RunningApplication& SimApplications::add(qint64 pid, const QString& name)
+{
+    App& entry = apps[pid];
+    entry = App{RunningApplication{pid, name, QString()}, false, true};
+    return entry.app;
+}
+
+} // namespace kestrum

@@ -1,0 +1,131 @@
+#include "core/ModelTestSupport.h"
+#include "support/TestSupport.h"
+
+#include "interface/CommandsPage.h"
+#include "interface/PanelStack.h"
+#include "interface/RootView.h"
+#include "interface/kit/Kit.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace kestrum;
+using namespace kestrum::test;
+
+namespace {
+
+CommandItem item(const char* name, const char* keys, bool enabled = true)
+{
+    return {QUuid::createUuid(), QString::fromUtf8(name), QString::fromUtf8(keys), 1, 42, enabled};
+}
+
+QStringList names(const QList<CommandItem>& items)
+{
+    QStringList out;
+    for (const CommandItem& i : items)
+        out << i.name;
+    return out;
+}
+
+TEST(CommandsTexts, ViewHeaderAndHelp)
+{
+    using V = commands::View;
+    EXPECT_EQ(commands::viewFor(false, true), V::accessibilityHint);
+    EXPECT_EQ(commands::viewFor(false, false), V::list) << "a list from an earlier read stays usable";
+    EXPECT_EQ(commands::viewFor(true, true), V::list);
+    EXPECT_EQ(commands::headerText(true, QStringLiteral("12 Befehle")), QStringLiteral("Wird gelesen …"));
+    EXPECT_EQ(commands::headerText(false, QStringLiteral("12 Befehle")), QStringLiteral("12 Befehle"));
+    EXPECT_EQ(commands::rowHelp(true), QStringLiteral("Befehl in der ursprünglichen App ausführen"));
+    EXPECT_EQ(commands::rowHelp(false), QStringLiteral("In der App derzeit nicht verfügbar"));
+}
+
+TEST(CommandsTexts, SearchMatchesNamesOnly)
+{
+    const QList<CommandItem> items{item("Ablage › Neu", "⌘ N"), item("Ablage › Exportieren › PDF", "⇧ ⌘ E"),
+        item("Bearbeiten › Kopieren", "⌘ C"), item("Fenster", "")};
+    const std::pair<QString, QStringList> cases[] = {
+        {{}, {"Ablage › Neu", "Ablage › Exportieren › PDF", "Bearbeiten › Kopieren", "Fenster"}},
+        {QStringLiteral("ablage"), {"Ablage › Neu", "Ablage › Exportieren › PDF"}},
+        {QStringLiteral("⌘"), {}},
+        {QStringLiteral(" "), {"Ablage › Neu", "Ablage › Exportieren › PDF", "Bearbeiten › Kopieren"}},
+        {QStringLiteral("PDF"), {"Ablage › Exportieren › PDF"}},
+    };
+    for (const auto& [search, expected] : cases)
+        EXPECT_EQ(names(commands::matching(items, search)), expected) << search.toStdString();
+}
+
+class CommandsPageTest : public ::testing::Test, public ModelFixture {
+protected:
+    std::unique_ptr<Model> model = make();
+    std::unique_ptr<RootView> view;
+
+    void SetUp() override
+    {
+        view = std::make_unique<RootView>(*model);
+        view->resize(620, 466);
+        model->setPage(Page::commands);
+        model->setExpanded(true);
+        view->show();
+    }
+    CommandsPage* page() { return view->panelStack()->pageWidget()->findChild<CommandsPage*>(); }
+};
+
+TEST_F(CommandsPageTest, HintWithoutTrustThenTheList)
+{
+    model->setTrusted(false);
+    model->setCommands({});
+    ASSERT_NE(page(), nullptr);
+    EXPECT_FALSE(page()->hint()->isHidden());
+    EXPECT_FALSE(page()->searchField()->isVisibleTo(page()));
+
+    model->setTrusted(true);
+    EXPECT_TRUE(page()->hint()->isHidden());
+    EXPECT_TRUE(page()->searchField()->isVisibleTo(page()));
+    EXPECT_FALSE(page()->emptyState()->isHidden());
+    model->setCommandStatus(QStringLiteral("Keine Menübefehle gefunden."));
+    QStringList texts;
+    for (QLabel* l : page()->emptyState()->findChildren<QLabel*>())
+        texts << l->text();
+    EXPECT_TRUE(texts.contains(CommandsPage::kEmptyTitle));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Keine Menübefehle gefunden."))) << texts.join('|').toStdString();
+
+    model->setCommands({item("Ablage › Neu", "⌘ N"), item("Ablage › Drucken", "⌘ P", false)});
+    EXPECT_TRUE(page()->emptyState()->isHidden());
+    EXPECT_EQ(page()->list()->count(), 2);
+    model->setTrusted(false);
+    EXPECT_TRUE(page()->hint()->isHidden()) << "the list read earlier stays";
+}
+
+TEST_F(CommandsPageTest, LoadingExecutingAndTheSharedSearch)
+{
+    model->setTrusted(true);
+    model->setCommands(
+        {item("Ablage › Neu", "⌘ N"), item("Ablage › Drucken", "⌘ P", false), item("Bearbeiten › Kopieren", "⌘ C")});
+    model->setCommandLoading(true);
+    EXPECT_EQ(page()->headerLabel()->text(), QStringLiteral("Wird gelesen …"));
+    EXPECT_FALSE(page()->reloadButton()->isEnabled());
+    model->setCommandLoading(false);
+    EXPECT_TRUE(page()->reloadButton()->isEnabled());
+
+    EXPECT_TRUE(page()->list()->rowAt(0)->isEnabled());
+    EXPECT_FALSE(page()->list()->rowAt(1)->isEnabled()) << "a disabled entry is never pressable";
+    EXPECT_EQ(page()->list()->rowAt(1)->toolTip(), kit::tooltipText(commands::rowHelp(false)));
+    model->setCommandExecuting(true);
+    EXPECT_FALSE(page()->list()->rowAt(0)->isEnabled()) << "no row while a press is in flight";
+    model->setCommandExecuting(false);
+    EXPECT_TRUE(page()->list()->rowAt(0)->isEnabled());
+
+    QTest::keyClicks(page()->searchField(), QStringLiteral("ablage"));
+    EXPECT_EQ(view->search(), QStringLiteral("ablage"));
+    EXPECT_EQ(names(page()->shown()), (QStringList{"Ablage › Neu", "Ablage › Drucken"}));
+    QTest::keyClick(page()->searchField(), Qt::Key_Return);
+    EXPECT_FALSE(model->commandExecuting()) << "Return runs nothing";
+    view->setSearch(QStringLiteral("zzz"));
+    EXPECT_TRUE(page()->shown().isEmpty());
+    EXPECT_TRUE(page()->emptyState()->isHidden()) << "no empty state for a search without hits";
+}
+
+} // namespace

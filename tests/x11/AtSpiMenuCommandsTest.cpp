@@ -1,0 +1,172 @@
+#include "core/Model.h"
+#include "platform/linux/AtSpiAccessibility.h"
+#include "platform/linux/SystemClock.h"
+#include "platform/sim/SimPlatform.h"
+#include "x11/AtSpiBus.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
+
+using namespace kestrum;
+
+namespace {
+
+// The menu reader against a real Qt application on a private accessibility bus: the model runs
+// on simulated facilities except the accessibility backend and the clock.
+class AtSpiMenuCommandsTest : public ::testing::Test {
+protected:
+    // One accessibility bus for the suite: a launcher started right after another one ended
+    // could find the name still taken.
+    static void SetUpTestSuite() { bus = new test::AtSpiBus; }
+    static void TearDownTestSuite()
+    {
+        delete bus;
+        bus = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(bus->start()) << bus->error().toStdString();
+        ASSERT_TRUE(markers.isValid());
+        ASSERT_TRUE(fixture.start(KESTRUM_MENU_FIXTURE, {markers.path()})) << "the fixture did not start";
+        sim.applications.add(fixture.pid(), QStringLiteral("MenuFixture"));
+        sim.applications.frontmost = fixture.pid();
+        sim.applications.own = QCoreApplication::applicationPid();
+        Platform p = sim.platform();
+        auto suite = sim.defaults.suite(QStringLiteral("Kestrum.AtSpiTests"));
+        model = std::make_unique<Model>(
+            Platform{p.defaults, clock, p.scheduler, p.queues, p.pasteboards, p.instance, accessibility,
+                p.screenCapture, p.sounds, p.loginItems, p.location, p.desktop, p.appCatalog, p.power, p.audio,
+                p.cameras, p.fileDialogs, p.sharing, p.fileIndex, p.applications},
+            suite, false, std::make_shared<SimPasteboard>(QStringLiteral("atspi")), QString());
+    }
+
+    void read()
+    {
+        model->readCommands(*sim.applications.application(fixture.pid()));
+        sim.queues.runAll();
+        QCoreApplication::processEvents();
+    }
+
+    // The bridge of a freshly started application registers after a while: read until its menus show.
+    bool readUntilListed(int seconds = 20)
+    {
+        QDeadlineTimer deadline(seconds * 1000);
+        do {
+            read();
+            if (!model->commands().isEmpty())
+                return true;
+            QThread::msleep(100);
+        } while (!deadline.hasExpired());
+        return false;
+    }
+
+    static test::AtSpiBus* bus;
+    test::FixtureProcess fixture;
+    QTemporaryDir markers;
+    SimPlatform sim;
+    SystemClock clock;
+    AtSpiAccessibility accessibility;
+    std::unique_ptr<Model> model;
+};
+
+test::AtSpiBus* AtSpiMenuCommandsTest::bus = nullptr;
+
+TEST_F(AtSpiMenuCommandsTest, ListsTheMenuEntriesWithTheirKeys)
+{
+    ASSERT_TRUE(readUntilListed()) << model->commandStatus().toStdString();
+    struct Row {
+        QString name;
+        QString keys;
+        bool enabled;
+    };
+    const QList<Row> expected = {
+        {QStringLiteral("Ablage › Neu"), QStringLiteral("⌘N"), true},
+        {QStringLiteral("Ablage › PDF"), QStringLiteral("⇧⌘E"), true},
+        {QStringLiteral("Ablage › Gesperrt"), QStringLiteral("⌘G"), false},
+    };
+    ASSERT_EQ(model->commands().size(), expected.size()) << model->commandStatus().toStdString();
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const CommandItem& c = model->commands().at(i);
+        EXPECT_EQ(c.name, expected.at(i).name) << i;
+        EXPECT_EQ(c.keys, expected.at(i).keys) << i;
+        EXPECT_EQ(c.enabled, expected.at(i).enabled) << i;
+        EXPECT_EQ(c.pid, qint32(fixture.pid()));
+    }
+    EXPECT_EQ(model->commandStatus(), QStringLiteral("3 Menübefehle geladen."));
+}
+
+TEST_F(AtSpiMenuCommandsTest, ExecutingAnEntryRunsItsAction)
+{
+    ASSERT_TRUE(readUntilListed()) << model->commandStatus().toStdString();
+    const CommandItem neu = model->commands().at(0);
+    ASSERT_EQ(neu.name, QStringLiteral("Ablage › Neu"));
+    model->executeCommand(neu);
+    ASSERT_TRUE(model->commandExecuting());
+    sim.scheduler.advance(0.2);
+    sim.queues.runAll();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model->commandStatus(), QStringLiteral("Befehl ausgeführt: Ablage › Neu"));
+    QDeadlineTimer deadline(10000);
+    while (!QFile::exists(markers.filePath(QStringLiteral("Neu"))) && !deadline.hasExpired())
+        QThread::msleep(20);
+    EXPECT_TRUE(QFile::exists(markers.filePath(QStringLiteral("Neu"))));
+    EXPECT_FALSE(QFile::exists(markers.filePath(QStringLiteral("PDF"))));
+}
+
+TEST_F(AtSpiMenuCommandsTest, ADisabledBusIsRefusedAndAQuitApplicationIsGone)
+{
+    ASSERT_TRUE(readUntilListed()) << model->commandStatus().toStdString();
+    const CommandItem neu = model->commands().at(0);
+    fixture.stop();
+    qint32 owner = 0;
+    EXPECT_EQ(accessibility.pid(AxElement{neu.element}, &owner), ax::kInvalidElement);
+    EXPECT_NE(accessibility.perform(AxElement{neu.element}, axattr::kPress), ax::kSuccess);
+
+    ASSERT_TRUE(bus->setEnabled(false));
+    EXPECT_FALSE(accessibility.isProcessTrusted(false));
+    sim.applications.add(fixture.lastPid(), QStringLiteral("MenuFixture"));
+    model->readCommands(*sim.applications.application(fixture.lastPid()));
+    sim.queues.runAll();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model->commandStatus(),
+        QStringLiteral("macOS verweigert dieser gestarteten Kestrum-App den Zugriff (AX -25211), auch wenn ein alter "
+                       "Eintrag eingeschaltet ist."));
+}
+
+TEST(AtSpiKeyBindingTest, BindingsBecomeACharacterAndModifierBits)
+{
+    struct Case {
+        QString binding;
+        QString key;
+        qint64 mods;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("Ctrl+N"), QStringLiteral("N"), 0},
+        {QStringLiteral("Ctrl+Shift+E"), QStringLiteral("E"), axmod::kShift},
+        {QStringLiteral("Alt+F4"), QStringLiteral("F4"), axmod::kOption | axmod::kNoCommand},
+        {QStringLiteral("Meta+Ctrl+Alt+Shift+K"), QStringLiteral("K"),
+            axmod::kControl | axmod::kOption | axmod::kShift},
+        {QStringLiteral("Ctrl++"), QStringLiteral("+"), 0},
+        {QStringLiteral("<Control><Shift>s"), QStringLiteral("s"), axmod::kShift},
+        {QStringLiteral("<Super>x"), QStringLiteral("x"), axmod::kControl | axmod::kNoCommand},
+        {QStringLiteral("F5"), QStringLiteral("F5"), axmod::kNoCommand},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = AtSpiAccessibility::parseKeyBinding(c.binding);
+        ASSERT_TRUE(parsed.has_value()) << c.binding.toStdString();
+        EXPECT_EQ(parsed->key, c.key) << c.binding.toStdString();
+        EXPECT_EQ(parsed->modifiers, c.mods) << c.binding.toStdString();
+    }
+    for (const QString& none : {QString(), QStringLiteral("  "), QStringLiteral("Hyper+Q")})
+        EXPECT_FALSE(AtSpiAccessibility::parseKeyBinding(none).has_value()) << none.toStdString();
+}
+
+} // namespace
