@@ -8,9 +8,11 @@
 #include "interface/HistoryPage.h"
 #include "interface/HomePage.h"
 #include "interface/MiniView.h"
+#include "interface/NotesPage.h"
 #include "interface/PanelStack.h"
 #include "interface/ShelfPage.h"
 #include "interface/StatusRow.h"
+#include "interface/WorkspacesPage.h"
 #include "interface/kit/Kit.h"
 #include "platform/Workspace.h"
 #include "productivity/Productivity.h"
@@ -232,6 +234,10 @@ QWidget* RootView::buildPage(Page page, QWidget* parent)
         return stacked(new HistoryPage(m_model, *this), {}, 8);
     case Page::shelf:
         return stacked(new ShelfPage(m_model), {}, 12);
+    case Page::notes:
+        return stacked(new NotesPage(m_model.productivity()), {}, 0);
+    case Page::workspaces:
+        return stacked(new WorkspacesPage(m_model.productivity(), m_model), {}, 0);
     case Page::onboarding:
         return new QWidget(parent);
     default:
