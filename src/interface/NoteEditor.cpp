@@ -2,7 +2,9 @@
 
 #include "interface/kit/Kit.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTextCursor>
 
 namespace kestrum {
@@ -95,6 +97,29 @@ void NoteEditor::keyPressEvent(QKeyEvent* event)
         break;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+QMenu* NoteEditor::createNoteMenu()
+{
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        const bool isUndo = action->objectName() == QLatin1String("edit-undo");
+        if (!isUndo && action->objectName() != QLatin1String("edit-redo"))
+            continue;
+        // Off the document's stack, which is switched off, onto the history.
+        action->disconnect();
+        action->setEnabled(isUndo ? canUndo() : canRedo());
+        connect(action, &QAction::triggered, this, isUndo ? &NoteEditor::undo : &NoteEditor::redo);
+    }
+    return menu;
+}
+
+void NoteEditor::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createNoteMenu();
+    kit::applyDarkStyle(menu);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void NoteEditor::apply(const std::optional<QString>& text)

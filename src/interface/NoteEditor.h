@@ -40,6 +40,9 @@ public:
     // Shows the text and starts the history from it; the replacement is no undo step and is not
     // written back, since the bound value already holds it.
     void replaceExternally(const QString& text);
+    // The field's context menu, whose undo and redo follow the note history: enabled exactly
+    // while it has something to give.
+    QMenu* createNoteMenu();
 
 public Q_SLOTS:
     // Takes the bound value when it differs from the text shown.
@@ -51,6 +54,7 @@ public Q_SLOTS:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void apply(const std::optional<QString>& text);

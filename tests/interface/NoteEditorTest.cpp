@@ -4,9 +4,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
+
+#include <memory>
+#include <utility>
 
 using namespace kestrum;
 
@@ -117,6 +121,33 @@ TEST_F(NoteEditorTest, MenuUndoAndRedoUseTheSameHistory)
     EXPECT_EQ(bound, QStringLiteral("ab"));
     EXPECT_TRUE(editor->canUndo());
     EXPECT_FALSE(editor->canRedo());
+}
+
+TEST_F(NoteEditorTest, TheContextMenusUndoAndRedoFollowTheHistory)
+{
+    const auto items = [this] {
+        std::unique_ptr<QMenu> menu(editor->createNoteMenu());
+        QAction *undo = nullptr, *redo = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == QLatin1String("edit-undo"))
+                undo = action;
+            if (action->objectName() == QLatin1String("edit-redo"))
+                redo = action;
+        }
+        EXPECT_TRUE(undo && redo);
+        return std::pair{undo ? undo->isEnabled() : false, redo ? redo->isEnabled() : false};
+    };
+    EXPECT_EQ(items(), std::pair(false, false));
+    QTest::keyClicks(editor, QStringLiteral("ab"));
+    EXPECT_EQ(items(), std::pair(true, false));
+
+    std::unique_ptr<QMenu> menu(editor->createNoteMenu());
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-undo"))
+            action->trigger();
+    }
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("a"));
+    EXPECT_EQ(items(), std::pair(true, true));
 }
 
 TEST_F(NoteEditorTest, UndoWithNothingToUndoIsSwallowed)
