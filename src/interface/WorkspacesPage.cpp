@@ -283,9 +283,13 @@ WorkspacesPage::WorkspacesPage(Productivity& store, Model& model, QWidget* paren
     connect(m_save, &QAbstractButton::clicked, this, [this] { m_controller.save(); });
     column->addLayout(formRow);
 
+    // The room above and below the introduction belongs to it and goes with it.
     m_intro->setWordWrap(true);
-    m_intro->setContentsMargins(0, 15, 0, 15);
-    column->addWidget(m_intro);
+    auto* introBox = new QWidget(this);
+    auto* introLayout = new QVBoxLayout(introBox);
+    introLayout->setContentsMargins(0, 15, 0, 15);
+    introLayout->addWidget(m_intro);
+    column->addWidget(introBox);
     column->addWidget(m_list, 1);
 
     connect(&store, &Productivity::workspaceDraftChanged, this, &WorkspacesPage::refreshForm);
@@ -329,7 +333,7 @@ void WorkspacesPage::refreshForm()
 void WorkspacesPage::refreshList()
 {
     const QList<WorkspacePreset> list = m_store.presets();
-    m_intro->setVisible(list.isEmpty());
+    m_intro->parentWidget()->setVisible(list.isEmpty());
     m_list->reset(int(list.size()), [this, list](int i) { return row(list[i]); });
 }
 

@@ -100,8 +100,13 @@ TEST_F(WorkspacesPageTest, AnEmptyFormAndTheFirstSave)
     EXPECT_TRUE(page->selectionMenu()->isHidden());
     EXPECT_TRUE(page->cancelButton()->isHidden());
     EXPECT_FALSE(page->saveButton()->isEnabled());
-    EXPECT_FALSE(page->introLabel()->isHidden());
+    EXPECT_TRUE(page->introLabel()->isVisible());
     EXPECT_EQ(page->introLabel()->text(), workspaces::kIntro);
+    QLabel* intro = page->introLabel();
+    EXPECT_GE(intro->height(), intro->fontMetrics().height());
+    const int gapAbove = intro->mapTo(page.get(), QPoint()).y()
+        - (page->countLabel()->mapTo(page.get(), QPoint()).y() + page->countLabel()->height());
+    EXPECT_GE(gapAbove, 15) << "15 points of room above the text";
 
     choose({url(project)});
     EXPECT_EQ(page->countLabel()->text(), QStringLiteral("1 Elemente"));
@@ -115,7 +120,7 @@ TEST_F(WorkspacesPageTest, AnEmptyFormAndTheFirstSave)
     ASSERT_EQ(store.presets().size(), 1);
     EXPECT_EQ(store.presets()[0].name, QStringLiteral("Entwicklung"));
     EXPECT_EQ(store.presets()[0].paths, QStringList{project});
-    EXPECT_TRUE(page->introLabel()->isHidden());
+    EXPECT_FALSE(page->introLabel()->isVisible());
     EXPECT_EQ(page->nameField()->text(), QString()) << "the form is cleared";
     EXPECT_EQ(page->countLabel()->text(), QStringLiteral("0 Elemente"));
     EXPECT_EQ(page->list()->count(), 1);
