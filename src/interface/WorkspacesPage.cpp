@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -226,6 +227,35 @@ kit::TextButton* textButton(const QString& text, const QColor& colour, QWidget* 
     return b;
 }
 
+// One line of outside text that ends in an ellipsis where it does not fit.
+class OneLine : public QWidget {
+public:
+    OneLine(const QString& text, int points, QFont::Weight weight, const QColor& colour, QWidget* parent)
+        : QWidget(parent)
+        , m_text(text)
+        , m_colour(colour)
+    {
+        setFont(kit::font(points, weight));
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setAccessibleName(text.left(200));
+    }
+    QString text() const { return m_text; }
+    QString shown() const { return fontMetrics().elidedText(m_text, Qt::ElideRight, width()); }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(m_text), fontMetrics().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(m_colour);
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown());
+    }
+
+private:
+    QString m_text;
+    QColor m_colour;
+};
+
 QMenu* darkMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
@@ -312,6 +342,19 @@ QToolButton* WorkspacesPage::rowMenu(int row) const
     return w ? w->findChild<QToolButton*>() : nullptr;
 }
 
+QStringList WorkspacesPage::rowTexts(int row, bool asDrawn) const
+{
+    QStringList out;
+    if (QWidget* w = m_list->rowAt(row)) {
+        // No meta-object of its own, so not findChildren<OneLine*>, which would match any widget.
+        for (const QWidget* child : w->findChildren<QWidget*>()) {
+            if (const auto* line = dynamic_cast<const OneLine*>(child))
+                out << (asDrawn ? line->shown() : line->text());
+        }
+    }
+    return out;
+}
+
 void WorkspacesPage::refreshForm()
 {
     // Only a text from outside is put in, so typing keeps its cursor.
@@ -351,12 +394,8 @@ QWidget* WorkspacesPage::row(const WorkspacePreset& preset)
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    QLabel* name = kit::plainLabel(preset.name, 12, QFont::Medium, Qt::white, ground);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    texts->addWidget(name);
-    QLabel* items = kit::plainLabel(workspaces::subtitle(preset.paths), 9, QFont::Normal, kit::grey(), ground);
-    items->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    texts->addWidget(items);
+    texts->addWidget(new OneLine(preset.name, 12, QFont::Medium, Qt::white, ground));
+    texts->addWidget(new OneLine(workspaces::subtitle(preset.paths), 9, QFont::Normal, kit::grey(), ground));
     layout->addLayout(texts, 1);
 
     auto* start = textButton(QStringLiteral("Starten"), kit::accent(), ground);

@@ -94,6 +94,8 @@ public:
     kit::LazyList* list() const { return m_list; }
     QAbstractButton* startButton(int row) const;
     QToolButton* rowMenu(int row) const;
+    // A row's name and subtitle, whole or as drawn (cut off with an ellipsis where too long).
+    QStringList rowTexts(int row, bool asDrawn = false) const;
 
 private:
     void refreshForm();

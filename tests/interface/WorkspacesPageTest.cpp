@@ -124,10 +124,19 @@ TEST_F(WorkspacesPageTest, AnEmptyFormAndTheFirstSave)
     EXPECT_EQ(page->nameField()->text(), QString()) << "the form is cleared";
     EXPECT_EQ(page->countLabel()->text(), QStringLiteral("0 Elemente"));
     EXPECT_EQ(page->list()->count(), 1);
-    const QList<QLabel*> labels = page->list()->rowAt(0)->findChildren<QLabel*>();
-    ASSERT_GE(labels.size(), 2);
-    EXPECT_EQ(labels[labels.size() - 2]->text(), QStringLiteral("Entwicklung"));
-    EXPECT_EQ(labels.last()->text(), QStringLiteral("Projekt"));
+    EXPECT_EQ(page->rowTexts(0), (QStringList{"Entwicklung", "Projekt"}));
+
+    // A subtitle too long for the row stays on one line and ends in an ellipsis.
+    QStringList many;
+    for (int i = 0; i < 40; ++i)
+        many << QStringLiteral("/home/u/Ordner-%1").arg(i);
+    store.setPresets({preset("Viel", many)});
+    QCoreApplication::processEvents();
+    const QStringList drawn = page->rowTexts(0, true);
+    ASSERT_EQ(drawn.size(), 2);
+    EXPECT_EQ(drawn[0], QStringLiteral("Viel"));
+    EXPECT_TRUE(drawn[1].startsWith(QStringLiteral("Ordner-0 · Ordner-1"))) << drawn[1].toStdString();
+    EXPECT_TRUE(drawn[1].endsWith(QChar(0x2026))) << drawn[1].toStdString();
 }
 
 TEST_F(WorkspacesPageTest, ChoosingKeepsOneEntryPerItemAndItemsCanBeTakenOut)
