@@ -9,10 +9,12 @@
 #include "interface/HistoryPage.h"
 #include "interface/HomePage.h"
 #include "interface/MiniView.h"
+#include "interface/NotesPage.h"
 #include "interface/PanelStack.h"
 #include "interface/SearchPage.h"
 #include "interface/ShelfPage.h"
 #include "interface/StatusRow.h"
+#include "interface/WorkspacesPage.h"
 #include "interface/kit/Kit.h"
 #include "platform/Workspace.h"
 #include "productivity/Productivity.h"
@@ -238,6 +240,10 @@ QWidget* RootView::buildPage(Page page, QWidget* parent)
         return stacked(new SearchPage(m_model), {}, 9);
     case Page::commands:
         return stacked(new CommandsPage(m_model, *this), {}, 10);
+    case Page::notes:
+        return stacked(new NotesPage(m_model.productivity()), {}, 0);
+    case Page::workspaces:
+        return stacked(new WorkspacesPage(m_model.productivity(), m_model), {}, 0);
     case Page::onboarding:
         return new QWidget(parent);
     default:

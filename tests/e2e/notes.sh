@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The notes page as its users drive it: typing into the note field, Ctrl+Z and Ctrl+Shift+Z walk
+# the note's own history (also past the window's edit actions, which hold the same keys), the
+# draft is written through to the defaults, and saving adds the note as a row. Screenshots of the
+# notes and the workspaces page go to the artifacts folder.
+#
+#   notes.sh PATH/TO/kestrum
+KESTRUM=$(realpath "${1:?usage: notes.sh PATH/TO/kestrum}")
+here=$(dirname "$(realpath "$0")")
+source "$here/lib/common.bash"
+source "$here/lib/panel.bash"
+source "$here/lib/atspi.bash"
+e2e_setup
+atspi_setup
+export LC_ALL=de_DE.UTF-8
+
+PANEL_ARTIFACTS=$(e2e_artifacts notes)
+rm -f "$PANEL_ARTIFACTS"/*.png "$PANEL_ARTIFACTS"/kestrum.log
+
+draft_is() { [ "$(panel_default_string noteDraft)" = "$1" ]; }
+
+panel_profile_layout balanced
+panel_start
+xdotool mousemove 960 10
+panel_expect 620 378 5 "hover"
+atspi_press "page tab" "Notizen" || panel_fail "the tab Notizen could not be pressed"
+panel_expect 620 466 5 "the notes page"
+atspi_wait label "GEDANKEN FESTHALTEN" 5 || panel_fail "the notes page did not show: $(atspi_names label)"
+
+# The note field lies under the header, across the page.
+xdotool mousemove 960 165 click 1
+xdotool type --delay 60 "abc"
+e2e_wait_for 5 draft_is "abc" || panel_fail "the draft is [$(panel_default_string noteDraft)] after typing abc"
+xdotool key --delay 60 ctrl+z ctrl+z
+e2e_wait_for 5 draft_is "a" || panel_fail "the draft is [$(panel_default_string noteDraft)] after two undos"
+xdotool key ctrl+shift+z
+e2e_wait_for 5 draft_is "ab" || panel_fail "the draft is [$(panel_default_string noteDraft)] after a redo"
+echo "notes: Ctrl+Z twice and Ctrl+Shift+Z walk the note's own history"
+
+xdotool type --delay 60 "x"
+e2e_wait_for 5 draft_is "abx" || panel_fail "the draft is [$(panel_default_string noteDraft)] after typing x"
+xdotool key ctrl+shift+z
+sleep 0.3 # a redo that does nothing leaves nothing to wait for
+draft_is "abx" || panel_fail "a new change did not end the redo list: [$(panel_default_string noteDraft)]"
+echo "notes: a new change ends the redo list"
+
+atspi_press "push button" "Notiz speichern" || panel_fail "the save button could not be pressed: $(atspi_names 'push button')"
+atspi_wait "push button" "abx" 5 || panel_fail "no row for the saved note: $(atspi_names 'push button')"
+e2e_wait_for 5 draft_is "" || panel_fail "the form was not emptied: [$(panel_default_string noteDraft)]"
+echo "notes: saving adds the note as a row and empties the form"
+panel_shot balanced-notes 620 466
+
+atspi_press "page tab" "Bereiche" || panel_fail "the tab Bereiche could not be pressed"
+atspi_wait label "0 Elemente" 5 || panel_fail "the workspaces page did not show: $(atspi_names label)"
+panel_shot balanced-workspaces 620 466
+panel_stop
