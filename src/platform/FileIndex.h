@@ -9,7 +9,7 @@ namespace kestrum {
 // A system-wide index of file names. A query finds the paths whose file name contains a text,
 // ignoring case. Several queries may run at once; each is named by an id its caller chooses, and
 // every event carries that id, so a caller recognizes events of a query it no longer wants.
-// Events arrive on the main thread, never from inside start().
+// Events arrive on the main thread; only `failed` may come from inside start().
 class FileIndex : public QObject {
     Q_OBJECT
 

@@ -105,7 +105,7 @@ DeviceSearch::DeviceSearch(AppCatalog& catalog, FileIndex& index, Scheduler& sch
             continue;
         const QString fileName = QFileInfo(app.path).fileName();
         m_appByUrl.insert(url, int(m_apps.size()));
-        m_apps.push_back({url, fileName, app.name, nameKey(fileName)});
+        m_apps.push_back({url, fileName, app.name, nameKey(fileName), m_collator.sortKey(fileName)});
         m_installedUrls.append(url);
     }
     connect(&m_index, &FileIndex::resultsChanged, this, &DeviceSearch::merge);
@@ -211,13 +211,13 @@ void DeviceSearch::merge(quint64 id, const QStringList& paths)
     struct Entry {
         QUrl url;
         bool app;
-        QString name;
+        QCollatorSortKey key;
     };
     std::vector<Entry> merged;
     QSet<QUrl> seen;
     for (int i : appHits(trimmed)) {
         const App& app = m_apps[std::size_t(i)];
-        merged.push_back({app.url, true, app.fileName});
+        merged.push_back({app.url, true, app.rankKey});
         seen.insert(app.url);
     }
     int examined = 0;
@@ -233,13 +233,13 @@ void DeviceSearch::merge(quint64 id, const QStringList& paths)
         if (seen.contains(url))
             continue;
         seen.insert(url);
-        merged.push_back({url, isApplication(url), QFileInfo(path).fileName()});
+        merged.push_back({url, isApplication(url), m_collator.sortKey(QFileInfo(path).fileName())});
     }
     // Applications first, then the file manager's order of names.
-    std::stable_sort(merged.begin(), merged.end(), [this](const Entry& a, const Entry& b) {
+    std::stable_sort(merged.begin(), merged.end(), [](const Entry& a, const Entry& b) {
         if (a.app != b.app)
             return a.app;
-        return m_collator.compare(a.name, b.name) < 0;
+        return a.key.compare(b.key) < 0;
     });
     QList<QUrl> results;
     const std::size_t shown = std::min(merged.size(), std::size_t(kSearchShown));

@@ -97,6 +97,7 @@ private:
         QString fileName;
         QString name;
         QList<uint> nameKey; // for precedesByName
+        QCollatorSortKey rankKey; // of the file name, for the ranking
     };
 
     void schedule();

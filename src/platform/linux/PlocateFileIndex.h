@@ -16,9 +16,10 @@ class PlocateFileIndex final : public FileIndex {
 
 public:
     // Empty database: plocate's own default. Empty program: "plocate" from PATH. `limit` bounds
-    // the matches read per query before they are sorted by file name.
-    explicit PlocateFileIndex(
-        QString database = {}, QString program = {}, int limit = 20000, QObject* parent = nullptr);
+    // the matches read per query, taken in the database's path order (so the home folder comes
+    // before /usr and /var) and then sorted by file name. Reading is what costs: in a million
+    // paths plocate needs about 35 ms for 1000 case-insensitive matches, ten times that for 20000.
+    explicit PlocateFileIndex(QString database = {}, QString program = {}, int limit = 1000, QObject* parent = nullptr);
     ~PlocateFileIndex() override;
 
     bool start(quint64 id, const QString& text) override;
