@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <memory>
+#include <signal.h>
 
 using namespace kestrum;
 
@@ -139,6 +140,18 @@ TEST_F(AtSpiMenuCommandsTest, ADisabledBusIsRefusedAndAQuitApplicationIsGone)
     EXPECT_EQ(model->commandStatus(),
         QStringLiteral("macOS verweigert dieser gestarteten Kestrum-App den Zugriff (AX -25211), auch wenn ein alter "
                        "Eintrag eingeschaltet ist."));
+}
+
+TEST_F(AtSpiMenuCommandsTest, AnApplicationThatDoesNotAnswerIsReportedWithinTheTimeOut)
+{
+    ASSERT_TRUE(readUntilListed()) << model->commandStatus().toStdString();
+    // A stopped process keeps its bus name but answers nothing.
+    ASSERT_EQ(::kill(pid_t(fixture.pid()), SIGSTOP), 0);
+    read();
+    ::kill(pid_t(fixture.pid()), SIGCONT);
+    EXPECT_TRUE(model->commands().isEmpty());
+    EXPECT_EQ(model->commandStatus(),
+        QStringLiteral("Die ausgewählte App antwortet gerade nicht. Erneut laden oder eine andere App wählen."));
 }
 
 TEST(AtSpiKeyBindingTest, BindingsBecomeACharacterAndModifierBits)

@@ -4,6 +4,7 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QMutexLocker>
 
@@ -61,18 +62,28 @@ struct Reply {
     QList<QVariant> args;
 };
 
-Reply call(QDBusConnection& bus, const QString& service, const QString& path, const QString& iface,
-    const QString& method, const QVariantList& args, int timeoutMs)
+Reply toReply(const QDBusMessage& reply)
 {
-    auto msg = QDBusMessage::createMethodCall(service, path, iface, method);
-    msg.setArguments(args);
-    msg.setAutoStartService(false);
-    const QDBusMessage reply = bus.call(msg, QDBus::Block, timeoutMs);
     if (reply.type() == QDBusMessage::ReplyMessage)
         return {ax::kSuccess, reply.arguments()};
     if (reply.type() == QDBusMessage::ErrorMessage)
         return {codeForError(reply.errorName()), {}};
     return {ax::kFailure, {}};
+}
+
+QDBusMessage request(
+    const QString& service, const QString& path, const QString& iface, const QString& method, const QVariantList& args)
+{
+    auto msg = QDBusMessage::createMethodCall(service, path, iface, method);
+    msg.setArguments(args);
+    msg.setAutoStartService(false);
+    return msg;
+}
+
+Reply call(QDBusConnection& bus, const QString& service, const QString& path, const QString& iface,
+    const QString& method, const QVariantList& args, int timeoutMs)
+{
+    return toReply(bus.call(request(service, path, iface, method, args), QDBus::Block, timeoutMs));
 }
 
 // a(so): references to other objects.
@@ -237,13 +248,86 @@ AxElement AtSpiAccessibility::applicationElement(qint32 pid)
 void AtSpiAccessibility::setMessagingTimeout(AxElement element, double seconds)
 {
     QMutexLocker lock(&m_lock);
+    // An element timed anew (the press) asks afresh instead of taking what a read prefetched.
+    m_prefetched.remove(element.handle);
     auto found = m_refs.find(element.handle);
     if (found != m_refs.end() && seconds > 0.0)
         found->timeoutMs = std::max(1, int(std::lround(seconds * 1000.0)));
 }
 
+struct AtSpiAccessibility::FetchReply : Reply { };
+
+namespace {
+QDBusMessage fetchRequest(const QString& service, const QString& path, int what)
+{
+    switch (what) {
+    case 0:
+        return request(service, path, kProperties, QStringLiteral("Get"), {kAccessible, QStringLiteral("Name")});
+    case 1:
+        return request(service, path, kAction, QStringLiteral("GetKeyBinding"), {int(0)});
+    case 2:
+        return request(service, path, kAccessible, QStringLiteral("GetState"), {});
+    default:
+        return request(service, path, kAccessible, QStringLiteral("GetChildren"), {});
+    }
+}
+} // namespace
+
+AtSpiAccessibility::FetchReply AtSpiAccessibility::fetch(QDBusConnection& c, quint64 handle, const Ref& r, Fetch what)
+{
+    {
+        QMutexLocker lock(&m_lock);
+        auto element = m_prefetched.find(handle);
+        if (element != m_prefetched.end()) {
+            auto found = element->find(int(what));
+            if (found != element->end()) {
+                FetchReply out;
+                out.code = found->first;
+                out.args = found->second;
+                element->erase(found);
+                if (element->isEmpty())
+                    m_prefetched.erase(element);
+                return out;
+            }
+        }
+    }
+    FetchReply out;
+    static_cast<Reply&>(out) = toReply(c.call(fetchRequest(r.service, r.path, int(what)), QDBus::Block, r.timeoutMs));
+    return out;
+}
+
+void AtSpiAccessibility::prefetch(QDBusConnection& c, const QList<AxElement>& elements)
+{
+    constexpr int kinds = 4;
+    QList<std::pair<quint64, QList<QDBusPendingCall>>> pending;
+    for (const AxElement& e : elements) {
+        const std::optional<Ref> r = ref(e);
+        if (!r || r->service.isEmpty())
+            continue;
+        QList<QDBusPendingCall> calls;
+        for (int what = 0; what < kinds; ++what)
+            calls.append(c.asyncCall(fetchRequest(r->service, r->path, what), r->timeoutMs));
+        pending.append({e.handle, calls});
+    }
+    for (auto& [handle, calls] : pending) {
+        QHash<int, std::pair<int, QList<QVariant>>> answers;
+        for (int what = 0; what < kinds; ++what) {
+            calls[what].waitForFinished();
+            const Reply reply = toReply(calls[what].reply());
+            answers.insert(what, {reply.code, reply.args});
+        }
+        QMutexLocker lock(&m_lock);
+        m_prefetched.insert(handle, answers);
+    }
+}
+
 AxAttribute AtSpiAccessibility::menuBar(const Ref& app)
 {
+    {
+        // Answers left from an earlier read that stopped early are stale now.
+        QMutexLocker lock(&m_lock);
+        m_prefetched.clear();
+    }
     if (!isProcessTrusted(false))
         return {ax::kApiDisabled, {}};
     std::optional<QDBusConnection> c = bus();
@@ -304,8 +388,7 @@ AxAttribute AtSpiAccessibility::shortcutPart(AxElement element, const Ref& r, bo
             return {ax::kApiDisabled, {}};
         // Qt reports the accelerator as the first action's binding; other toolkits in the
         // list of actions.
-        const Reply first
-            = call(*c, r.service, r.path, kAction, QStringLiteral("GetKeyBinding"), {int(0)}, r.timeoutMs);
+        const Reply first = fetch(*c, element.handle, r, Fetch::keyBinding);
         if (first.code != ax::kSuccess && first.code != ax::kAttributeUnsupported)
             return {first.code, {}};
         if (first.code == ax::kSuccess && !first.args.isEmpty())
@@ -345,26 +428,26 @@ AxAttribute AtSpiAccessibility::attribute(AxElement element, const QString& name
     if (!c)
         return {ax::kApiDisabled, {}};
     if (name == axattr::kTitle) {
-        const Reply p = call(*c, r->service, r->path, kProperties, QStringLiteral("Get"),
-            {kAccessible, QStringLiteral("Name")}, r->timeoutMs);
+        const Reply p = fetch(*c, element.handle, *r, Fetch::name);
         if (p.code != ax::kSuccess || p.args.isEmpty())
             return {p.code == ax::kSuccess ? ax::kNoValue : p.code, {}};
         return {ax::kSuccess, p.args.constFirst().value<QDBusVariant>().variant().toString()};
     }
     if (name == axattr::kEnabled) {
-        const Reply s = call(*c, r->service, r->path, kAccessible, QStringLiteral("GetState"), {}, r->timeoutMs);
+        const Reply s = fetch(*c, element.handle, *r, Fetch::state);
         if (s.code != ax::kSuccess)
             return {s.code, {}};
         const QList<uint> words = uintList(s.args.value(0));
         return {ax::kSuccess, !words.isEmpty() && (words.constFirst() & (1u << kStateEnabled)) != 0};
     }
     if (name == axattr::kChildren) {
-        const Reply ch = call(*c, r->service, r->path, kAccessible, QStringLiteral("GetChildren"), {}, r->timeoutMs);
+        const Reply ch = fetch(*c, element.handle, *r, Fetch::children);
         if (ch.code != ax::kSuccess)
             return {ch.code, {}};
         QList<AxElement> out;
         for (const auto& [service, path] : objectRefs(ch.args.value(0)))
             out.append(intern(service, path, r->pid, r->timeoutMs));
+        prefetch(*c, out);
         return {ax::kSuccess, out};
     }
     return {ax::kAttributeUnsupported, {}};

@@ -47,7 +47,15 @@ private:
         // The first action's key binding, read once.
         std::optional<std::optional<Shortcut>> shortcut;
     };
-    struct Call;
+    // The reads of an element that the walk asks for next.
+    enum class Fetch { name, keyBinding, state, children };
+    struct Prefetched;
+
+    // The answer of a prefetch when one is waiting (used once), else a call now.
+    struct FetchReply;
+    FetchReply fetch(QDBusConnection& c, quint64 handle, const Ref& r, Fetch what);
+    // Asks for every read of each element at once, so the round trips overlap.
+    void prefetch(QDBusConnection& c, const QList<AxElement>& elements);
 
     std::optional<Ref> ref(AxElement element);
     AxElement intern(const QString& service, const QString& path, qint32 pid, int timeoutMs);
@@ -60,6 +68,7 @@ private:
     QHash<quint64, Ref> m_refs;
     QHash<QString, quint64> m_byObject;
     QHash<qint32, quint64> m_applications;
+    QHash<quint64, QHash<int, std::pair<int, QList<QVariant>>>> m_prefetched;
     quint64 m_next = 1;
     QString m_busName;
 };
