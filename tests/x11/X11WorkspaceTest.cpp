@@ -43,6 +43,15 @@ public:
         xcb_flush(m_c);
     }
     void activate() { setActive(m_window); }
+    // As on a bare X server: no window manager names an active window, a client takes the keyboard.
+    void focusWithoutAWindowManager()
+    {
+        xcb_delete_property(m_c, m_root, atom("_NET_ACTIVE_WINDOW"));
+        xcb_map_window(m_c, m_window);
+        free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+        xcb_set_input_focus(m_c, XCB_INPUT_FOCUS_POINTER_ROOT, m_window, XCB_CURRENT_TIME);
+        free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+    }
     void setActive(xcb_window_t window)
     {
         xcb_change_property(
@@ -84,6 +93,16 @@ TEST(X11Workspace, FrontmostApplicationFromTheActiveWindow)
         X11Workspace workspace;
         EXPECT_EQ(workspace.frontmostApplication(), c.expected) << c.name;
     }
+}
+
+TEST(X11Workspace, WithoutAWindowManagerTheFocusedWindowIsInFront)
+{
+    FakeDesktop desktop;
+    desktop.describe(QByteArray("menu\0Menu\0", 10), 777u);
+    desktop.focusWithoutAWindowManager();
+    X11Workspace workspace;
+    EXPECT_EQ(
+        workspace.frontmostApplication(), (RunningApplication{777, QStringLiteral("Menu"), QStringLiteral("menu")}));
 }
 
 TEST(X11Workspace, NoActiveWindowGivesNothing)

@@ -106,7 +106,8 @@ panel_is() {
 
 # Milliseconds since the epoch, without a subprocess.
 panel_now_ms() {
-  local t=${EPOCHREALTIME/./}
+  # The decimal sign follows the locale.
+  local t=${EPOCHREALTIME/[.,]/}
   echo $((t / 1000))
 }
 
