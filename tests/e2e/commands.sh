@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The commands page as its users see it: with a small application with a menu bar in front,
-# holding Ctrl opens the commands page listing its menu entries. Screenshots of the list and of
-# the page without the accessibility permission go to the artifacts folder.
+# The commands page as its users drive it: with a small application with a menu bar in front,
+# holding Ctrl opens the commands page listing its menu entries; pressing one runs it in that
+# application and closes the panel. Screenshots of the list and of the page without the
+# accessibility bus go to the artifacts folder.
 #
 #   commands.sh PATH/TO/kestrum
 KESTRUM=$(realpath "${1:?usage: commands.sh PATH/TO/kestrum}")
@@ -57,6 +58,10 @@ e2e_wait_for 10 listed || fail_held "the commands page lists [$(entries)]: $(ats
 echo "commands: holding Ctrl over the fixture opened the commands page with its menu entries"
 panel_shot list 620 466
 
+atspi_press "push button" "Ablage › Neu" || fail_held "the entry Neu could not be pressed"
+e2e_wait_for 5 test -e "$markers/Neu" || fail_held "pressing Neu did not run it in the fixture"
+panel_expect 160 24 5 "after running a command"
 release
+echo "commands: pressing an entry ran it in the fixture and closed the panel"
 panel_stop
 echo "commands: ok (screenshots in $PANEL_ARTIFACTS)"

@@ -105,6 +105,28 @@ bool X11Applications::activate(const RunningApplication& app)
         xcb_flush(c);
         return true;
     }
+    if (!list.isEmpty())
+        return false;
+    // No window manager keeps a stacking list: raise the application's top-level window and
+    // give it the keyboard ourselves.
+    const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+    if (!tree)
+        return false;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
+        const xcb_window_t window = children[i];
+        if (qint64(cardinal(c, window, "_NET_WM_PID")) != app.pid)
+            continue;
+        const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        return true;
+    }
     return false;
 }
 
@@ -119,10 +141,11 @@ std::optional<qint64> X11Applications::frontmostPid()
         return std::nullopt;
     const QByteArray active
         = windowProperty(c, roots.front(), internAtom(c, "_NET_ACTIVE_WINDOW", true), XCB_ATOM_WINDOW, 1);
-    if (active.size() < 4)
-        return std::nullopt;
-    xcb_window_t window = 0;
-    memcpy(&window, active.constData(), sizeof window);
+    xcb_window_t window = XCB_WINDOW_NONE;
+    if (active.size() >= 4)
+        memcpy(&window, active.constData(), sizeof window);
+    else
+        window = focusedTopLevel(c, roots.front());
     if (window == XCB_WINDOW_NONE)
         return std::nullopt;
     const std::uint32_t pid = cardinal(c, window, "_NET_WM_PID");

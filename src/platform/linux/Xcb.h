@@ -26,6 +26,10 @@ xcb_connection_t* qtXcbConnection();
 std::vector<std::uint32_t> rootWindows(xcb_connection_t* connection);
 // XCB_ATOM_NONE when the server gives no answer, or with onlyIfExists when no such atom exists.
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name, bool onlyIfExists = false);
+
+// The top-level window (a child of `root`) that holds the input focus, or none. Where no window
+// manager names the active window, this is the window in front.
+xcb_window_t focusedTopLevel(xcb_connection_t* connection, xcb_window_t root);
 // At most `longs` 32-bit units of a window property of the given type; empty when it is not set.
 QByteArray windowProperty(
     xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type, std::uint32_t longs);
