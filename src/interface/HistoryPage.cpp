@@ -116,21 +116,6 @@ protected:
     void paintEvent(QPaintEvent*) override { }
 };
 
-class RowGround : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 9, 9);
-        p.fillPath(path, kit::white(underMouse() ? 0.07 : 0.045));
-    }
-};
-
 } // namespace
 
 HistoryPage::HistoryPage(Model& model, RootView& root, QWidget* parent)
@@ -252,8 +237,7 @@ void HistoryPage::refresh()
 
 QWidget* HistoryPage::row(const Clip& clip, bool pinned)
 {
-    auto* ground = new RowGround;
-    ground->setAttribute(Qt::WA_Hover);
+    auto* ground = new kit::Card(nullptr, 9, 0.045, 0.07);
     auto* row = new QHBoxLayout(ground);
     row->setContentsMargins(9, 9, 9, 9);
     row->setSpacing(6);

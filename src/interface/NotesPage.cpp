@@ -79,31 +79,6 @@ void Controller::remove(const QUuid& id)
 
 namespace {
 
-// A rounded ground of white at some opacity.
-class Ground : public QWidget {
-public:
-    Ground(double opacity, int radius, QWidget* parent = nullptr)
-        : QWidget(parent)
-        , m_opacity(opacity)
-        , m_radius(radius)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), m_radius, m_radius);
-        p.fillPath(path, kit::white(m_opacity));
-    }
-
-private:
-    double m_opacity;
-    int m_radius;
-};
-
 // A note's text, up to three lines, taking the row's free width; a click loads it for editing.
 class NoteButton : public QAbstractButton {
 public:
@@ -146,7 +121,7 @@ NotesPage::NotesPage(Productivity& store, QWidget* parent)
     header->addWidget(kit::plainLabel(QStringLiteral("Lokal gespeichert"), 9, QFont::Normal, kit::grey(), this));
     column->addLayout(header);
 
-    auto* field = new Ground(0.06, 9, this);
+    auto* field = new kit::Card(this, 9, 0.06);
     field->setFixedHeight(58);
     auto* fieldLayout = new QVBoxLayout(field);
     fieldLayout->setContentsMargins(5, 5, 5, 5);
@@ -204,7 +179,7 @@ void NotesPage::refreshList()
 
 QWidget* NotesPage::row(const QuickNote& note)
 {
-    auto* ground = new Ground(0.04, 9);
+    auto* ground = new kit::Card(nullptr, 9, 0.04);
     auto* layout = new QHBoxLayout(ground);
     layout->setContentsMargins(9, 9, 9, 9);
     layout->setSpacing(6);

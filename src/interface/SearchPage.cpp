@@ -23,28 +23,6 @@ const QString SearchPage::kAddedToShelf = QStringLiteral("Zur Ablage hinzugefüg
 
 namespace {
 
-class Rounded : public QWidget {
-public:
-    Rounded(double opacity, QWidget* parent = nullptr)
-        : QWidget(parent)
-        , m_opacity(opacity)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 9, 9);
-        p.fillPath(path, kit::white(m_opacity));
-    }
-
-private:
-    double m_opacity;
-};
-
 // A small turning arc while the index is asked.
 class Spinner : public QWidget {
 public:
@@ -132,7 +110,7 @@ SearchPage::SearchPage(Model& model, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(9);
 
-    auto* searchRow = new Rounded(0.06, this);
+    auto* searchRow = new kit::Card(this, 9, 0.06);
     auto* row = new QHBoxLayout(searchRow);
     row->setContentsMargins(10, 10, 10, 10);
     auto* glass = new QLabel(searchRow);
@@ -216,7 +194,7 @@ void SearchPage::refresh()
 
 QWidget* SearchPage::row(const QUrl& url)
 {
-    auto* ground = new Rounded(0.035);
+    auto* ground = new kit::Card(nullptr, 9, 0.035);
     auto* row = new QHBoxLayout(ground);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(9);

@@ -514,17 +514,22 @@ void ClampedText::paintEvent(QPaintEvent*)
 
 // --- Card
 
-Card::Card(QWidget* parent, int radius)
+Card::Card(QWidget* parent, int radius, double opacity, double hoverOpacity)
     : QFrame(parent)
     , m_radius(radius)
+    , m_opacity(opacity)
+    , m_hoverOpacity(hoverOpacity)
 {
+    if (hoverOpacity >= 0.0)
+        setAttribute(Qt::WA_Hover);
 }
 
 void Card::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(roundedRect(QRectF(rect()), m_radius), white(0.04));
+    const bool lit = m_hoverOpacity >= 0.0 && underMouse();
+    p.fillPath(roundedRect(QRectF(rect()), m_radius), white(lit ? m_hoverOpacity : m_opacity));
 }
 
 // --- Switch
