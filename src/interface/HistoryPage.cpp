@@ -93,31 +93,6 @@ QString recordingSymbol(bool recording)
 
 } // namespace history
 
-namespace {
-
-// A row's copy button: the text and its kind, taking the row's free width.
-class CopyButton : public QAbstractButton {
-public:
-    CopyButton(const QString& text, QWidget* parent)
-        : QAbstractButton(parent)
-    {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-        setAccessibleName(text.left(200));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(4);
-        column->addWidget(new kit::ClampedText(text, 11, 3, this));
-        column->addWidget(kit::plainLabel(rawValue(classify(text)), 9, QFont::Normal, kit::accent(), this));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { }
-};
-
-} // namespace
-
 HistoryPage::HistoryPage(Model& model, RootView& root, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
@@ -243,7 +218,9 @@ QWidget* HistoryPage::row(const Clip& clip, bool pinned)
     row->setSpacing(6);
     row->setAlignment(Qt::AlignTop);
 
-    auto* copy = new CopyButton(clip.text, ground);
+    // The copy button: the text and, under it, its kind.
+    auto* copy = new kit::ClampedTextButton(clip.text, 11, 3, ground);
+    copy->column()->addWidget(kit::plainLabel(rawValue(classify(clip.text)), 9, QFont::Normal, kit::accent(), copy));
     const QString text = clip.text;
     connect(copy, &QAbstractButton::clicked, this, [this, text] { m_model.copyBack(text); });
     row->addWidget(copy, 1, Qt::AlignTop);

@@ -87,31 +87,6 @@ QString playSymbol(bool running)
 
 namespace {
 
-// The 4.5 % white tile the overview's cards lie on.
-void paintTile(QWidget* w, double radius)
-{
-    QPainter p(w);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(w->rect()), radius, radius);
-    p.fillPath(path, kit::white(0.045));
-}
-
-class Tile : public QWidget {
-public:
-    Tile(double radius, QWidget* parent)
-        : QWidget(parent)
-        , m_radius(radius)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { paintTile(this, m_radius); }
-
-private:
-    double m_radius;
-};
-
 QLabel* symbolLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -128,7 +103,7 @@ void setSymbol(QLabel* label, const QString& symbol, const QColor& tint)
 // Until the player is connected: the model's own song and artist lines on the card's tile.
 QWidget* buildMusicCard(Model& model, QWidget* parent)
 {
-    auto* card = new Tile(16, parent);
+    auto* card = new kit::Card(parent, 16, 0.045);
     card->setFixedHeight(164);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(card);
@@ -151,7 +126,7 @@ QWidget* buildMusicCard(Model& model, QWidget* parent)
 } // namespace
 
 FocusCard::FocusCard(Model& model, QWidget* parent)
-    : QWidget(parent)
+    : kit::Card(parent, 16, 0.045)
     , m_model(model)
     , m_time(kit::plainLabel(QString(), 35, QFont::Light, Qt::white, this))
     , m_state(kit::plainLabel(QString(), 9, QFont::Normal, kit::grey(), this))
@@ -237,11 +212,6 @@ void FocusCard::refresh()
     }
 }
 
-void FocusCard::paintEvent(QPaintEvent*)
-{
-    paintTile(this, 16);
-}
-
 HomePage::HomePage(Model& model, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
@@ -260,7 +230,7 @@ HomePage::HomePage(Model& model, QWidget* parent)
     auto* lower = new QHBoxLayout;
     lower->setSpacing(8);
     const auto card = [this, lower]() {
-        auto* tile = new Tile(17, this);
+        auto* tile = new kit::Card(this, 17, 0.045);
         tile->setFixedHeight(48);
         auto* row = new QHBoxLayout(tile);
         row->setContentsMargins(10, 10, 10, 10);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Preferences.h"
+#include "interface/kit/Kit.h"
 
 #include <QColor>
 #include <QStringList>
@@ -44,7 +45,7 @@ QString playSymbol(bool running);
 } // namespace home
 
 // The focus timer's tile: time, start and pause, reset, progress and five lengths.
-class FocusCard : public QWidget {
+class FocusCard : public kit::Card {
     Q_OBJECT
 
 public:
@@ -55,9 +56,6 @@ public:
     QLabel* timeLabel() const { return m_time; }
     QLabel* stateLabel() const { return m_state; }
     QProgressBar* progressBar() const { return m_progress; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void refresh();

@@ -77,29 +77,6 @@ void Controller::remove(const QUuid& id)
 
 } // namespace notes
 
-namespace {
-
-// A note's text, up to three lines, taking the row's free width; a click loads it for editing.
-class NoteButton : public QAbstractButton {
-public:
-    NoteButton(const QString& text, QWidget* parent)
-        : QAbstractButton(parent)
-    {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-        setAccessibleName(text.left(200));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(new kit::ClampedText(text, 11, 3, this));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { }
-};
-
-} // namespace
-
 NotesPage::NotesPage(Productivity& store, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
@@ -152,7 +129,7 @@ NotesPage::NotesPage(Productivity& store, QWidget* parent)
 QAbstractButton* NotesPage::noteButton(int row) const
 {
     QWidget* w = m_list->rowAt(row);
-    return w ? w->findChild<NoteButton*>() : nullptr;
+    return w ? w->findChild<kit::ClampedTextButton*>() : nullptr;
 }
 
 QAbstractButton* NotesPage::trashButton(int row) const
@@ -184,7 +161,8 @@ QWidget* NotesPage::row(const QuickNote& note)
     layout->setContentsMargins(9, 9, 9, 9);
     layout->setSpacing(6);
     layout->setAlignment(Qt::AlignTop);
-    auto* text = new NoteButton(note.text, ground);
+    // The note's text; a click loads it for editing.
+    auto* text = new kit::ClampedTextButton(note.text, 11, 3, ground);
     connect(text, &QAbstractButton::clicked, this, [this, note] { m_controller.edit(note); });
     layout->addWidget(text, 1, Qt::AlignTop);
     auto* trash = new kit::SymbolButton(QStringLiteral("trash"), QStringLiteral("Notiz löschen"), ground);

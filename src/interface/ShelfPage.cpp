@@ -93,16 +93,15 @@ private:
 };
 
 // A file row: its ground, and a drag that carries the file.
-class FileRow : public QWidget {
+class FileRow : public kit::Card {
 public:
     FileRow(const QUrl& file)
-        : m_file(file)
+        : kit::Card(nullptr, 10, 0.04, 0.07)
+        , m_file(file)
     {
-        setAttribute(Qt::WA_Hover);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override { paintRounded(this, 10, underMouse() ? 0.07 : 0.04); }
     void mousePressEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton)

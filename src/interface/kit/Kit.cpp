@@ -512,6 +512,21 @@ void ClampedText::paintEvent(QPaintEvent*)
     }
 }
 
+// --- ClampedTextButton
+
+ClampedTextButton::ClampedTextButton(const QString& text, int points, int lines, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_column(new QVBoxLayout(this))
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(text.left(200));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(4);
+    m_column->addWidget(new ClampedText(text, points, lines, this));
+}
+
 // --- Card
 
 Card::Card(QWidget* parent, int radius, double opacity, double hoverOpacity)

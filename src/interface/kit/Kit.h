@@ -162,6 +162,23 @@ private:
     QColor m_colour = Qt::white;
 };
 
+// A button whose label is a text of up to `lines` lines (ClampedText), taking the free width;
+// more lines may follow in its column. Its accessible name is the text.
+class ClampedTextButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    ClampedTextButton(const QString& text, int points, int lines, QWidget* parent = nullptr);
+    // The column the text stands in, for lines under it.
+    QVBoxLayout* column() const { return m_column; }
+
+protected:
+    void paintEvent(QPaintEvent*) override { }
+
+private:
+    QVBoxLayout* m_column;
+};
+
 // A rounded panel of white at a low opacity (4 % unless told), the ground of rows, fields and
 // tiles; with a hover opacity it lightens under the pointer.
 class Card : public QFrame {
