@@ -152,7 +152,7 @@ void BM_KeystrokeWithPlocate(benchmark::State& state)
         state.SkipWithError("plocate-build failed");
         return;
     }
-    PlocateFileIndex index(db);
+    PlocateFileIndex index({db});
     FakeClock clock;
     FakeScheduler scheduler(clock);
     DeviceSearch search(data.catalog, index, scheduler, nullptr, QLocale(QLocale::German, QLocale::Germany),
