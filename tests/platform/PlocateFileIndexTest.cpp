@@ -130,7 +130,7 @@ TEST_F(PlocateFileIndexTest, TheTextFollowsTheEndOfOptions)
     EXPECT_TRUE(args.contains(database));
 }
 
-TEST(PlocateDatabases, TheSystemDatabaseThenThoseOfLocatePath)
+TEST(PlocateDatabases, ThoseOfLocatePathThenTheSystemDatabase)
 {
     const QString system = PlocateFileIndex::kSystemDatabase;
     struct Case {
@@ -139,12 +139,12 @@ TEST(PlocateDatabases, TheSystemDatabaseThenThoseOfLocatePath)
     };
     const Case cases[] = {
         {QString(), {system}},
-        {QStringLiteral("/home/u/.cache/home.db"), {system, QStringLiteral("/home/u/.cache/home.db")}},
-        {QStringLiteral("/a.db:/b.db"), {system, QStringLiteral("/a.db"), QStringLiteral("/b.db")}},
-        {QStringLiteral("::/a.db::"), {system, QStringLiteral("/a.db")}},
-        {QStringLiteral("/a.db:/a.db:") + system, {system, QStringLiteral("/a.db")}},
+        {QStringLiteral("/home/u/.cache/home.db"), {QStringLiteral("/home/u/.cache/home.db"), system}},
+        {QStringLiteral("/a.db:/b.db"), {QStringLiteral("/a.db"), QStringLiteral("/b.db"), system}},
+        {QStringLiteral("::/a.db::"), {QStringLiteral("/a.db"), system}},
+        {QStringLiteral("/a.db:/a.db:") + system, {QStringLiteral("/a.db"), system}},
         {QStringLiteral("/odd\\:name.db:/back\\\\slash.db"),
-            {system, QStringLiteral("/odd:name.db"), QStringLiteral("/back\\slash.db")}},
+            {QStringLiteral("/odd:name.db"), QStringLiteral("/back\\slash.db"), system}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PlocateFileIndex::databasesFromEnvironment(c.locatePath), c.databases) << c.locatePath.toStdString();
@@ -166,7 +166,7 @@ TEST_F(PlocateFileIndexTest, ReadsEveryDatabaseThatExists)
     const QByteArray before = qgetenv("LOCATE_PATH");
     qputenv("LOCATE_PATH", (missing + u':' + database).toLocal8Bit());
     PlocateFileIndex fromEnvironment;
-    EXPECT_EQ(fromEnvironment.databases().last(), database);
+    EXPECT_EQ(fromEnvironment.databases(), (QStringList{missing, database, PlocateFileIndex::kSystemDatabase}));
     EXPECT_EQ(query(fromEnvironment, 2, QStringLiteral(";colon touch")), found);
     PlocateFileIndex explicitOnly({odd});
     EXPECT_EQ(query(explicitOnly, 3, QStringLiteral(";colon touch")), found);

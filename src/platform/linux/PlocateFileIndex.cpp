@@ -43,7 +43,7 @@ const QString PlocateFileIndex::kSystemDatabase = QStringLiteral("/var/lib/ploca
 
 QStringList PlocateFileIndex::databasesFromEnvironment(const QString& locatePath)
 {
-    QStringList out{kSystemDatabase};
+    QStringList out;
     QString entry;
     const auto take = [&] {
         if (!entry.isEmpty() && !out.contains(entry))
@@ -59,6 +59,8 @@ QStringList PlocateFileIndex::databasesFromEnvironment(const QString& locatePath
         else
             entry += c;
     }
+    take();
+    entry = kSystemDatabase;
     take();
     return out;
 }
