@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The search page as its users drive it: typing lists an application of the fixture's folder at
 # once and the files of the fixture's index after the pause, applications first; hidden, trashed
-# and deleted files and applications the menus hide stay out; Return opens the first hit and the
-# panel closes. A screenshot of the page with its hits goes to the artifacts folder.
+# and deleted files and applications the menus hide stay out; Return opens the first hit of the
+# scope, a document with its default application (a fixture), and the panel closes; the page
+# starts afresh when shown again. A screenshot of the page with its hits goes to the artifacts
+# folder.
 #
 #   search.sh PATH/TO/kestrum
 KESTRUM=$(realpath "${1:?usage: search.sh PATH/TO/kestrum}")
@@ -66,9 +68,34 @@ done
 echo "search: the fixture's application and its indexed files are listed, applications first"
 panel_shot balanced-search 620 466
 
-# Return opens the first hit, the application, which writes its mark; the panel closes.
+# Return opens the first hit of the scope: among "Dateien" the document, with its default
+# application (a fixture too), and the panel closes.
+fixture_app org.example.Betrachter "Betrachter" "MimeType=text/plain;" "NoDisplay=true"
+fixture_default_app text/plain org.example.Betrachter
+atspi_press "*button" "Dateien" || panel_fail "the scope Dateien could not be pressed: $(atspi_tree)"
+files() { [ "$(hits)" = "Kiebitz-Beobachtungen.txt|kiebitz-route.csv" ]; }
+e2e_wait_for 5 files || panel_fail "the scope Dateien shows [$(hits)]"
+xdotool key Return
+opened() { [ "$(fixture_mark org.example.Betrachter)" = "$documents/Kiebitz-Beobachtungen.txt" ]; }
+e2e_wait_for 10 opened || panel_fail "Return did not open the document: [$(fixture_mark org.example.Betrachter)]"
+panel_expect 160 24 10 "after opening a document"
+echo "search: Return opens the first file of the scope Dateien with its default application"
+
+# Coming back starts afresh: an empty field, "Alle" and the idle status. Return on the
+# application starts it.
+xdotool mousemove 960 10
+panel_expect 620 378 5 "hover again"
+atspi_press "page tab" "Suche" || panel_fail "the tab Suche could not be pressed again"
+panel_expect 620 466 5 "the search page again"
+atspi_wait label "Programme und Dateien auf deinem Mac finden." 5 ||
+  panel_fail "the search page did not start afresh: $(atspi_names label)"
+# An empty field reads as its name.
+[ "$(atspi_text text "$field")" = "$field" ] || panel_fail "the field still holds [$(atspi_text text "$field")]"
+atspi_click text "$field" || panel_fail "no search field"
+xdotool type --delay 80 "kiebitz"
+e2e_wait_for 10 listed || panel_fail "the scope is not Alle again: [$(hits)]"
 xdotool key Return
 e2e_wait_for 10 fixture_mark org.example.Kiebitz >/dev/null || panel_fail "Return did not start Kiebitz-Rechner"
 panel_expect 160 24 10 "after opening a hit"
-echo "search: Return starts the first hit and the panel closes"
+echo "search: the page starts afresh, and Return starts the first hit, the application"
 panel_stop
