@@ -67,6 +67,7 @@ choose "$app"
 atspi_wait label "1 Elemente" 5 || panel_fail "choosing the application added no item: $(atspi_names label)"
 choose "$document"
 atspi_wait label "2 Elemente" 5 || panel_fail "choosing the document added no item: $(atspi_names label)"
+panel_shot balanced-workspaces-form 620 466
 atspi_press "push button" "Speichern" || panel_fail "Speichern could not be pressed"
 atspi_wait filler "Vogelzug" 5 || panel_fail "no row for the saved workspace: $(atspi_tree)"
 atspi_wait filler "org.example.Kiebitz.desktop · Zugplan.txt" 5 || panel_fail "the row's items: $(atspi_names filler)"
