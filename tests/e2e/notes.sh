@@ -50,17 +50,22 @@ atspi_wait "push button" "abx" 5 || panel_fail "no row for the saved note: $(ats
 e2e_wait_for 5 draft_is "" || panel_fail "the form was not emptied: [$(panel_default_string noteDraft)]"
 echo "notes: saving adds the note as a row and empties the form"
 
-# A note of four lines goes on top and shows three.
+# A note of four lines goes on top and shows three. (Typed in ASCII: xdotool types other
+# characters through a keymap it changes under the running program, which loses some.)
 atspi_click text "Notiztext" || panel_fail "no note field: $(atspi_tree)"
-xdotool type --delay 40 "Zugvögel zählen"
+xdotool type --delay 40 "Zugvoegel zaehlen"
 for line in "Kiebitz: 12" "Goldregenpfeifer: 3" "Brachvogel: 1"; do
   xdotool key Return
   xdotool type --delay 40 "$line"
 done
+# The defaults hold line breaks escaped.
+e2e_wait_for 5 draft_is 'Zugvoegel zaehlen\nKiebitz: 12\nGoldregenpfeifer: 3\nBrachvogel: 1' ||
+  panel_fail "the draft is [$(panel_default_string noteDraft)] after typing four lines"
 atspi_press "push button" "Notiz speichern" || panel_fail "the save button could not be pressed"
-atspi_wait "push button" "Zugvögel zählen?Kiebitz: 12?Goldregenpfeifer: 3?Brachvogel: 1" 5 || panel_fail "no row for the long note: $(atspi_names 'push button')"
-[ "$(atspi_names 'push button' | grep -nE '^(abx|Zugvögel)' | cut -d: -f2 | paste -sd'|' -)" = "Zugvögel zählen\nKiebitz|abx" ] ||
-  panel_fail "the newest note is not on top: $(atspi_names 'push button')"
+atspi_wait "push button" "Zugvoegel zaehlen?Kiebitz: 12?Goldregenpfeifer: 3?Brachvogel: 1" 5 ||
+  panel_fail "no row for the long note: $(atspi_names 'push button')"
+order=$(atspi_names 'push button' | grep -oE '^(abx|Zugvoegel)' | paste -sd'|' -)
+[ "$order" = "Zugvoegel|abx" ] || panel_fail "the newest note is not on top: $(atspi_names 'push button')"
 panel_shot balanced-notes 620 466
 
 atspi_press "page tab" "Bereiche" || panel_fail "the tab Bereiche could not be pressed"
