@@ -37,23 +37,6 @@ AutomationPermissions::AutomationPermissions(PermissionStore& permissions, QWidg
     refresh();
 }
 
-QString AutomationPermissions::label(AutomationAccess access)
-{
-    switch (access) {
-    case AutomationAccess::allowed:
-        return QStringLiteral("Freigegeben");
-    case AutomationAccess::needsConsent:
-        return QStringLiteral("Noch nicht angefragt");
-    case AutomationAccess::denied:
-        return QStringLiteral("Nicht freigegeben");
-    case AutomationAccess::notRunning:
-        return QStringLiteral("Zum Prüfen den Player öffnen");
-    case AutomationAccess::unavailable:
-        break;
-    }
-    return QStringLiteral("Momentan nicht prüfbar");
-}
-
 void AutomationPermissions::refresh()
 {
     const AutomationAccess states[2] = {m_permissions.spotify(), m_permissions.music()};
@@ -63,8 +46,8 @@ void AutomationPermissions::refresh()
         m_symbols[i]->setPixmap(
             kit::symbolPixmap(allowed ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle.dashed"), ink,
                 14, devicePixelRatioF()));
-        m_symbols[i]->setAccessibleName(label(states[i]));
-        m_states[i]->setText(label(states[i]));
+        m_symbols[i]->setAccessibleName(automationLabel(states[i]));
+        m_states[i]->setText(automationLabel(states[i]));
         kit::setLabelColour(m_states[i], ink);
     }
 }

@@ -20,7 +20,6 @@ class AutomationPermissions : public QWidget {
 public:
     explicit AutomationPermissions(PermissionStore& permissions, QWidget* parent = nullptr);
 
-    static QString label(AutomationAccess access);
     QLabel* stateLabel(int row) const { return m_states[row]; }
     QLabel* symbol(int row) const { return m_symbols[row]; }
 

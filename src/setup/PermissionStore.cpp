@@ -20,6 +20,23 @@ AutomationAccess automationAccessForCode(int code)
     }
 }
 
+QString automationLabel(AutomationAccess access)
+{
+    switch (access) {
+    case AutomationAccess::allowed:
+        return QStringLiteral("Freigegeben");
+    case AutomationAccess::needsConsent:
+        return QStringLiteral("Noch nicht angefragt");
+    case AutomationAccess::denied:
+        return QStringLiteral("Nicht freigegeben");
+    case AutomationAccess::notRunning:
+        return QStringLiteral("Zum Prüfen den Player öffnen");
+    case AutomationAccess::unavailable:
+        break;
+    }
+    return QStringLiteral("Momentan nicht prüfbar");
+}
+
 PermissionStore::PermissionStore(Accessibility& accessibility, ScreenCaptureAccess& screenCapture,
     PlayerAutomation& automation, Clock& clock, QueueFactory& queues, QObject* parent)
     : QObject(parent)

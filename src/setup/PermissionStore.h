@@ -22,6 +22,8 @@ enum class AutomationAccess { allowed, needsConsent, denied, notRunning, unavail
 
 // The answer of an automation probe as its state.
 AutomationAccess automationAccessForCode(int code);
+// How the player rows word a state.
+QString automationLabel(AutomationAccess access);
 
 // The system permissions the app depends on. It only reads them; it never asks the user.
 class PermissionStore final : public QObject {

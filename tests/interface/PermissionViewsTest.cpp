@@ -24,7 +24,7 @@ TEST(PermissionTexts, LabelsAndTitles)
         {AutomationAccess::unavailable, "Momentan nicht prüfbar"},
     };
     for (const auto& [access, text] : labels)
-        EXPECT_EQ(AutomationPermissions::label(access), QString::fromUtf8(text));
+        EXPECT_EQ(automationLabel(access), QString::fromUtf8(text));
     EXPECT_EQ(PermissionRefresh::checkTitle(true), QStringLiteral("Wird geprüft …"));
     EXPECT_EQ(PermissionRefresh::checkTitle(false), QStringLiteral("Status erneut prüfen"));
     const QDateTime at(QDate(2026, 12, 19), QTime(14, 5, 33), Qt::LocalTime);
