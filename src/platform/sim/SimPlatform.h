@@ -14,6 +14,7 @@
 #include "platform/sim/SimLocation.h"
 #include "platform/sim/SimLoginItems.h"
 #include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimPermissions.h"
 #include "platform/sim/SimPowerSources.h"
 #include "platform/sim/SimSharing.h"
 #include "platform/sim/SimSounds.h"
@@ -45,11 +46,15 @@ struct SimPlatform {
     SimSharing sharing;
     SimFileIndex fileIndex;
     SimApplications applications;
+    SimPlayerAutomation automation;
+    SimSettingsLinks settingsLinks;
+    SimProcesses processes;
 
     Platform platform()
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex, applications};
+            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex,
+            applications, automation, settingsLinks, processes};
     }
 };
 
