@@ -650,8 +650,15 @@ int SegmentedControl::current() const
 
 void SegmentedControl::setCurrent(int index)
 {
-    if (QAbstractButton* b = m_group->button(index))
+    if (QAbstractButton* b = m_group->button(index)) {
         b->setChecked(true);
+        return;
+    }
+    // An exclusive group keeps one button checked; it lets go only while not exclusive.
+    m_group->setExclusive(false);
+    for (QAbstractButton* b : m_group->buttons())
+        b->setChecked(false);
+    m_group->setExclusive(true);
 }
 
 QAbstractButton* SegmentedControl::segment(int index) const
@@ -664,12 +671,13 @@ QAbstractButton* SegmentedControl::segment(int index) const
 SliderRow::SliderRow(const QString& title, int minimum, int maximum, QWidget* parent)
     : QWidget(parent)
     , m_slider(new QSlider(Qt::Horizontal, this))
+    , m_title(plainLabel(title, 11, QFont::Normal, Qt::white, this))
     , m_value(plainLabel(QString(), 11, QFont::Medium, grey(), this))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(plainLabel(title, 11, QFont::Normal, Qt::white, this));
+    row->addWidget(m_title);
     m_slider->setRange(minimum, maximum);
     m_slider->setAccessibleName(title);
     row->addWidget(m_slider, 1);
@@ -697,6 +705,22 @@ int SliderRow::value() const
 void SliderRow::setValue(int value)
 {
     m_slider->setValue(value);
+}
+
+void SliderRow::setTitleWidth(int width)
+{
+    m_title->setFixedWidth(width);
+}
+
+void SliderRow::setValueWidth(int width)
+{
+    m_value->setFixedWidth(width);
+    m_value->setAlignment(Qt::AlignCenter);
+}
+
+void SliderRow::showText(const QString& text)
+{
+    m_value->setText(text);
 }
 
 void SliderRow::showValue(int value)

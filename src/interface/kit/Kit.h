@@ -232,6 +232,7 @@ class SegmentedControl : public QWidget {
 public:
     explicit SegmentedControl(const QStringList& segments, QWidget* parent = nullptr);
     int current() const;
+    // An index outside the segments leaves none selected.
     void setCurrent(int index);
     QAbstractButton* segment(int index) const;
 
@@ -253,6 +254,12 @@ public:
     void setValueText(std::function<QString(int)> text);
     int value() const;
     void setValue(int value);
+    // The title in a column of this width; the value centred in one of its own.
+    void setTitleWidth(int width);
+    void setValueWidth(int width);
+    // Writes a text for a value that sits between the slider's positions.
+    void showText(const QString& text);
+    QLabel* valueLabel() const { return m_value; }
 
 Q_SIGNALS:
     void valueChanged(int value);
@@ -261,6 +268,7 @@ private:
     void showValue(int value);
 
     QSlider* m_slider;
+    QLabel* m_title;
     QLabel* m_value;
     std::function<QString(int)> m_text;
 };
