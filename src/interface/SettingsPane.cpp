@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -59,6 +60,8 @@ QLabel* note(const QString& text, const QColor& colour, QWidget* parent)
 {
     QLabel* label = kit::plainLabel(text, 10, QFont::Normal, colour, parent);
     label->setWordWrap(true);
+    // At this size the dots of a capital umlaut stand above the line; room so they show.
+    label->setContentsMargins(0, 2, 0, 0);
     return label;
 }
 
@@ -292,6 +295,7 @@ SettingsPane::SettingsPane(
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);
+    kit::styleScrollBar(m_scroll->verticalScrollBar());
     stack->addWidget(m_scroll, 1);
 
     auto* footer = new QHBoxLayout;
@@ -473,7 +477,7 @@ QWidget* SettingsPane::appearance(QWidget* parent)
     }
     rows->addLayout(tiles);
 
-    QLabel* description = kit::plainLabel(QString(), 10, QFont::Normal, kit::grey(), section);
+    QLabel* description = note(QString(), kit::grey(), section);
     follow([this, description] {
         description->setText(layoutDescription(m_preferences.values().layout)
             + QStringLiteral(" · Änderungen werden sofort übernommen."));
@@ -525,11 +529,11 @@ QWidget* SettingsPane::interaction(QWidget* parent)
     auto* pickerRow = new QHBoxLayout;
     pickerRow->setSpacing(8);
     pickerRow->addWidget(kit::plainLabel(QStringLiteral("Copy-Verlauf"), 12, QFont::Normal, Qt::white, section));
-    auto* shortcut = new QComboBox(section);
-    shortcut->setAccessibleName(QStringLiteral("Copy-Verlauf"));
-    shortcut->setFont(kit::font(12));
+    QStringList choices;
     for (HistoryShortcut choice : kAllHistoryShortcuts)
-        shortcut->addItem(shortcutText(choice));
+        choices << shortcutText(choice);
+    auto* shortcut = new kit::PopUpButton(choices, 12, section);
+    shortcut->setAccessibleName(QStringLiteral("Copy-Verlauf"));
     pickerRow->addWidget(shortcut);
     pickerRow->addStretch(1);
     rows->addLayout(pickerRow);

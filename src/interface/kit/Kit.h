@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QComboBox>
 #include <QFont>
 #include <QFrame>
 #include <QLocale>
@@ -13,6 +14,7 @@
 #include <functional>
 
 class QLabel;
+class QScrollBar;
 class QSlider;
 class QVBoxLayout;
 class QButtonGroup;
@@ -46,6 +48,9 @@ void setLabelColour(QLabel* label, const QColor& colour);
 QString tooltipText(const QString& text);
 // A help text: the tooltip and, for screen readers, the accessible name.
 void setHelp(QWidget* widget, const QString& help);
+
+// A slim vertical scroll bar that shows only its handle.
+void styleScrollBar(QScrollBar* bar);
 
 // Dark Fusion look on a widget tree, independent of the desktop theme.
 void applyDarkStyle(QWidget* root);
@@ -241,6 +246,20 @@ Q_SIGNALS:
 
 private:
     QButtonGroup* m_group;
+};
+
+// A pop-up menu of choices: the chosen one on a rounded light ground with a chevron; a click
+// lists them all.
+class PopUpButton : public QComboBox {
+    Q_OBJECT
+
+public:
+    PopUpButton(const QStringList& choices, int points, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A titled slider with its value written beside it.
