@@ -65,7 +65,7 @@ QLabel* note(const QString& text, const QColor& colour, QWidget* parent)
     return label;
 }
 
-kit::PushButton* button(const QString& text, QWidget* parent)
+kit::PushButton* pushButton(const QString& text, QWidget* parent)
 {
     return new kit::PushButton(text, 12, parent);
 }
@@ -435,7 +435,7 @@ QWidget* SettingsPane::permissionRow(
     QLabel* label = kit::plainLabel(QString(), 12, QFont::Normal, Qt::white, row);
     line->addWidget(label, 0, Qt::AlignVCenter);
     line->addStretch(1);
-    kit::PushButton* openButton = button(QStringLiteral("Öffnen"), row);
+    kit::PushButton* openButton = pushButton(QStringLiteral("Öffnen"), row);
     line->addWidget(openButton, 0, Qt::AlignVCenter);
     connect(openButton, &QAbstractButton::clicked, row, [open = std::move(open)] { open(); });
     follow([icon, label, text = std::move(text), symbol = std::move(symbol)] {
@@ -455,7 +455,7 @@ QWidget* SettingsPane::appearance(QWidget* parent)
     auto* section = new QWidget(parent);
     QVBoxLayout* rows = column(section, 14);
 
-    kit::PushButton* replay = button(QStringLiteral("Einführung & Berechtigungen erneut öffnen"), section);
+    kit::PushButton* replay = pushButton(QStringLiteral("Einführung & Berechtigungen erneut öffnen"), section);
     connect(replay, &QAbstractButton::clicked, section, [this] {
         if (m_model.startWelcome)
             m_model.startWelcome();
@@ -589,7 +589,7 @@ QWidget* SettingsPane::dataAndFocus(QWidget* parent)
         more->setEnabled(value < kFocusMaximum);
     });
 
-    kit::PushButton* reset = button(QStringLiteral("Fokus jetzt auf Standard zurücksetzen"), section);
+    kit::PushButton* reset = pushButton(QStringLiteral("Fokus jetzt auf Standard zurücksetzen"), section);
     connect(reset, &QAbstractButton::clicked, section,
         [this] { m_model.setDuration(m_preferences.values().focusMinutes); });
     rows->addWidget(reset, 0, Qt::AlignLeft);
@@ -610,7 +610,7 @@ QWidget* SettingsPane::dataAndFocus(QWidget* parent)
         error->setVisible(!m_model.historyStorageError().isEmpty());
     });
     rows->addWidget(error);
-    kit::PushButton* clear = button(QStringLiteral("Verlauf vollständig leeren"), section);
+    kit::PushButton* clear = pushButton(QStringLiteral("Verlauf vollständig leeren"), section);
     connect(clear, &QAbstractButton::clicked, section, [this] { m_model.clearHistory(); });
     rows->addWidget(clear, 0, Qt::AlignLeft);
     return section;
@@ -621,7 +621,7 @@ QWidget* SettingsPane::connections(QWidget* parent)
     auto* section = new QWidget(parent);
     QVBoxLayout* rows = column(section, 14);
 
-    kit::PushButton* weather = button(QStringLiteral("Ort & Wetter einrichten"), section);
+    kit::PushButton* weather = pushButton(QStringLiteral("Ort & Wetter einrichten"), section);
     connect(weather, &QAbstractButton::clicked, section, [this] { m_model.setPage(Page::weather); });
     rows->addWidget(weather, 0, Qt::AlignLeft);
     rows->addWidget(divider(section));
@@ -632,7 +632,7 @@ QWidget* SettingsPane::connections(QWidget* parent)
     follow([this, mediaStatus] { mediaStatus->setText(m_model.mediaStatus()); });
     rows->addWidget(mediaStatus);
     rows->addWidget(new AutomationPermissions(m_permissions, section));
-    kit::PushButton* automation = button(QStringLiteral("Automation-Einstellungen öffnen"), section);
+    kit::PushButton* automation = pushButton(QStringLiteral("Automation-Einstellungen öffnen"), section);
     connect(automation, &QAbstractButton::clicked, section,
         [this] { openSettings(m_model.platform().settingsLinks, kAutomationAnchor); });
     rows->addWidget(automation, 0, Qt::AlignLeft);

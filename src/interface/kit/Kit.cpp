@@ -764,8 +764,8 @@ void PopUpButton::paintEvent(QPaintEvent*)
 SliderRow::SliderRow(const QString& title, int minimum, int maximum, QWidget* parent)
     : QWidget(parent)
     , m_slider(new QSlider(Qt::Horizontal, this))
-    , m_title(plainLabel(title, 11, QFont::Normal, Qt::white, this))
     , m_value(plainLabel(QString(), 11, QFont::Medium, grey(), this))
+    , m_title(plainLabel(title, 11, QFont::Normal, Qt::white, this))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -287,8 +287,8 @@ private:
     void showValue(int value);
 
     QSlider* m_slider;
-    QLabel* m_title;
     QLabel* m_value;
+    QLabel* m_title;
     std::function<QString(int)> m_text;
 };
 
