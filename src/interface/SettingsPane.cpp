@@ -12,6 +12,7 @@
 #include "setup/LoginItemStore.h"
 #include "setup/PermissionStore.h"
 
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,6 +81,38 @@ QString captureSymbol(bool granted)
     return granted ? QStringLiteral("checkmark.circle") : QStringLiteral("rectangle.dashed");
 }
 
+// A screen reader knows a tile as one of three radio buttons, checked while it is the layout.
+class LayoutTileAccessible : public QAccessibleWidget {
+public:
+    explicit LayoutTileAccessible(LayoutTile* tile)
+        : QAccessibleWidget(tile, QAccessible::RadioButton)
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = tile()->selected();
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            tile()->click();
+    }
+
+private:
+    LayoutTile* tile() const { return static_cast<LayoutTile*>(widget()); }
+};
+
+QAccessibleInterface* tileAccessible(const QString& key, QObject* object)
+{
+    if (object && object->isWidgetType() && key == QLatin1String("kestrum::LayoutTile"))
+        return new LayoutTileAccessible(static_cast<LayoutTile*>(object));
+    return nullptr;
+}
+
 } // namespace
 
 // --- LayoutTile
@@ -88,6 +121,11 @@ LayoutTile::LayoutTile(PanelLayout layout, QWidget* parent)
     : QAbstractButton(parent)
     , m_layout(layout)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(tileAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setCheckable(true);
     setText(SettingsPane::layoutTitle(layout));
     setAccessibleName(text());
@@ -101,7 +139,13 @@ LayoutTile::LayoutTile(PanelLayout layout, QWidget* parent)
 
 void LayoutTile::setSelected(bool selected)
 {
+    if (selected == isChecked())
+        return;
     setChecked(selected);
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
     update();
 }
 

@@ -15,7 +15,10 @@ QWidget* trackToastView(TrackToastSettings&, std::function<void()>, bool, QWidge
 
 QWidget* menuBarAppsView(MenuBarApps&, QWidget* parent)
 {
-    return kit::plainLabel(QStringLiteral("Menüleiste"), 12, QFont::Normal, Qt::white, parent);
+    QLabel* title = kit::plainLabel(QStringLiteral("Menüleiste"), 12, QFont::Normal, Qt::white, parent);
+    // The scrolling area gives the section its whole height; the title stays at the top.
+    title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return title;
 }
 
 } // namespace kestrum::settings
