@@ -5,6 +5,7 @@
 #include "interface/PermissionViews.h"
 #include "interface/SettingsPane.h"
 #include "interface/kit/Kit.h"
+#include "platform/sim/SimLoginItems.h"
 #include "productivity/Productivity.h"
 #include "setup/LoginItemStore.h"
 #include "setup/PermissionStore.h"
@@ -412,6 +413,36 @@ TEST(LoginItemTexts, StatusLines)
     };
     for (const auto& [status, text] : rows)
         EXPECT_EQ(LoginItemSettings::statusText(status), QString::fromUtf8(text));
+}
+
+TEST(LoginItemRow, ApprovalOffersTheLoginItemsAndAMissingProgramOnlyTheHint)
+{
+    struct Case {
+        LoginItemStatus status;
+        bool on;
+        bool button;
+    };
+    for (const Case& c : {Case{LoginItemStatus::requiresApproval, true, true},
+             Case{LoginItemStatus::notFound, false, false}, Case{LoginItemStatus::enabled, true, false}}) {
+        SimLoginItems items;
+        items.current = c.status;
+        LoginItemStore store(items);
+        int opened = 0;
+        LoginItemSettings row(
+            store, [](bool) {}, [&] { ++opened; });
+        row.show();
+        EXPECT_EQ(row.toggle()->isChecked(), c.on) << int(c.status);
+        EXPECT_EQ(row.statusLabel()->text(), LoginItemSettings::statusText(c.status));
+        EXPECT_TRUE(row.errorLabel()->isHidden());
+        EXPECT_EQ(!row.openButton()->isHidden(), c.button) << int(c.status);
+        // Shown again after the user changed the login items elsewhere, it reads the status anew.
+        row.hide();
+        items.current = LoginItemStatus::notRegistered;
+        row.show();
+        EXPECT_FALSE(row.toggle()->isChecked());
+        EXPECT_TRUE(row.openButton()->isHidden());
+        EXPECT_EQ(opened, 0);
+    }
 }
 
 TEST_F(SettingsPaneTest, FocusStepperStopsAtItsBounds)
