@@ -310,10 +310,8 @@ int SettingsPane::sliderPosition(double value, double low, double high)
 
 void SettingsPane::openSettings(SettingsLinks& links, const QString& anchor)
 {
-    const QUrl link(kSettingsLinkPrefix + anchor, QUrl::StrictMode);
-    if (!link.isValid())
-        return;
-    links.open(link);
+    // The panel stays open, and what became of it is not shown.
+    links.openAnchor(anchor);
 }
 
 // --- SettingsPane: the frame
