@@ -10,9 +10,11 @@
 #include "platform/Desktop.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileIndex.h"
+#include "platform/Http.h"
 #include "platform/Location.h"
 #include "platform/LoginItems.h"
 #include "platform/Pasteboard.h"
+#include "platform/Players.h"
 #include "platform/PowerSources.h"
 #include "platform/Scheduler.h"
 #include "platform/ScreenCapture.h"
@@ -46,6 +48,8 @@ struct Platform {
     Sharing& sharing;
     FileIndex& fileIndex;
     Applications& applications;
+    Players& players;
+    Http& http;
 };
 
 } // namespace kestrum

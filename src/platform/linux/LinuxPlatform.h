@@ -9,9 +9,11 @@
 #include "platform/linux/LinuxDefaults.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/LinuxPasteboard.h"
+#include "platform/linux/MprisPlayers.h"
 #include "platform/linux/PlocateFileIndex.h"
 #include "platform/linux/ProcCameras.h"
 #include "platform/linux/PulseAudioDevices.h"
+#include "platform/linux/QtHttp.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/UPowerSources.h"
 #include "platform/linux/X11Applications.h"
@@ -41,12 +43,15 @@ struct LinuxPlatform {
     KdeConnectSharing sharing;
     PlocateFileIndex fileIndex;
     X11Applications applications;
+    MprisPlayers players;
+    QtHttp http;
 
     // The open panels are widgets, which this library does not link: the caller brings them.
     Platform platform(FileDialogs& fileDialogs)
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex, applications};
+            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex,
+            applications, players, http};
     }
 };
 

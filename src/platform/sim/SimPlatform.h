@@ -11,9 +11,11 @@
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimFileDialogs.h"
 #include "platform/sim/SimFileIndex.h"
+#include "platform/sim/SimHttp.h"
 #include "platform/sim/SimLocation.h"
 #include "platform/sim/SimLoginItems.h"
 #include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimPlayers.h"
 #include "platform/sim/SimPowerSources.h"
 #include "platform/sim/SimSharing.h"
 #include "platform/sim/SimSounds.h"
@@ -45,11 +47,14 @@ struct SimPlatform {
     SimSharing sharing;
     SimFileIndex fileIndex;
     SimApplications applications;
+    SimPlayers players;
+    SimHttp http;
 
     Platform platform()
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex, applications};
+            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex,
+            applications, players, http};
     }
 };
 
