@@ -39,7 +39,7 @@ public:
                 QStringLiteral("--artist"), QStringLiteral("Eins,Zwei"), QStringLiteral("--art"),
                 QStringLiteral("https://covers.test/a.jpg")});
         players = std::make_unique<MprisPlayers>(QDBusConnection::connectToBus(address, QStringLiteral("bench")));
-        if (!QTest::qWaitFor([this] { return players->running().contains(kSpotifyPlayerID); }, 10000))
+        if (!QTest::qWaitFor([this] { return players->running().contains(kSpotifyId); }, 10000))
             problem = QStringLiteral("the stand-in player did not come up");
     }
     ~BusWithPlayer()

@@ -48,7 +48,7 @@ PollOutcome run(Players& players, const QList<PlayerEntry>& kept, const Clock& c
         const PlayerReply reply = players.run(request);
         if (reply.outcome == PlayerReply::Outcome::error) {
             outcome.failed = true;
-            if (!outcome.denied && reply.errorNumber == playererror::kNotPermitted)
+            if (!outcome.denied && reply.errorNumber == automation::kNotPermitted)
                 outcome.denied = true;
             continue;
         }

@@ -20,7 +20,7 @@ struct PlayerEntry {
 
 // In this order; a later player wins a tie only while it is playing.
 inline const std::array<PlayerEntry, 2> kPlayerTable
-    = {PlayerEntry{kSpotifyPlayerID, kSpotifyPlayerName}, PlayerEntry{kMusicPlayerID, kMusicPlayerName}};
+    = {PlayerEntry{kSpotifyId, kSpotifyPlayerName}, PlayerEntry{kMusicId, kMusicPlayerName}};
 
 // What one poll of the running players found.
 struct PollOutcome {

@@ -14,11 +14,14 @@
 #include "platform/Location.h"
 #include "platform/LoginItems.h"
 #include "platform/Pasteboard.h"
+#include "platform/PlayerAutomation.h"
 #include "platform/Players.h"
 #include "platform/PowerSources.h"
+#include "platform/Processes.h"
 #include "platform/Scheduler.h"
 #include "platform/ScreenCapture.h"
 #include "platform/SerialQueue.h"
+#include "platform/SettingsLinks.h"
 #include "platform/Sharing.h"
 #include "platform/Sounds.h"
 #include "platform/Workspace.h"
@@ -48,6 +51,9 @@ struct Platform {
     Sharing& sharing;
     FileIndex& fileIndex;
     Applications& applications;
+    PlayerAutomation& automation;
+    SettingsLinks& settingsLinks;
+    Processes& processes;
     Players& players;
     Http& http;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlayerAutomation.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSet>
@@ -9,9 +11,8 @@
 
 namespace kestrum {
 
-// The logical identifiers of the two players, as the running set reports them.
-inline const QString kSpotifyPlayerID = QStringLiteral("com.spotify.client");
-inline const QString kMusicPlayerID = QStringLiteral("com.apple.Music");
+// The names of the two players in requests and texts; the running set reports kSpotifyId and
+// kMusicId.
 inline const QString kSpotifyPlayerName = QStringLiteral("Spotify");
 inline const QString kMusicPlayerName = QStringLiteral("Music");
 
@@ -53,7 +54,7 @@ struct PlayerReply {
         error,
     };
     Outcome outcome = Outcome::noResult;
-    // With an error: its number when it has one. -1743: the event is not permitted.
+    // With an error: its number when it has one; automation::kNotPermitted: refused.
     std::optional<int> errorNumber;
     QList<PlayerItem> items;
     QByteArray data;
@@ -97,7 +98,7 @@ inline constexpr qint64 kPlayerArtworkLimit = 10'000'000;
 class Players {
 public:
     virtual ~Players() = default;
-    // The identifiers of the players running now (kSpotifyPlayerID, kMusicPlayerID). Main thread;
+    // The identifiers of the players running now (kSpotifyId, kMusicId). Main thread;
     // answers at once.
     virtual QSet<QString> running() const = 0;
     // Carries out one request and waits for the answer, at most 3 s in all; never starts a player.

@@ -66,8 +66,8 @@ struct ChoiceCase {
 
 TEST_F(MediaModelTest, ChoiceRuleAndTexts)
 {
-    const QSet<QString> both{kSpotifyPlayerID, kMusicPlayerID};
-    const QSet<QString> spotifyOnly{kSpotifyPlayerID};
+    const QSet<QString> both{kSpotifyId, kMusicId};
+    const QSet<QString> spotifyOnly{kSpotifyId};
     const MediaTexts waiting{QStringLiteral("Keine Wiedergabe"), QStringLiteral("Apple Music oder Spotify starten"),
         QString(), false, QStringLiteral("Warte auf einen Titel in Music oder Spotify.")};
     const MediaTexts noAnswer{QStringLiteral("Keine Wiedergabe"), QStringLiteral("Apple Music oder Spotify starten"),
@@ -129,8 +129,7 @@ TEST_F(MediaModelTest, ChoiceRuleAndTexts)
         EXPECT_FALSE(model->mediaBusy);
         // A player that is not running is never asked.
         for (const PlayerRequest& r : local.sim.players.log())
-            EXPECT_TRUE(c.running.contains(r.player == kSpotify ? kSpotifyPlayerID : kMusicPlayerID))
-                << r.player.toStdString();
+            EXPECT_TRUE(c.running.contains(r.player == kSpotify ? kSpotifyId : kMusicId)) << r.player.toStdString();
     }
 }
 
@@ -183,7 +182,7 @@ TEST(MediaPollReadTest, ItemsBecomeOneReading)
 TEST_F(MediaModelTest, StoppedPlayerIsNeverAskedForMore)
 {
     players().setReply(kMusic, Kind::poll, PlayerReply::list({}));
-    auto model = make({kMusicPlayerID});
+    auto model = make({kMusicId});
     EXPECT_EQ(model->media(), std::nullopt);
     model->mediaAction(QStringLiteral("playpause"));
     model->seek(10);
@@ -195,7 +194,7 @@ TEST_F(MediaModelTest, StoppedPlayerIsNeverAskedForMore)
 TEST_F(MediaModelTest, CommandsGoToTheCurrentPlayerAndRefresh)
 {
     players().setReply(kSpotify, Kind::poll, reading(true));
-    auto model = make({kSpotifyPlayerID});
+    auto model = make({kSpotifyId});
     ASSERT_EQ(model->mediaApp(), kSpotify);
 
     for (const char* ignored : {"stop", "play", ""})
@@ -229,7 +228,7 @@ TEST_F(MediaModelTest, CommandsGoToTheCurrentPlayerAndRefresh)
 TEST_F(MediaModelTest, SeekSendsTheClampedTargetInAnyLocale)
 {
     players().setReply(kMusic, Kind::poll, reading(true, 200, 30, QStringLiteral("123")));
-    auto model = make({kMusicPlayerID});
+    auto model = make({kMusicId});
     ASSERT_TRUE(model->media());
 
     // The system locale writes a decimal comma; the player must still get a full stop.
@@ -282,7 +281,7 @@ TEST_F(MediaModelTest, SeekGuardsChangeNothing)
         SCOPED_TRACE(c.name);
         test::ModelFixture local;
         local.suite->setBool(QStringLiteral("mediaEnabled"), true);
-        local.sim.players.setRunning({kMusicPlayerID});
+        local.sim.players.setRunning({kMusicId});
         if (c.reply)
             local.sim.players.setReply(kMusic, Kind::poll, *c.reply);
         auto model = local.make();
@@ -305,7 +304,7 @@ TEST_F(MediaModelTest, SeekGuardsChangeNothing)
 TEST_F(MediaModelTest, SeekDuringAPollDropsThatReading)
 {
     players().setReply(kMusic, Kind::poll, reading(true, 200, 30, QStringLiteral("123")));
-    auto model = make({kMusicPlayerID});
+    auto model = make({kMusicId});
     players().setReply(kMusic, Kind::poll, reading(true, 200, 100, QStringLiteral("123")));
 
     model->refreshMedia();
@@ -333,7 +332,7 @@ TEST_F(MediaModelTest, SeekDuringAPollDropsThatReading)
 TEST_F(MediaModelTest, SwitchingOffDuringAPollKeepsTheOffTexts)
 {
     players().setReply(kSpotify, Kind::poll, reading(true));
-    auto model = make({kSpotifyPlayerID});
+    auto model = make({kSpotifyId});
     model->refreshMedia();
     model->setMediaEnabled(false);
     settle();
@@ -354,7 +353,7 @@ TEST_F(MediaModelTest, SwitchingOffDuringAPollKeepsTheOffTexts)
 
 TEST_F(MediaModelTest, SwitchingOnAgainWhileOnStoresBumpsAndAsks)
 {
-    auto model = make({kSpotifyPlayerID});
+    auto model = make({kSpotifyId});
     fixture.suite->remove(QStringLiteral("mediaEnabled"));
     const qint64 generation = model->mediaGeneration;
     model->setMediaEnabled(true);
@@ -372,7 +371,7 @@ TEST_F(MediaModelTest, HeartbeatPollsEveryThirdTick)
 {
     // Spotify counts its duration in milliseconds.
     players().setReply(kSpotify, Kind::poll, reading(true, 200000, 30));
-    auto model = make({kSpotifyPlayerID});
+    auto model = make({kSpotifyId});
     const double start = model->songPosition();
     for (int tick = 1; tick <= 6; ++tick) {
         fixture.sim.clock.advance(1);

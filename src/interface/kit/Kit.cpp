@@ -234,6 +234,44 @@ void TextButton::paintEvent(QPaintEvent*)
     p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
 }
 
+// --- PushButton
+
+PushButton::PushButton(const QString& text, int points, QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setText(text);
+    setFont(kit::font(points));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void PushButton::setTint(const QColor& tint)
+{
+    m_tint = tint;
+    update();
+}
+
+QSize PushButton::sizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(text()) + 20, fontMetrics().height() + 8};
+}
+
+void PushButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        p.setOpacity(0.45);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double ground = isDown() ? 0.20 : (underMouse() && isEnabled() ? 0.15 : 0.10);
+    p.fillPath(roundedRect(r, 5.0), white(ground));
+    p.setPen(m_tint);
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
 // --- TabButton
 
 namespace {

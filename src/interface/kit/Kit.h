@@ -93,6 +93,23 @@ private:
     QString m_symbol;
 };
 
+// A standard push button: its text, in a tint colour, on a rounded light ground.
+class PushButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    PushButton(const QString& text, int points, QWidget* parent = nullptr);
+    void setTint(const QColor& tint);
+    const QColor& tint() const { return m_tint; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_tint = Qt::white;
+};
+
 // One of the panel's tabs: a symbol and, when asked, its label, on a rounded ground that is
 // the accent colour while selected. Checked mirrors "selected"; a click never toggles it.
 class TabButton : public QAbstractButton {

@@ -1,5 +1,7 @@
 #include "platform/linux/MprisPlayers.h"
 
+#include "platform/linux/MprisNames.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -22,8 +24,6 @@ namespace kestrum {
 
 namespace {
 
-const QString kPrefix = QStringLiteral("org.mpris.MediaPlayer2.");
-const QString kInstance = QStringLiteral(".instance");
 const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
@@ -34,18 +34,6 @@ const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
 QString errorName(const char* name)
 {
     return QStringLiteral("org.freedesktop.DBus.Error.") + QLatin1String(name);
-}
-
-// The player part of an MPRIS name, without an instance suffix; empty for any other name.
-QString segment(const QString& name)
-{
-    if (!name.startsWith(kPrefix))
-        return {};
-    QString rest = name.mid(kPrefix.size());
-    const qsizetype instance = rest.indexOf(kInstance);
-    if (instance > 0)
-        rest.truncate(instance);
-    return rest;
 }
 
 bool isObjectPath(const QString& text)
@@ -171,7 +159,7 @@ public:
         if (name == errorName("ServiceUnknown") || name == errorName("NameHasNoOwner") || !hasOwner())
             return PlayerReply::none();
         if (name == errorName("AccessDenied"))
-            return PlayerReply::failure(playererror::kNotPermitted);
+            return PlayerReply::failure(automation::kNotPermitted);
         if (name == errorName("NoReply") || name == errorName("Timeout") || name == errorName("TimedOut"))
             return PlayerReply::failure(playererror::kTimedOut);
         for (const char* n :
@@ -265,14 +253,14 @@ MprisPlayers::MprisPlayers(QDBusConnection bus, QObject* parent)
         const QStringList names = reply.arguments().value(0).toStringList();
         std::lock_guard lock(m_mutex);
         for (const QString& name : names)
-            if (name.startsWith(kPrefix) && !m_names.contains(name))
+            if (name.startsWith(mpris::kPrefix) && !m_names.contains(name))
                 m_names.append(name);
     }
 }
 
 void MprisPlayers::ownerChanged(const QString& name, const QString&, const QString& newOwner)
 {
-    if (!name.startsWith(kPrefix))
+    if (!name.startsWith(mpris::kPrefix))
         return;
     std::lock_guard lock(m_mutex);
     m_names.removeAll(name);
@@ -280,42 +268,13 @@ void MprisPlayers::ownerChanged(const QString& name, const QString&, const QStri
         m_names.append(name);
 }
 
-const QStringList& MprisPlayers::musicPlayers()
-{
-    static const QStringList list{QStringLiteral("rhythmbox"), QStringLiteral("GnomeMusic"), QStringLiteral("elisa"),
-        QStringLiteral("Lollypop"), QStringLiteral("strawberry"), QStringLiteral("clementine"),
-        QStringLiteral("audacious"), QStringLiteral("quodlibet"), QStringLiteral("amarok"), QStringLiteral("cantata")};
-    return list;
-}
-
-QString MprisPlayers::resolve(const QString& player, const QStringList& names)
-{
-    QStringList sorted = names;
-    // The plain name before its instances, and a fixed order among those.
-    std::sort(sorted.begin(), sorted.end());
-    const auto find = [&sorted](const QString& wanted) -> QString {
-        for (const QString& name : sorted)
-            if (segment(name).compare(wanted, Qt::CaseInsensitive) == 0)
-                return name;
-        return {};
-    };
-    if (player == kSpotifyPlayerName)
-        return find(QStringLiteral("spotify"));
-    if (player == kMusicPlayerName)
-        for (const QString& candidate : musicPlayers())
-            if (QString name = find(candidate); !name.isEmpty())
-                return name;
-    return {};
-}
-
 QSet<QString> MprisPlayers::running() const
 {
     std::lock_guard lock(m_mutex);
     QSet<QString> out;
-    if (!resolve(kSpotifyPlayerName, m_names).isEmpty())
-        out.insert(kSpotifyPlayerID);
-    if (!resolve(kMusicPlayerName, m_names).isEmpty())
-        out.insert(kMusicPlayerID);
+    for (const QString& id : {kSpotifyId, kMusicId})
+        if (!mpris::busNameFor(id, m_names).isEmpty())
+            out.insert(id);
     return out;
 }
 
@@ -324,7 +283,10 @@ PlayerReply MprisPlayers::run(const PlayerRequest& request)
     QString service;
     {
         std::lock_guard lock(m_mutex);
-        service = resolve(request.player, m_names);
+        const QString id = request.player == kSpotifyPlayerName ? kSpotifyId
+            : request.player == kMusicPlayerName                ? kMusicId
+                                                                : QString();
+        service = mpris::busNameFor(id, m_names);
     }
     if (service.isEmpty())
         return PlayerReply::none();

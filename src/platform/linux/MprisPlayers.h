@@ -22,12 +22,6 @@ public:
     QSet<QString> running() const override;
     PlayerReply run(const PlayerRequest& request) override;
 
-    // The bus name that stands for the player ("Spotify", "Music") among these names; empty when
-    // none does.
-    static QString resolve(const QString& player, const QStringList& names);
-    // The music players "Music" stands for, in the order they are chosen.
-    static const QStringList& musicPlayers();
-
     static constexpr int kBudgetMs = 3000;
 
 private Q_SLOTS:

@@ -15,6 +15,7 @@
 #include "platform/sim/SimLocation.h"
 #include "platform/sim/SimLoginItems.h"
 #include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimPermissions.h"
 #include "platform/sim/SimPlayers.h"
 #include "platform/sim/SimPowerSources.h"
 #include "platform/sim/SimSharing.h"
@@ -47,6 +48,9 @@ struct SimPlatform {
     SimSharing sharing;
     SimFileIndex fileIndex;
     SimApplications applications;
+    SimPlayerAutomation automation;
+    SimSettingsLinks settingsLinks;
+    SimProcesses processes;
     SimPlayers players;
     SimHttp http;
 
@@ -54,7 +58,7 @@ struct SimPlatform {
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
             loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex,
-            applications, players, http};
+            applications, automation, settingsLinks, processes, players, http};
     }
 };
 

@@ -75,8 +75,8 @@ protected:
             [&] { return players->running().contains(id) || p->state() == QProcess::NotRunning; }, 10000));
         ASSERT_TRUE(players->running().contains(id)) << "the stand-in player did not come up";
     }
-    void spotify(const QStringList& options) { start(QStringLiteral("spotify"), options, kSpotifyPlayerID); }
-    void rhythmbox(const QStringList& options) { start(QStringLiteral("rhythmbox"), options, kMusicPlayerID); }
+    void spotify(const QStringList& options) { start(QStringLiteral("spotify"), options, kSpotifyId); }
+    void rhythmbox(const QStringList& options) { start(QStringLiteral("rhythmbox"), options, kMusicId); }
 
     // The calls a player got, one per line.
     QStringList calls(const QString& name) const
@@ -115,7 +115,7 @@ TEST_F(MprisPlayersBusTest, PollReadsBothPlayersInTheirUnits)
         QStringLiteral("Über \"uns\""), QStringLiteral("--artist"), QStringLiteral("Eins,Zwei")};
     spotify(paused + QStringList{QStringLiteral("--art"), QStringLiteral("https://covers.test/a.jpg")});
     rhythmbox(paused + QStringList{QStringLiteral("--art"), QStringLiteral("file:///tmp/cover.png")});
-    EXPECT_EQ(players->running(), (QSet<QString>{kSpotifyPlayerID, kMusicPlayerID}));
+    EXPECT_EQ(players->running(), (QSet<QString>{kSpotifyId, kMusicId}));
 
     struct Case {
         QString player;
@@ -310,8 +310,8 @@ TEST_F(MprisPlayersBusTest, ModelShowsThePlayerAndItsCover)
     const Platform sim = fixture.sim.platform();
     Platform platform{sim.defaults, sim.clock, sim.scheduler, sim.queues, sim.pasteboards, sim.instance,
         sim.accessibility, sim.screenCapture, sim.sounds, sim.loginItems, sim.location, sim.desktop, sim.appCatalog,
-        sim.power, sim.audio, sim.cameras, sim.fileDialogs, sim.sharing, sim.fileIndex, sim.applications, *players,
-        sim.http};
+        sim.power, sim.audio, sim.cameras, sim.fileDialogs, sim.sharing, sim.fileIndex, sim.applications,
+        sim.automation, sim.settingsLinks, sim.processes, *players, sim.http};
     Model model(platform, fixture.suite, false, fixture.board);
     ManualQueue& media = *fixture.sim.queues.queue(QStringLiteral("Kestrum.media"));
     ManualQueue& artwork = *fixture.sim.queues.queue(kArtworkQueueLabel);

@@ -1,4 +1,4 @@
-#include "platform/linux/MprisPlayers.h"
+#include "platform/linux/MprisNames.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +34,9 @@ TEST(MprisNamesTest, WhichBusNameStandsForWhichPlayer)
                  QString(), QString()},
          }) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(MprisPlayers::resolve(QStringLiteral("Spotify"), c.names), c.spotify);
-        EXPECT_EQ(MprisPlayers::resolve(QStringLiteral("Music"), c.names), c.music);
-        EXPECT_EQ(MprisPlayers::resolve(QStringLiteral("Radio"), c.names), QString());
+        EXPECT_EQ(mpris::busNameFor(kSpotifyId, c.names), c.spotify);
+        EXPECT_EQ(mpris::busNameFor(kMusicId, c.names), c.music);
+        EXPECT_EQ(mpris::busNameFor(QStringLiteral("org.example.Radio"), c.names), QString());
     }
 }
 
