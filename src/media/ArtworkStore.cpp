@@ -6,15 +6,6 @@
 
 namespace kestrum {
 
-namespace {
-
-void onMain(std::function<void()> work)
-{
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
-}
-
-} // namespace
-
 ArtworkStore::ArtworkStore(QueueFactory& queues, Players& players, Http& http, const Clock& clock, QObject* parent)
     : QObject(parent)
     , m_queue(queues.make(kArtworkQueueLabel))
@@ -86,7 +77,7 @@ void ArtworkStore::update(const std::optional<MediaSnapshot>& snapshot)
             QImage image;
             if (reply.outcome == PlayerReply::Outcome::result)
                 image = decode(reply.data);
-            onMain([self, image, key] {
+            onMainThread([self, image, key] {
                 if (self)
                     self->finish(image, key);
             });
@@ -115,7 +106,7 @@ void ArtworkStore::download(const QUrl& url, const QString& identity)
         // Decoding a large picture would stall the panel; the artwork queue does it.
         self->m_queue->async([self, body = response.body, identity] {
             const QImage image = decode(body);
-            onMain([self, image, identity] {
+            onMainThread([self, image, identity] {
                 if (self)
                     self->finish(image, identity);
             });

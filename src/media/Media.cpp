@@ -11,15 +11,6 @@
 
 namespace kestrum {
 
-namespace {
-
-void onMain(std::function<void()> work)
-{
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
-}
-
-} // namespace
-
 void Model::refreshMedia()
 {
     if (!m_mediaEnabled || mediaBusy)
@@ -32,7 +23,7 @@ void Model::refreshMedia()
     const Clock& clock = m_platform.clock;
     m_mediaQueue->async([self, kept, generation, &players, &clock] {
         PollOutcome outcome = MediaPoll::run(players, kept, clock);
-        onMain([self, generation, outcome = std::move(outcome)] {
+        onMainThread([self, generation, outcome = std::move(outcome)] {
             if (self)
                 self->applyMedia(generation, outcome);
         });
@@ -98,7 +89,7 @@ void Model::runMediaCommand(const PlayerRequest& request)
     Players& players = m_platform.players;
     m_mediaQueue->async([self, request, &players] {
         const bool failed = players.run(request).outcome == PlayerReply::Outcome::error;
-        onMain([self, failed] {
+        onMainThread([self, failed] {
             if (!self)
                 return;
             if (failed)
