@@ -139,6 +139,22 @@ TEST_F(MprisPlayersBusTest, PollReadsBothPlayersInTheirUnits)
     EXPECT_EQ(calls(QStringLiteral("spotify")), QStringList{QStringLiteral("GetAll org.mpris.MediaPlayer2.Player")});
 }
 
+TEST_F(MprisPlayersBusTest, LengthsOfEveryNumberType)
+{
+    // Players send the length as any integer type or as a double; an int32 holds only short tracks.
+    for (const char* type : {"x", "t", "i", "d"}) {
+        SCOPED_TRACE(type);
+        rhythmbox({QStringLiteral("--length-type"), QLatin1String(type), QStringLiteral("--length"),
+            QStringLiteral("95000000")});
+        const PlayerReply reply = players->run(request(PlayerRequest::Kind::poll, QStringLiteral("Music")));
+        ASSERT_EQ(reply.items.size(), 7);
+        EXPECT_EQ(reply.items[3].number, 95.0);
+        fakes.back()->terminate();
+        fakes.back()->waitForFinished(10000);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return players->running().isEmpty(); }, 10000));
+    }
+}
+
 TEST_F(MprisPlayersBusTest, StoppedAndTracklessPlayersGiveTheEmptyList)
 {
     spotify({QStringLiteral("--status"), QStringLiteral("Stopped")});

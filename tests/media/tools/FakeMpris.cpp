@@ -3,15 +3,16 @@
 //
 //   fake_mpris --name NAME [--log FILE] [--status Playing|Paused|Stopped] [--position US]
 //              [--title T] [--artist A[,B...]] [--trackid ID] [--length US] [--art URL]
-//              [--track "ID|TITLE|ARTIST|LENGTH_US|ART_URL"]... [--string-ids]
+//              [--track "ID|TITLE|ARTIST|LENGTH_US|ART_URL"]... [--string-ids] [--length-type x|t|i|d]
 //              [--error METHOD=DBUS_ERROR_NAME]... [--sleep METHOD=MS]... [--vanish METHOD]
 //
 // It owns org.mpris.MediaPlayer2.NAME. --title, --artist, --trackid, --length and --art describe
 // the first track; each --track adds one more (Next and Previous move between them). Track ids
-// are object paths unless --string-ids sends them as plain strings. Every call is appended to the
-// log as one line: the method and its arguments separated by blanks. --error answers that method
-// with the error, --sleep waits that long before answering it, --vanish leaves the bus in the
-// middle of it without an answer. METHOD is a member name such as GetAll, Get or PlayPause.
+// are object paths unless --string-ids sends them as plain strings; lengths go out as D-Bus type
+// x (int64) unless --length-type names another (t uint64, i int32, d double), as some players do. Every call is
+// appended to the log as one line: the method and its arguments separated by blanks. --error answers that method with
+// the error, --sleep waits that long before answering it, --vanish leaves the bus in the middle of it without an
+// answer. METHOD is a member name such as GetAll, Get or PlayPause.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -51,6 +52,7 @@ public:
     qint64 position = 0;
     QElapsedTimer since;
     bool stringIds = false;
+    QString lengthType = QStringLiteral("x");
     QString log;
     QMap<QString, QString> errors;
     QMap<QString, int> sleeps;
@@ -84,7 +86,14 @@ public:
         m.insert(QStringLiteral("mpris:trackid"), trackId());
         m.insert(QStringLiteral("xesam:title"), t.title);
         m.insert(QStringLiteral("xesam:artist"), t.artists);
-        m.insert(QStringLiteral("mpris:length"), qlonglong(t.length));
+        QVariant length = qlonglong(t.length);
+        if (lengthType == QStringLiteral("t"))
+            length = qulonglong(t.length);
+        else if (lengthType == QStringLiteral("i"))
+            length = int(t.length);
+        else if (lengthType == QStringLiteral("d"))
+            length = double(t.length);
+        m.insert(QStringLiteral("mpris:length"), length);
         if (!t.art.isEmpty())
             m.insert(QStringLiteral("mpris:artUrl"), t.art);
         return m;
@@ -236,6 +245,8 @@ int main(int argc, char** argv)
             first.id = value;
         else if (option == QStringLiteral("--length"))
             first.length = value.toLongLong();
+        else if (option == QStringLiteral("--length-type"))
+            player.lengthType = value;
         else if (option == QStringLiteral("--art"))
             first.art = value;
         else if (option == QStringLiteral("--track"))
