@@ -84,29 +84,29 @@ TEST_F(ArtworkStoreTest, StartsWithoutImageAndIdle)
     EXPECT_FALSE(store.hasImage());
     EXPECT_EQ(store.key(), QString());
     EXPECT_EQ(queue().pending(), 0u);
-    EXPECT_TRUE(http.sent.empty());
+    EXPECT_TRUE(http.requests.empty());
 }
 
 TEST_F(ArtworkStoreTest, SpotifyCoverIsDownloadedOnceAndShown)
 {
     QSignalSpy published(&store, &ArtworkStore::imageChanged);
     store.update(spotify(QStringLiteral("a")));
-    ASSERT_EQ(http.sent.size(), 1u);
-    EXPECT_EQ(http.sent[0].request.url, QUrl(QStringLiteral("https://covers.test/a.jpg")));
-    EXPECT_EQ(http.sent[0].request.timeoutMs, 12000);
-    EXPECT_EQ(http.sent[0].request.maxBodyBytes, 10'000'000);
+    ASSERT_EQ(http.requests.size(), 1u);
+    EXPECT_EQ(http.requests[0].url, QUrl(QStringLiteral("https://covers.test/a.jpg")));
+    EXPECT_EQ(http.requests[0].timeoutMs, 12000);
+    EXPECT_EQ(http.requests[0].maxBodyBytes, 10'000'000);
     EXPECT_EQ(store.key(), QStringLiteral("Spotify:a"));
     // Polls of the same track while it loads start nothing.
     store.update(spotify(QStringLiteral("a")));
-    EXPECT_EQ(http.sent.size(), 1u);
+    EXPECT_EQ(http.requests.size(), 1u);
 
-    http.finish(0, ok(png()));
+    http.respond(ok(png()));
     settle();
     ASSERT_TRUE(store.hasImage());
     EXPECT_EQ(store.image().pixelColor(0, 0), QColor(Qt::red));
     EXPECT_GE(published.count(), 2);
     store.update(spotify(QStringLiteral("a")));
-    EXPECT_EQ(http.sent.size(), 1u);
+    EXPECT_EQ(http.requests.size(), 1u);
 }
 
 TEST_F(ArtworkStoreTest, FailedDownloadRetriesAfterAMinute)
@@ -130,8 +130,8 @@ TEST_F(ArtworkStoreTest, FailedDownloadRetriesAfterAMinute)
         FakeClock t;
         ArtworkStore s(q, players, h, t);
         s.update(spotify(QStringLiteral("a")));
-        ASSERT_EQ(h.sent.size(), 1u);
-        h.finish(0, c.response);
+        ASSERT_EQ(h.requests.size(), 1u);
+        h.respond(c.response);
         q.runAll();
         QCoreApplication::sendPostedEvents();
         q.runAll();
@@ -139,10 +139,10 @@ TEST_F(ArtworkStoreTest, FailedDownloadRetriesAfterAMinute)
         EXPECT_FALSE(s.hasImage());
         t.advance(59.9);
         s.update(spotify(QStringLiteral("a")));
-        EXPECT_EQ(h.sent.size(), 1u) << "within the minute";
+        EXPECT_EQ(h.requests.size(), 1u) << "within the minute";
         t.advance(0.1);
         s.update(spotify(QStringLiteral("a")));
-        EXPECT_EQ(h.sent.size(), 2u) << "the first poll after the minute";
+        EXPECT_EQ(h.requests.size(), 2u) << "the first poll after the minute";
     }
 }
 
@@ -160,15 +160,15 @@ TEST_F(ArtworkStoreTest, OnlyHttpsAddressesAreFetched)
         FakeClock t;
         ArtworkStore s(q, players, h, t);
         s.update(spotify(QStringLiteral("a"), url));
-        EXPECT_TRUE(h.sent.empty());
+        EXPECT_TRUE(h.requests.empty());
         EXPECT_EQ(q.queue(kArtworkQueueLabel)->pending(), 0u);
         EXPECT_FALSE(s.hasImage());
         // Settled at once, and not tried again within the minute.
         s.update(spotify(QStringLiteral("a"), QStringLiteral("https://covers.test/a.jpg")));
-        EXPECT_TRUE(h.sent.empty());
+        EXPECT_TRUE(h.requests.empty());
         t.advance(60);
         s.update(spotify(QStringLiteral("a"), QStringLiteral("https://covers.test/a.jpg")));
-        EXPECT_EQ(h.sent.size(), 1u);
+        EXPECT_EQ(h.requests.size(), 1u);
     }
     EXPECT_TRUE(players.log().empty());
 }
@@ -187,7 +187,7 @@ TEST_F(ArtworkStoreTest, SizeEdge)
             FakeClock t;
             ArtworkStore s(q, players, h, t);
             s.update(spotify(QStringLiteral("a")));
-            h.finish(0, ok(pngOfSize(c.size)));
+            h.respond(ok(pngOfSize(c.size)));
             q.runAll();
             QCoreApplication::sendPostedEvents();
             EXPECT_EQ(s.hasImage(), c.shown) << "download";
@@ -222,7 +222,7 @@ TEST_F(ArtworkStoreTest, MusicCoverComesFromThePlayer)
     EXPECT_EQ(requests[0].trackID, QStringLiteral("123"));
     ASSERT_TRUE(store.hasImage());
     EXPECT_EQ(store.image().pixelColor(0, 0), QColor(Qt::blue));
-    EXPECT_TRUE(http.sent.empty());
+    EXPECT_TRUE(http.requests.empty());
 
     // No cover (the empty text), an error and no result all leave the placeholder.
     for (const PlayerReply& reply : {PlayerReply::bytes({}), PlayerReply::failure(-1712), PlayerReply::none()}) {
@@ -237,17 +237,17 @@ TEST_F(ArtworkStoreTest, MusicCoverComesFromThePlayer)
 TEST_F(ArtworkStoreTest, CachedCoverComesBackWithoutALoad)
 {
     store.update(spotify(QStringLiteral("a")));
-    http.finish(0, ok(png(Qt::green)));
+    http.respond(ok(png(Qt::green)));
     settle();
     ASSERT_TRUE(store.hasImage());
     store.update(spotify(QStringLiteral("b")));
     EXPECT_FALSE(store.hasImage());
-    ASSERT_EQ(http.sent.size(), 2u);
+    ASSERT_EQ(http.requests.size(), 2u);
     store.update(spotify(QStringLiteral("a")));
-    EXPECT_TRUE(http.sent[1].cancelled);
+    EXPECT_TRUE(*http.pending.back().cancelled);
     ASSERT_TRUE(store.hasImage());
     EXPECT_EQ(store.image().pixelColor(0, 0), QColor(Qt::green));
-    EXPECT_EQ(http.sent.size(), 2u);
+    EXPECT_EQ(http.requests.size(), 2u);
     EXPECT_TRUE(players.log().empty());
 }
 
@@ -257,8 +257,8 @@ TEST_F(ArtworkStoreTest, KeyChangeCancelsAndDropsLateResults)
     players.setReply(QStringLiteral("Music"), PlayerRequest::Kind::artwork, PlayerReply::bytes(png(Qt::blue)));
     store.update(spotify(QStringLiteral("a")));
     store.update(music(QStringLiteral("m")));
-    ASSERT_EQ(http.sent.size(), 1u);
-    EXPECT_TRUE(http.sent[0].cancelled);
+    ASSERT_EQ(http.requests.size(), 1u);
+    EXPECT_TRUE(*http.pending.front().cancelled);
     EXPECT_EQ(queue().pending(), 1u);
     EXPECT_EQ(store.key(), QStringLiteral("Music:m"));
 
@@ -270,16 +270,17 @@ TEST_F(ArtworkStoreTest, KeyChangeCancelsAndDropsLateResults)
 
     // A late Spotify result whose decoding was already under way when the track changed.
     store.update(spotify(QStringLiteral("b")));
-    ASSERT_EQ(http.sent.size(), 2u);
-    http.finish(1, ok(png()));
+    ASSERT_EQ(http.requests.size(), 2u);
+    // The newest request; the cancelled one before it never answers.
+    http.respond(ok(png()), http.pending.size() - 1);
     store.update(spotify(QStringLiteral("c")));
     settle();
     EXPECT_FALSE(store.hasImage());
     EXPECT_EQ(store.key(), QStringLiteral("Spotify:c"));
     // The newer track's load is untouched by the dropped result: still busy, nothing new starts.
     store.update(spotify(QStringLiteral("c")));
-    EXPECT_EQ(http.sent.size(), 3u);
-    http.finish(2, ok(png(Qt::yellow)));
+    EXPECT_EQ(http.requests.size(), 3u);
+    http.respond(ok(png(Qt::yellow)), http.pending.size() - 1);
     settle();
     EXPECT_EQ(store.image().pixelColor(0, 0), QColor(Qt::yellow));
 }
@@ -292,7 +293,7 @@ TEST_F(ArtworkStoreTest, NoneClearsOnceAndOtherPlayersGetNothing)
     MediaSnapshot other = spotify(QStringLiteral("x"));
     other.app = QStringLiteral("Radio");
     store.update(other);
-    EXPECT_TRUE(http.sent.empty());
+    EXPECT_TRUE(http.requests.empty());
     EXPECT_EQ(queue().pending(), 0u);
     EXPECT_FALSE(store.hasImage());
 }

@@ -1,142 +1,195 @@
 #include "platform/linux/QtHttp.h"
+
+#include "support/LocalHttpServer.h"
 #include "support/TestSupport.h"
 
-#include <gtest/gtest.h>
-
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
-#include <memory>
-#include <optional>
+#include <gtest/gtest.h>
 
 namespace kestrum {
 namespace {
 
-// A one-thread HTTP server on the loopback address that answers by path.
-class LocalServer : public QObject {
-public:
-    LocalServer()
+using Server = test::LocalHttpServer;
+using Behaviour = Server::Reply::Behaviour;
+
+struct QtHttpTest : ::testing::Test {
+    Server server;
+    QtHttp http;
+
+    HttpRequest request(const QUrl& base, int timeoutMs = 20000, qint64 limit = 999'999)
     {
-        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                socket->setParent(this);
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { serve(socket); });
-            }
+        HttpRequest r;
+        r.url = base.resolved(QUrl(QStringLiteral("/weatherapi/locationforecast/2.0/compact?lat=52.52&lon=13.40")));
+        r.headers = {{"User-Agent", "Kestrum/test"}, {"Accept", "application/json"}};
+        r.timeoutMs = timeoutMs;
+        r.maxBodyBytes = limit;
+        return r;
+    }
+
+    // Sends and waits for the completion, which must come exactly once and never inside send().
+    std::optional<HttpResponse> fetch(const HttpRequest& r, int waitMs = 10000)
+    {
+        std::optional<HttpResponse> result;
+        int calls = 0;
+        bool inside = true;
+        auto task = http.send(r, [&](const HttpResponse& response) {
+            EXPECT_FALSE(inside);
+            ++calls;
+            result = response;
         });
+        inside = false;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, waitMs));
+        QTest::qWait(20);
+        EXPECT_EQ(calls, 1);
+        return result;
     }
-    QUrl url(const QString& path) const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
-    }
-
-private:
-    static QByteArray head(int status, std::optional<qint64> length)
-    {
-        QByteArray h = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: image/png\r\n";
-        if (length)
-            h += "Content-Length: " + QByteArray::number(*length) + "\r\n";
-        return h + "Connection: close\r\n\r\n";
-    }
-
-    void serve(QTcpSocket* socket)
-    {
-        QByteArray& request = m_requests[socket];
-        request += socket->readAll();
-        if (!request.contains("\r\n\r\n"))
-            return;
-        const QByteArray path = request.split(' ').value(1);
-        if (path == "/ok") {
-            socket->write(head(200, 5) + "hello");
-        } else if (path == "/missing") {
-            socket->write(head(404, 4) + "nope");
-        } else if (path == "/edge") {
-            socket->write(head(200, 10'000'000) + QByteArray(10'000'000, 'x'));
-        } else if (path == "/over") {
-            socket->write(head(200, 10'000'001) + QByteArray(10'000'001, 'x'));
-        } else if (path == "/over-unannounced") {
-            socket->write(head(200, std::nullopt) + QByteArray(10'000'001, 'x'));
-        } else if (path == "/cut") {
-            socket->write(head(200, 100) + "short");
-        } else if (path == "/silent") {
-            return;
-        }
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    std::map<QTcpSocket*, QByteArray> m_requests;
 };
 
-struct Outcome {
-    bool done = false;
-    HttpResponse response;
-};
-
-std::shared_ptr<Outcome> get(QtHttp& http, const QUrl& url, int timeoutMs = 10000)
+TEST_F(QtHttpTest, A200CarriesStatusHeadersAndBody)
 {
-    auto outcome = std::make_shared<Outcome>();
-    HttpRequest request;
-    request.url = url;
-    request.timeoutMs = timeoutMs;
-    request.maxBodyBytes = 10'000'000;
-    http.send(request, [outcome](const HttpResponse& r) {
-        EXPECT_FALSE(outcome->done) << "answered twice";
-        outcome->done = true;
-        outcome->response = r;
-    });
-    EXPECT_FALSE(outcome->done) << "answered inside send";
-    return outcome;
+    ASSERT_TRUE(server.listening());
+    server.add({200,
+        {{"Expires", "Sun, 20 Sep 2026 02:00:00 GMT"}, {"Last-Modified", "Sun, 20 Sep 2026 01:00:00 GMT"},
+            {"Content-Type", "application/json"}},
+        "{\"properties\":{}}"});
+    auto r = request(server.base());
+    r.headers.append(qMakePair(QByteArray("If-Modified-Since"), QByteArray("Sat, 19 Sep 2026 23:00:00 GMT")));
+    const auto response = fetch(r);
+    ASSERT_TRUE(response && response->status);
+    EXPECT_EQ(*response->status, 200);
+    EXPECT_EQ(response->body, QByteArray("{\"properties\":{}}"));
+    EXPECT_EQ(response->header("expires"), QByteArray("Sun, 20 Sep 2026 02:00:00 GMT"));
+    EXPECT_EQ(response->header("Last-Modified"), QByteArray("Sun, 20 Sep 2026 01:00:00 GMT"));
+    EXPECT_FALSE(response->bodyTooLarge);
+
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(server.requests()[0].startsWith(
+        "GET /weatherapi/locationforecast/2.0/compact?lat=52.52&lon=13.40 HTTP/1.1\r\n"));
+    EXPECT_EQ(server.header(0, "User-Agent"), QByteArray("Kestrum/test"));
+    EXPECT_EQ(server.header(0, "Accept"), QByteArray("application/json"));
+    EXPECT_EQ(server.header(0, "If-Modified-Since"), QByteArray("Sat, 19 Sep 2026 23:00:00 GMT"));
 }
 
-TEST(QtHttpTest, ResponsesAndTheirLimits)
+TEST_F(QtHttpTest, ErrorStatusesAreResponses)
 {
-    LocalServer server;
-    QtHttp http;
     struct Case {
-        const char* path;
-        std::optional<int> status;
-        qsizetype body;
+        int status;
+        HttpHeaders headers;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {304, {{"Expires", "Sun, 20 Sep 2026 02:00:00 GMT"}}, {}},
+        {429, {{"Retry-After", "7200"}}, "slow down"},
+        {503, {}, "maintenance"},
+        {404, {}, {}},
+        {203, {}, "{}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        server.add({c.status, c.headers, c.body});
+        const auto response = fetch(request(server.base()));
+        ASSERT_TRUE(response && response->status);
+        EXPECT_EQ(*response->status, c.status);
+        for (const auto& [name, value] : c.headers)
+            EXPECT_EQ(response->header(name), value);
+        if (c.status != 304) {
+            EXPECT_EQ(response->body, c.body);
+        }
+    }
+}
+
+TEST_F(QtHttpTest, ABodyOverTheLimitIsDroppedWhileItStreams)
+{
+    struct Case {
+        const char* name;
+        Behaviour behaviour;
+        qint64 size;
         bool tooLarge;
     };
-    for (const Case& c : {Case{"/ok", 200, 5, false}, Case{"/missing", 404, 4, false},
-             Case{"/edge", 200, 10'000'000, false}, Case{"/over", 200, 0, true},
-             Case{"/over-unannounced", 200, 0, true}, Case{"/cut", std::nullopt, 0, false}}) {
-        SCOPED_TRACE(c.path);
-        auto outcome = get(http, server.url(QLatin1String(c.path)));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->done; }, 30000));
-        EXPECT_EQ(outcome->response.status, c.status);
-        EXPECT_EQ(outcome->response.body.size(), c.body);
-        EXPECT_EQ(outcome->response.bodyTooLarge, c.tooLarge);
+    const Case cases[] = {
+        {"at the limit, streamed", Behaviour::stream, 999'999, false},
+        {"one byte over, streamed without a length", Behaviour::stream, 1'000'000, true},
+        {"far over, streamed without a length", Behaviour::stream, 64 * 1024 * 1024, true},
+        {"over, with its length told first", Behaviour::answer, 1'500'000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server local;
+        local.add({200, {}, QByteArray(c.size, 'x'), c.behaviour});
+        const auto response = fetch(request(local.base()), 30000);
+        ASSERT_TRUE(response && response->status);
+        EXPECT_EQ(*response->status, 200);
+        EXPECT_EQ(response->bodyTooLarge, c.tooLarge);
+        EXPECT_EQ(response->body.size(), c.tooLarge ? 0 : c.size);
+        if (c.size > 8 * 1024 * 1024) {
+            QTest::qWait(200);
+            EXPECT_LT(local.streamed(), c.size / 4) << "the client stopped taking the body in";
+        }
     }
 }
 
-TEST(QtHttpTest, SilenceEndsWithoutAResponse)
+TEST_F(QtHttpTest, AServerThatNeverAnswersTimesOutWithoutAResponse)
 {
-    LocalServer server;
-    QtHttp http;
-    auto outcome = get(http, server.url(QStringLiteral("/silent")), 300);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->done; }, 30000));
-    EXPECT_EQ(outcome->response.status, std::nullopt);
+    server.add({200, {}, {}, Behaviour::never});
+    const auto response = fetch(request(server.base(), 300));
+    ASSERT_TRUE(response);
+    EXPECT_FALSE(response->status);
+    EXPECT_TRUE(response->body.isEmpty());
 }
 
-TEST(QtHttpTest, ACancelledRequestNeverAnswers)
+TEST_F(QtHttpTest, NoServerMeansNoResponse)
 {
-    LocalServer server;
-    QtHttp http;
-    bool answered = false;
-    HttpRequest request;
-    request.url = server.url(QStringLiteral("/ok"));
-    auto task = http.send(request, [&answered](const HttpResponse&) { answered = true; });
+    // A port that was open a moment ago and is closed now.
+    QTcpServer gone;
+    ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
+    QUrl closed = server.base();
+    closed.setPort(gone.serverPort());
+    gone.close();
+    const auto response = fetch(request(closed));
+    ASSERT_TRUE(response);
+    EXPECT_FALSE(response->status);
+}
+
+TEST_F(QtHttpTest, ARedirectToAnotherHostIsFollowed)
+{
+    Server target;
+    target.add({200, {}, "from the other host"});
+    const QUrl elsewhere = target.base(QStringLiteral("localhost")).resolved(QUrl(QStringLiteral("/moved?lat=1")));
+    server.add({302, {{"Location", elsewhere.toEncoded()}}, {}});
+    const auto response = fetch(request(server.base()));
+    ASSERT_TRUE(response && response->status);
+    EXPECT_EQ(*response->status, 200);
+    EXPECT_EQ(response->body, QByteArray("from the other host"));
+    ASSERT_EQ(target.requests().size(), 1);
+    EXPECT_TRUE(target.requests()[0].startsWith("GET /moved?lat=1 HTTP/1.1"));
+    EXPECT_EQ(target.header(0, "User-Agent"), QByteArray("Kestrum/test"));
+}
+
+TEST_F(QtHttpTest, ARedirectLoopEndsWithoutAResponse)
+{
+    for (int i = 0; i < 60; ++i)
+        server.add({302, {{"Location", "/again"}}, {}});
+    const auto response = fetch(request(server.base()));
+    ASSERT_TRUE(response);
+    EXPECT_FALSE(response->status);
+}
+
+TEST_F(QtHttpTest, ACancelledRequestNeverCompletes)
+{
+    server.add({200, {}, "late"});
+    int calls = 0;
+    auto task = http.send(request(server.base()), [&](const HttpResponse&) { ++calls; });
     task->cancel();
-    task->cancel();
-    // A request sent after it is answered, so the cancelled one had every chance to answer too.
-    auto later = get(http, server.url(QStringLiteral("/ok")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return later->done; }, 30000));
-    QCoreApplication::sendPostedEvents();
-    EXPECT_FALSE(answered);
+    QTest::qWait(300);
+    EXPECT_EQ(calls, 0);
+
+    // Dropping the handle does not cancel.
+    server.add({200, {}, "kept"});
+    QByteArray body;
+    http.send(request(server.base()), [&](const HttpResponse& r) { body = r.body; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !body.isEmpty(); }, 10000));
+    EXPECT_EQ(body, QByteArray("kept"));
 }
 
 } // namespace

@@ -2,24 +2,21 @@
 
 #include "platform/Http.h"
 
+#include <QNetworkAccessManager>
 #include <QObject>
-
-class QNetworkAccessManager;
 
 namespace kestrum {
 
-// HTTP over QNetworkAccessManager without a disk cache; redirects follow Qt's default policy, which
-// never goes from https to http.
-class QtHttp final : public QObject, public Http {
-    Q_OBJECT
-
+// Requests through one QNetworkAccessManager without a disk cache; its cookie jar lives in memory,
+// as an ephemeral session's does. Redirects are followed unless they go from https to http.
+class QtHttp final : public Http {
 public:
-    explicit QtHttp(QObject* parent = nullptr);
+    QtHttp();
     ~QtHttp() override;
     std::shared_ptr<HttpTask> send(const HttpRequest& request, std::function<void(const HttpResponse&)> done) override;
 
 private:
-    QNetworkAccessManager* m_manager;
+    QNetworkAccessManager m_manager;
 };
 
 } // namespace kestrum
