@@ -508,9 +508,14 @@ QStringList ClampedText::lines(int width) const
         const int start = line.textStart();
         const int end = start + line.textLength();
         if (i == m_maxLines - 1 && end < m_text.size()) {
-            QString rest = m_text.mid(start);
-            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-            out << fontMetrics().elidedText(rest, Qt::ElideRight, width);
+            // The last line shows the rest of its paragraph as far as it fits; when more
+            // paragraphs follow, it ends in an ellipsis in any case.
+            const QString rest = m_text.mid(start);
+            const qsizetype lineEnd = rest.indexOf(QChar::LineSeparator);
+            QString shown = rest.left(lineEnd);
+            if (lineEnd >= 0 && !rest.mid(lineEnd).trimmed().isEmpty())
+                shown += QChar(0x2026);
+            out << fontMetrics().elidedText(shown, Qt::ElideRight, width);
             break;
         }
         QString piece = m_text.mid(start, end - start);
