@@ -12,9 +12,11 @@
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/LinuxPasteboard.h"
 #include "platform/linux/LinuxProcesses.h"
+#include "platform/linux/MprisPlayers.h"
 #include "platform/linux/PlocateFileIndex.h"
 #include "platform/linux/ProcCameras.h"
 #include "platform/linux/PulseAudioDevices.h"
+#include "platform/linux/QtHttp.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/UPowerSources.h"
 #include "platform/linux/X11Applications.h"
@@ -47,13 +49,15 @@ struct LinuxPlatform {
     DBusPlayerAutomation automation;
     DesktopSettingsLinks settingsLinks;
     LinuxProcesses processes;
+    MprisPlayers players;
+    QtHttp http;
 
     // The open panels are widgets, which this library does not link: the caller brings them.
     Platform platform(FileDialogs& fileDialogs)
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
             loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex,
-            applications, automation, settingsLinks, processes};
+            applications, automation, settingsLinks, processes, players, http};
     }
 };
 
