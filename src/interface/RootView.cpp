@@ -14,6 +14,7 @@
 #include "interface/SearchPage.h"
 #include "interface/ShelfPage.h"
 #include "interface/StatusRow.h"
+#include "interface/WeatherViews.h"
 #include "interface/WorkspacesPage.h"
 #include "interface/kit/Kit.h"
 #include "platform/Workspace.h"
@@ -244,6 +245,8 @@ QWidget* RootView::buildPage(Page page, QWidget* parent)
         return stacked(new NotesPage(m_model.productivity()), {}, 0);
     case Page::workspaces:
         return stacked(new WorkspacesPage(m_model.productivity(), m_model), {}, 0);
+    case Page::weather:
+        return stacked(new WeatherPane(m_model.weather(), m_model.platform().desktop), {}, 0);
     case Page::onboarding:
         return new QWidget(parent);
     default:

@@ -10,6 +10,8 @@
 #include "platform/Desktop.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileIndex.h"
+#include "platform/Geocoder.h"
+#include "platform/Http.h"
 #include "platform/Location.h"
 #include "platform/LoginItems.h"
 #include "platform/Pasteboard.h"
@@ -46,6 +48,8 @@ struct Platform {
     Sharing& sharing;
     FileIndex& fileIndex;
     Applications& applications;
+    Http& http;
+    Geocoder& geocoder;
 };
 
 } // namespace kestrum

@@ -5,6 +5,7 @@
 #include "platform/linux/CanberraSounds.h"
 #include "platform/linux/DBusAppInstance.h"
 #include "platform/linux/GeoClueLocation.h"
+#include "platform/linux/GeonamesGeocoder.h"
 #include "platform/linux/KdeConnectSharing.h"
 #include "platform/linux/LinuxDefaults.h"
 #include "platform/linux/LinuxDesktop.h"
@@ -12,6 +13,7 @@
 #include "platform/linux/PlocateFileIndex.h"
 #include "platform/linux/ProcCameras.h"
 #include "platform/linux/PulseAudioDevices.h"
+#include "platform/linux/QtHttp.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/UPowerSources.h"
 #include "platform/linux/X11Applications.h"
@@ -41,12 +43,15 @@ struct LinuxPlatform {
     KdeConnectSharing sharing;
     PlocateFileIndex fileIndex;
     X11Applications applications;
+    QtHttp http;
+    GeonamesGeocoder geocoder{queues};
 
     // The open panels are widgets, which this library does not link: the caller brings them.
     Platform platform(FileDialogs& fileDialogs)
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex, applications};
+            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex, applications,
+            http, geocoder};
     }
 };
 

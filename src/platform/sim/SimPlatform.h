@@ -11,6 +11,8 @@
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimFileDialogs.h"
 #include "platform/sim/SimFileIndex.h"
+#include "platform/sim/SimGeocoder.h"
+#include "platform/sim/SimHttp.h"
 #include "platform/sim/SimLocation.h"
 #include "platform/sim/SimLoginItems.h"
 #include "platform/sim/SimPasteboard.h"
@@ -45,11 +47,14 @@ struct SimPlatform {
     SimSharing sharing;
     SimFileIndex fileIndex;
     SimApplications applications;
+    SimHttp http;
+    SimGeocoder geocoder;
 
     Platform platform()
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex, applications};
+            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex, applications,
+            http, geocoder};
     }
 };
 
