@@ -127,7 +127,8 @@ StatusRow::StatusRow(Model& model, QWidget* parent)
     weatherLayout->setContentsMargins(0, 0, 0, 0);
     weatherLayout->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     row->addWidget(m_weather, 1);
-    weatherLayout->addWidget(new WeatherHeader(m_model.weather(), [this] { m_model.setPage(Page::weather); }, m_weather));
+    weatherLayout->addWidget(new WeatherHeader(
+        m_model.weather(), [this] { m_model.setPage(Page::weather); }, m_weather));
 
     m_gap->setFixedWidth(gapWidth(m_model.notchWidth()));
     row->addWidget(m_gap);

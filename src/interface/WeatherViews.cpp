@@ -73,7 +73,10 @@ public:
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         setTextFormat(Qt::PlainText);
     }
-    QSize minimumSizeHint() const override { return QSize(fontMetrics().horizontalAdvance(QStringLiteral("…")) * 3, QLabel::minimumSizeHint().height()); }
+    QSize minimumSizeHint() const override
+    {
+        return QSize(fontMetrics().horizontalAdvance(QStringLiteral("…")) * 3, QLabel::minimumSizeHint().height());
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -279,7 +282,8 @@ WeatherPane::WeatherPane(WeatherStore& store, Desktop& desktop, QWidget* parent)
     titles->addWidget(m_title);
     titles->addWidget(m_updated);
     placeRow->addLayout(titles, 1);
-    m_refresh = new kit::SymbolButton(QStringLiteral("arrow.clockwise"), QStringLiteral("Wetter aktualisieren"), m_placeRow);
+    m_refresh
+        = new kit::SymbolButton(QStringLiteral("arrow.clockwise"), QStringLiteral("Wetter aktualisieren"), m_placeRow);
     m_refresh->setSymbol(QStringLiteral("arrow.clockwise"), kit::accent());
     placeRow->addWidget(m_refresh, 0, Qt::AlignVCenter);
     connect(m_refresh, &QAbstractButton::clicked, this, [this] { m_store.refresh(); });

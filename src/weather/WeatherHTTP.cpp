@@ -20,8 +20,8 @@ QUrl WeatherService::defaultBase()
 
 bool WeatherService::acceptableBase(const QUrl& base)
 {
-    if (!base.isValid() || base.host().isEmpty() || !base.userInfo().isEmpty() || base.hasQuery()
-        || base.hasFragment() || (!base.path().isEmpty() && base.path() != QLatin1String("/")))
+    if (!base.isValid() || base.host().isEmpty() || !base.userInfo().isEmpty() || base.hasQuery() || base.hasFragment()
+        || (!base.path().isEmpty() && base.path() != QLatin1String("/")))
         return false;
     if (base.scheme() == QLatin1String("https"))
         return true;
@@ -170,7 +170,8 @@ QString key(double latitude, double longitude)
 
 QString userAgent(const WeatherService& service)
 {
-    QString agent = QStringLiteral("Kestrum/") + (service.version.isEmpty() ? QStringLiteral("0.7.2") : service.version);
+    QString agent
+        = QStringLiteral("Kestrum/") + (service.version.isEmpty() ? QStringLiteral("0.7.2") : service.version);
     // A line break would end the header and start another.
     if (!service.contact.isEmpty() && !service.contact.contains(QLatin1Char('\r'))
         && !service.contact.contains(QLatin1Char('\n')))

@@ -57,8 +57,8 @@ inline constexpr int kTimeoutMs = 20'000;
 inline constexpr qint64 kLongestBackOffSeconds = 7 * 24 * 3600;
 
 QString key(double latitude, double longitude);
-HttpRequest request(double latitude, double longitude, const std::optional<WeatherCache>& cache,
-    const WeatherService& service);
+HttpRequest request(
+    double latitude, double longitude, const std::optional<WeatherCache>& cache, const WeatherService& service);
 QString userAgent(const WeatherService& service);
 // "EEE, dd MMM yyyy HH:mm:ss z" in English, zone GMT (or UTC).
 std::optional<QDateTime> date(const std::optional<QString>& text);

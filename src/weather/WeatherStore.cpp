@@ -53,8 +53,7 @@ WeatherStore::WeatherStore(
         m_cache = WeatherCache::decode(*data);
     if (auto retryAfter = m_defaults->date(kWeatherRetryAfterKey)) {
         // A back-off stored beyond the longest one this program asks for ends at that limit.
-        m_retryAfter
-            = std::min(*retryAfter, m_clock.now().toUTC().addSecs(WeatherHTTP::kLongestBackOffSeconds));
+        m_retryAfter = std::min(*retryAfter, m_clock.now().toUTC().addSecs(WeatherHTTP::kLongestBackOffSeconds));
     }
     m_automatic = m_defaults->boolValue(kWeatherAutomaticKey);
     if (auto data = m_defaults->data(kWeatherPlaceKey))
@@ -326,7 +325,8 @@ void WeatherStore::locationsUpdated(const std::vector<LocationFix>& fixes)
         });
 }
 
-void WeatherStore::placeNameReceived(const QUuid& token, GeoCoordinate rounded, const std::vector<Placemark>& placemarks)
+void WeatherStore::placeNameReceived(
+    const QUuid& token, GeoCoordinate rounded, const std::vector<Placemark>& placemarks)
 {
     if (!m_automatic || m_revision != token)
         return;
@@ -386,7 +386,9 @@ void WeatherStore::searchAnswered(const QUuid& token, const std::vector<Placemar
         const Placemark& p = placemarks[i];
         if (!p.location)
             continue;
-        const std::optional<QString> name = p.locality ? p.locality : p.subAdministrativeArea ? p.subAdministrativeArea : p.name;
+        const std::optional<QString> name = p.locality ? p.locality
+            : p.subAdministrativeArea                  ? p.subAdministrativeArea
+                                                       : p.name;
         if (!name)
             continue;
         places.append(WeatherPlace{qint64(i), *name, roundCoordinate(p.location->latitude),
@@ -443,8 +445,8 @@ void WeatherStore::fetchWeather(const WeatherPlace& place)
     setBusy(false);
     if (matching)
         show(*matching);
-    setStatus(QStringLiteral("Wetterdienst pausiert. Nächster Versuch ab ") + shortTime(m_retryAfter)
-        + QStringLiteral("."));
+    setStatus(
+        QStringLiteral("Wetterdienst pausiert. Nächster Versuch ab ") + shortTime(m_retryAfter) + QStringLiteral("."));
 }
 
 void WeatherStore::handleResponse(

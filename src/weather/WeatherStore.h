@@ -32,7 +32,8 @@ inline const QString kWeatherStatusLocationTimeout
     = QStringLiteral("Standort momentan nicht verfügbar. Du kannst eine Stadt auswählen.");
 inline const QString kWeatherStatusAuthorizationDenied
     = QStringLiteral("Standort nicht freigegeben. Wähle eine Stadt oder öffne die Ortungsdienste.");
-inline const QString kWeatherStatusLocationFailed = QStringLiteral("Standort nicht verfügbar. Bitte eine Stadt suchen.");
+inline const QString kWeatherStatusLocationFailed
+    = QStringLiteral("Standort nicht verfügbar. Bitte eine Stadt suchen.");
 inline const QString kWeatherStatusNoCityName
     = QStringLiteral("Stadt konnte nicht ermittelt werden. Bitte über die Suche auswählen.");
 inline const QString kWeatherStatusTooShort = QStringLiteral("Mindestens zwei Buchstaben eingeben.");
@@ -66,8 +67,8 @@ public:
     // absent. Only with `startServices` does the store start work of its own: a refresh on the
     // main queue's next turn (when a place is stored or the current location is used) and the
     // repeating refresh timer.
-    WeatherStore(std::shared_ptr<Defaults> defaults, const Platform& platform, bool startServices,
-        QObject* parent = nullptr);
+    WeatherStore(
+        std::shared_ptr<Defaults> defaults, const Platform& platform, bool startServices, QObject* parent = nullptr);
     ~WeatherStore() override;
 
     const std::shared_ptr<Defaults>& defaults() const { return m_defaults; }

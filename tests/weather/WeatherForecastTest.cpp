@@ -40,10 +40,12 @@ TEST(METForecastTest, ChoosesTheNewestStepNotAfterTheDate)
             {{"2026-09-20T00:00:00Z", 1.0, QStringLiteral("fair_day")}, {"2026-09-20T01:00:00Z", 2.0, std::nullopt}},
             "2026-09-20T01:10:00Z", std::nullopt},
         {"equal times: the first in the document",
-            {{"2026-09-20T01:00:00Z", 1.0, QStringLiteral("fog")}, {"2026-09-20T01:00:00Z", 9.0, QStringLiteral("rain")}},
+            {{"2026-09-20T01:00:00Z", 1.0, QStringLiteral("fog")},
+                {"2026-09-20T01:00:00Z", 9.0, QStringLiteral("rain")}},
             "2026-09-20T01:10:00Z", WeatherResponse::Current{1.0, 45, 1}},
         {"an unsorted document",
-            {{"2026-09-20T03:00:00Z", 3.0, QStringLiteral("rain")}, {"2026-09-20T01:00:00Z", 1.0, QStringLiteral("fog")},
+            {{"2026-09-20T03:00:00Z", 3.0, QStringLiteral("rain")},
+                {"2026-09-20T01:00:00Z", 1.0, QStringLiteral("fog")},
                 {"2026-09-20T02:00:00Z", 2.0, QStringLiteral("cloudy")}},
             "2026-09-20T02:30:00Z", WeatherResponse::Current{2.0, 3, 1}},
         {"a zone offset", {{"2026-09-20T03:00:00+02:00", 5.0, QStringLiteral("fair_night")}}, "2026-09-20T01:20:00Z",
@@ -76,8 +78,9 @@ TEST(METForecastTest, DecodingIsAllOrNothing)
         {"a temperature of null", replaced("\"air_temperature\":4", "\"air_temperature\":null")},
         {"a temperature beyond a double", replaced("\"air_temperature\":4", "\"air_temperature\":1e400")},
         {"a symbol as a number", replaced("\"clearsky_day\"", "7")},
-        {"next_1_hours as text", replaced("\"next_1_hours\":{\"summary\":{\"symbol_code\":\"clearsky_day\"}",
-                                     "\"next_1_hours\":\"x\",\"y\":{\"summary\":{\"symbol_code\":\"clearsky_day\"}")},
+        {"next_1_hours as text",
+            replaced("\"next_1_hours\":{\"summary\":{\"symbol_code\":\"clearsky_day\"}",
+                "\"next_1_hours\":\"x\",\"y\":{\"summary\":{\"symbol_code\":\"clearsky_day\"}")},
         {"a summary without symbol_code", replaced("\"symbol_code\":\"clearsky_day\"", "\"code\":\"clearsky_day\"")},
         {"a time without zone", replaced("2026-09-20T02:00:00Z", "2026-09-20T02:00:00")},
         {"a time with fractional seconds", replaced("2026-09-20T02:00:00Z", "2026-09-20T02:00:00.000Z")},
@@ -96,9 +99,10 @@ TEST(METForecastTest, DecodingIsAllOrNothing)
         EXPECT_FALSE(METForecast::decode(c.body)) << c.body.toStdString();
     }
     // A JSON null for next_1_hours reads as absent; an integer temperature is a number.
-    const auto nullNext = METForecast::decode(replaced("\"next_1_hours\":{\"summary\":{\"symbol_code\":\"clearsky_day\"},"
-                                                       "\"details\":{\"precipitation_amount\":0.0}}",
-        "\"next_1_hours\":null"));
+    const auto nullNext
+        = METForecast::decode(replaced("\"next_1_hours\":{\"summary\":{\"symbol_code\":\"clearsky_day\"},"
+                                       "\"details\":{\"precipitation_amount\":0.0}}",
+            "\"next_1_hours\":null"));
     ASSERT_TRUE(nullNext);
     EXPECT_FALSE(nullNext->timeseries[1].symbolCode);
 }

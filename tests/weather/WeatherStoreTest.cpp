@@ -201,7 +201,6 @@ TEST_F(WeatherStoreTest, RefreshAuthorizationPublishesTheCurrentState)
         << "reading the authorization words nothing";
 }
 
-
 // The forecast exchange, with the simulated transport.
 
 const QString kCache = QStringLiteral("weather.met.cache.v1");
@@ -209,7 +208,8 @@ const QDateTime kStart(QDate(2026, 9, 20), QTime(1, 30), Qt::UTC);
 
 WeatherPlace berlin()
 {
-    return WeatherPlace{0, QStringLiteral("Berlin"), 52.52, 13.4, QStringLiteral("Deutschland"), QStringLiteral("Berlin")};
+    return WeatherPlace{
+        0, QStringLiteral("Berlin"), 52.52, 13.4, QStringLiteral("Deutschland"), QStringLiteral("Berlin")};
 }
 
 // Steps every hour from 00:00 on: 01:00 is snow at night, -2.3 °C.
@@ -347,7 +347,8 @@ TEST_F(WeatherFetchTest, OutcomesOfAResponse)
         {"999,999 bytes", reply(200, padded), true, 0, "Schnee · Modellprognose für die aktuelle Stunde"},
         {"1,000,000 bytes", reply(200, overLimit), false, 300,
             "Wetter nicht erreichbar. Erneuter Versuch in einigen Minuten."},
-        {"dropped while streaming", tooLarge, false, 300, "Wetter nicht erreichbar. Erneuter Versuch in einigen Minuten."},
+        {"dropped while streaming", tooLarge, false, 300,
+            "Wetter nicht erreichbar. Erneuter Versuch in einigen Minuten."},
         {"steps all in the future", reply(200, test::hourlyBody(kStart.addSecs(60), 5)), false, 300,
             "Wetter nicht erreichbar. Erneuter Versuch in einigen Minuten."},
         {"undecodable", reply(200, "<html/>"), false, 300,
@@ -388,8 +389,8 @@ TEST_F(WeatherFetchTest, OutcomesOfAResponse)
 
 TEST_F(WeatherFetchTest, AFailureKeepsTheRecordOnScreenAndTheBackOffHoldsRequests)
 {
-    const WeatherCache old{QStringLiteral("52.52,13.40"), sampleBody(), kStart.addSecs(-60), std::nullopt,
-        kStart.addSecs(-1800)};
+    const WeatherCache old{
+        QStringLiteral("52.52,13.40"), sampleBody(), kStart.addSecs(-60), std::nullopt, kStart.addSecs(-1800)};
     defaults->setData(kCache, *old.encode());
     auto store = make(false);
     store->select(berlin());
@@ -465,8 +466,8 @@ TEST_F(WeatherFetchTest, DisableForgetsPlaceAndRecordButKeepsTheBackOff)
 
 TEST_F(WeatherFetchTest, AStaleRecordShowsNoConditionsButItsTime)
 {
-    const WeatherCache record{QStringLiteral("52.52,13.40"), sampleBody(), kStart.addSecs(4 * 3600), std::nullopt,
-        kStart.addSecs(-60)};
+    const WeatherCache record{
+        QStringLiteral("52.52,13.40"), sampleBody(), kStart.addSecs(4 * 3600), std::nullopt, kStart.addSecs(-60)};
     defaults->setData(kCache, *record.encode());
     clock.setNow(QDateTime(QDate(2026, 9, 20), QTime(4, 30), Qt::UTC)); // the 03:00 step is 5400 s old
     auto store = make(false);
@@ -553,8 +554,8 @@ TEST_F(WeatherLocationTest, ALocatedPlaceIsNamedRoundedSavedAndFetched)
     EXPECT_EQ(sim.geocoder.requests[0].locale, QStringLiteral("de_DE"));
 
     ASSERT_TRUE(sim.geocoder.answer(0, {named(QStringLiteral("Berlin"))}));
-    const WeatherPlace expected{0, QStringLiteral("Berlin"), 52.52, 13.4, QStringLiteral("Deutschland"),
-        QStringLiteral("Berlin")};
+    const WeatherPlace expected{
+        0, QStringLiteral("Berlin"), 52.52, 13.4, QStringLiteral("Deutschland"), QStringLiteral("Berlin")};
     EXPECT_EQ(store->place(), expected);
     EXPECT_EQ(WeatherPlace::decode(*defaults->data(kPlace)), expected);
     ASSERT_EQ(sim.http.requests.size(), 1u);
@@ -644,8 +645,7 @@ TEST_F(WeatherLocationTest, AuthorizationAndFailureCallbacks)
         bool busy;
     };
     const Case cases[] = {
-        {"denied while automatic", true,
-            [](SimLocation& l) { l.changeAuthorization(LocationAuthorization::denied); },
+        {"denied while automatic", true, [](SimLocation& l) { l.changeAuthorization(LocationAuthorization::denied); },
             "Standort nicht freigegeben. Wähle eine Stadt oder öffne die Ortungsdienste.", false},
         {"restricted while automatic", true,
             [](SimLocation& l) { l.changeAuthorization(LocationAuthorization::restricted); },

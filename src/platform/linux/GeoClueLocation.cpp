@@ -56,7 +56,7 @@ void GeoClueLocation::setDesiredAccuracy(double metres)
     m_accuracyLevel = metres >= 3000.0 ? 4 : metres >= 500.0 ? 5 : 6;
 }
 
-template<typename F> void GeoClueLocation::post(F call)
+template <typename F> void GeoClueLocation::post(F call)
 {
     QMetaObject::invokeMethod(
         this,

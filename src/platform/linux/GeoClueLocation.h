@@ -18,8 +18,8 @@ class GeoClueLocation final : public QObject, public Location {
     Q_OBJECT
 
 public:
-    explicit GeoClueLocation(QDBusConnection bus = QDBusConnection::systemBus(),
-        QString desktopId = QStringLiteral("org.kestrum.Kestrum"));
+    explicit GeoClueLocation(
+        QDBusConnection bus = QDBusConnection::systemBus(), QString desktopId = QStringLiteral("org.kestrum.Kestrum"));
     ~GeoClueLocation() override;
     // Looks for the service once, on the first call, then answers from what it learnt.
     LocationAuthorization authorizationStatus() override;
@@ -40,7 +40,7 @@ private:
     void stopClient();
     void setStatus(LocationAuthorization status);
     // Runs `call` on the delegate on a later turn, unless a stop came in between.
-    template<typename F> void post(F call);
+    template <typename F> void post(F call);
 
     QDBusConnection m_bus;
     QString m_desktopId;

@@ -114,7 +114,8 @@ std::vector<Placemark> GeonamesGeocoder::nearest(GeoCoordinate location)
     return {placemark(bestIndex)};
 }
 
-void GeonamesGeocoder::answer(const WorkItemHandle& item, GeocodeDone done, std::vector<Placemark> placemarks, bool error)
+void GeonamesGeocoder::answer(
+    const WorkItemHandle& item, GeocodeDone done, std::vector<Placemark> placemarks, bool error)
 {
     QMetaObject::invokeMethod(
         &m_context,

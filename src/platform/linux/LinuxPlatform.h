@@ -50,8 +50,8 @@ struct LinuxPlatform {
     Platform platform(FileDialogs& fileDialogs)
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex, applications,
-            http, geocoder};
+            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex,
+            applications, http, geocoder};
     }
 };
 

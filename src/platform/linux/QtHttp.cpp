@@ -124,6 +124,9 @@ std::shared_ptr<HttpTask> QtHttp::send(const HttpRequest& request, std::function
     r.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     r.setTransferTimeout(request.timeoutMs);
     QNetworkReply* reply = m_manager.get(r);
+    // The transfer runs on a thread of its own: without a bound it would take in the whole body
+    // before the limit is checked here.
+    reply->setReadBufferSize(256 * 1024);
     auto task = std::make_shared<QtHttpTask>(reply, request.maxBodyBytes, std::move(done));
     task->self = task;
     return task;

@@ -53,8 +53,8 @@ struct SimPlatform {
     Platform platform()
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex, applications,
-            http, geocoder};
+            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex,
+            applications, http, geocoder};
     }
 };
 
