@@ -136,6 +136,47 @@ private:
     int m_angle = 0;
 };
 
+// A button of the page: its text on a soft rounded ground, dimmed while disabled.
+class PageButton final : public QPushButton {
+public:
+    PageButton(const QString& text, int points, QWidget* parent)
+        : QPushButton(text, parent)
+    {
+        setFont(kit::font(points, QFont::Medium));
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics m(font());
+        return QSize(m.horizontalAdvance(text()) + 24, m.height() + 12);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double fill = !isEnabled() ? 0.04 : isDown() ? 0.16 : underMouse() ? 0.12 : 0.08;
+        p.setPen(Qt::NoPen);
+        p.setBrush(kit::white(fill));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+        p.setPen(isEnabled() ? kit::white(0.9) : kit::white(0.35));
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    }
+    void enterEvent(QEnterEvent* e) override
+    {
+        QPushButton::enterEvent(e);
+        update();
+    }
+    void leaveEvent(QEvent* e) override
+    {
+        QPushButton::leaveEvent(e);
+        update();
+    }
+};
+
 // A search result: name and region, a chevron, on a soft rounded ground.
 class ResultRow final : public QAbstractButton {
 public:
@@ -199,8 +240,9 @@ WeatherHeader::WeatherHeader(WeatherStore& store, std::function<void()> action, 
     for (QLabel* label : {m_symbol, static_cast<QLabel*>(m_name), m_temperature})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(m_symbol);
-    row->addWidget(m_name, 1);
+    row->addWidget(m_name);
     row->addWidget(m_temperature);
+    row->addStretch(1);
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
         if (action)
             action();
@@ -253,11 +295,7 @@ WeatherPane::WeatherPane(WeatherStore& store, Desktop& desktop, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->viewport()->setAutoFillBackground(false);
+    kit::makeQuietScrollArea(scroll);
     outer->addWidget(scroll);
 
     auto* content = new QWidget;
@@ -298,13 +336,13 @@ WeatherPane::WeatherPane(WeatherStore& store, Desktop& desktop, QWidget* parent)
     // 4. The location and switch-off buttons.
     auto* controls = new QHBoxLayout;
     controls->setSpacing(8);
-    m_locate = new QPushButton(QStringLiteral("Aktuellen Standort verwenden"), content);
+    m_locate = new PageButton(QStringLiteral("Aktuellen Standort verwenden"), 11, content);
     connect(m_locate, &QPushButton::clicked, this, [this] { m_store.useCurrentLocation(); });
     controls->addWidget(m_locate);
     m_spinner = new Spinner(content);
     controls->addWidget(m_spinner);
     controls->addStretch(1);
-    m_disable = new QPushButton(QStringLiteral("Ausschalten"), content);
+    m_disable = new PageButton(QStringLiteral("Ausschalten"), 11, content);
     connect(m_disable, &QPushButton::clicked, this, [this] { m_store.disable(); });
     controls->addWidget(m_disable);
     column->addLayout(controls);
@@ -320,7 +358,7 @@ WeatherPane::WeatherPane(WeatherStore& store, Desktop& desktop, QWidget* parent)
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) { m_store.setSearchText(text); });
     connect(m_field, &QLineEdit::returnPressed, this, [this] { m_store.search(); });
     searchRow->addWidget(m_field, 1);
-    m_searchButton = new QPushButton(QStringLiteral("Suchen"), content);
+    m_searchButton = new PageButton(QStringLiteral("Suchen"), 11, content);
     connect(m_searchButton, &QPushButton::clicked, this, [this] { m_store.search(); });
     searchRow->addWidget(m_searchButton);
     column->addLayout(searchRow);
@@ -358,8 +396,7 @@ WeatherPane::WeatherPane(WeatherStore& store, Desktop& desktop, QWidget* parent)
     link(QStringLiteral("MET Norway"), weather::kDocumentationLink);
     link(QStringLiteral("CC BY 4.0"), weather::kLicenceLink);
     links->addStretch(1);
-    auto* settings = new QPushButton(QStringLiteral("Ortungsdienste öffnen"), content);
-    settings->setFont(kit::font(10));
+    auto* settings = new PageButton(QStringLiteral("Ortungsdienste öffnen"), 10, content);
     connect(settings, &QPushButton::clicked, this, [&desktop] {
         const QUrl url(weather::kLocationSettingsLink, QUrl::StrictMode);
         if (url.isValid())

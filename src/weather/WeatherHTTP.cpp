@@ -7,8 +7,8 @@
 #include <QJsonObject>
 #include <QUrlQuery>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace kestrum {
@@ -110,10 +110,11 @@ namespace {
 // C formatting, so halves round as printf rounds them, with a point whatever the locale.
 QString coordinate(double value)
 {
-    // QString::asprintf has its own number formatting; the C library's rounds as printf does.
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return QString::fromLatin1(text);
+    // As printf rounds in the C locale, whatever locale the process runs in (QString::asprintf
+    // rounds its own way, snprintf writes the locale's decimal comma).
+    char text[400];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+    return QString::fromLatin1(text, end.ec == std::errc() ? end.ptr - text : 0);
 }
 
 const char* const kWeekdays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 namespace kestrum {
 namespace {
 
@@ -51,8 +54,17 @@ TEST(WeatherHTTPTest, CoordinateKeysRoundAsTheCFormatterDoes)
         {48.125, 11.0, "48.12,11.00"}, // an exact binary half rounds to even
         {-0.001, 0.0, "-0.00,0.00"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(WeatherHTTP::key(c.latitude, c.longitude), QString::fromLatin1(c.key));
+    // Also where the process's locale writes a decimal comma.
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        ASSERT_TRUE(std::setlocale(LC_NUMERIC, locale));
+        for (const Case& c : cases)
+            EXPECT_EQ(WeatherHTTP::key(c.latitude, c.longitude), QString::fromLatin1(c.key));
+        EXPECT_EQ(WeatherHTTP::request(52.52, 13.4, std::nullopt, service()).url.query(),
+            QStringLiteral("lat=52.52&lon=13.40"));
+    }
+    std::setlocale(LC_NUMERIC, before.c_str());
 }
 
 TEST(WeatherHTTPTest, TheRequestForAKey)

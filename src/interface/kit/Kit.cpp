@@ -668,22 +668,27 @@ void SliderRow::showValue(int value)
 
 // --- LazyList
 
-LazyList::LazyList(QWidget* parent, int spacing)
-    : QScrollArea(parent)
-    , m_body(new QWidget)
-    , m_rows(new QVBoxLayout(m_body))
+void makeQuietScrollArea(QScrollArea* area)
 {
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A thin, quiet bar on the dark ground.
-    verticalScrollBar()->setStyleSheet(QStringLiteral(
+    area->verticalScrollBar()->setStyleSheet(QStringLiteral(
         "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
         "QScrollBar::handle:vertical { background: rgba(255,255,255,60); border-radius: 3px; min-height: 24px; }"
         "QScrollBar::handle:vertical:hover { background: rgba(255,255,255,100); }"
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
-    viewport()->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
+}
+
+LazyList::LazyList(QWidget* parent, int spacing)
+    : QScrollArea(parent)
+    , m_body(new QWidget)
+    , m_rows(new QVBoxLayout(m_body))
+{
+    makeQuietScrollArea(this);
     m_body->setAutoFillBackground(false);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(spacing);

@@ -248,6 +248,10 @@ private:
     std::function<QString(int)> m_text;
 };
 
+// A scroll area without frame or horizontal bar, whose vertical bar is thin and quiet on the
+// dark ground and whose viewport lets the ground show.
+void makeQuietScrollArea(QScrollArea* area);
+
 // A vertical list that builds its rows in batches while it is scrolled, so a list of thousands
 // costs only the rows that were seen.
 class LazyList : public QScrollArea {
