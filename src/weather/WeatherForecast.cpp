@@ -61,10 +61,10 @@ bool decodeStep(const QJsonValue& value, METForecast::Step& step)
     const QJsonValue summary = next.toObject().value(QLatin1String("summary"));
     if (!summary.isObject())
         return false;
-    const QJsonValue symbol = summary.toObject().value(QLatin1String("symbol_code"));
-    if (!symbol.isString())
+    const QJsonValue code = summary.toObject().value(QLatin1String("symbol_code"));
+    if (!code.isString())
         return false;
-    step.symbolCode = symbol.toString();
+    step.symbolCode = code.toString();
     return true;
 }
 
