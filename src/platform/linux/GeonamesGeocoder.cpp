@@ -2,8 +2,10 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
+#include <libintl.h>
+#include <numeric>
 
 // GLib names a struct member "signals", which Qt defines as a keyword.
 #pragma push_macro("signals")
@@ -13,12 +15,10 @@
 
 namespace kestrum {
 
-struct GeonamesGeocoder::Index {
-    std::vector<double> latitude; // radians
-    std::vector<double> longitude;
-};
-
 namespace {
+
+constexpr double kRadians = M_PI / 180.0;
+constexpr double kEarthRadiusKm = 6371.0;
 
 std::optional<QString> text(const gchar* value)
 {
@@ -27,25 +27,72 @@ std::optional<QString> text(const gchar* value)
     return QString::fromUtf8(value);
 }
 
-Placemark placemark(int index)
+// The words of a name, case-folded: what a search text's words must begin.
+void addWords(const QString& name, std::vector<QString>& words)
 {
-    GeonamesCity* city = geonames_get_city(index);
-    Placemark p;
-    if (!city)
-        return p;
-    p.location = GeoCoordinate{geonames_city_get_latitude(city), geonames_city_get_longitude(city)};
-    p.locality = text(geonames_city_get_name(city));
-    p.name = p.locality;
-    p.administrativeArea = text(geonames_city_get_state(city));
-    p.country = text(geonames_city_get_country(city));
-    geonames_city_free(city);
-    return p;
+    const QString folded = name.toCaseFolded();
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= folded.size(); ++i) {
+        const bool letter = i < folded.size() && folded[i].isLetterOrNumber();
+        if (letter && start < 0)
+            start = i;
+        if (!letter && start >= 0) {
+            words.push_back(folded.mid(start, i - start));
+            start = -1;
+        }
+    }
 }
 
-constexpr double kRadians = M_PI / 180.0;
-constexpr double kEarthRadiusKm = 6371.0;
-
 } // namespace
+
+// The city list read once: names in the process's language, their words in that language and in
+// the list's own (English) names, so "Köln" and "Cologne" both find the city.
+struct GeonamesGeocoder::Index {
+    struct City {
+        Placemark placemark;
+        quint32 population = 0;
+        double latitude = 0.0; // radians
+        double longitude = 0.0;
+        std::vector<QString> words;
+    };
+    std::vector<City> cities;
+
+    Index()
+    {
+        const int n = std::max(geonames_get_n_cities(), 0);
+        cities.resize(std::size_t(n));
+        // Without its translations the library gives the list's own names; with them, the
+        // process's language's. Only this domain's binding changes, and only for this read.
+        const char* bound = bindtextdomain("geonames", nullptr);
+        const std::string directory = bound ? bound : "";
+        bindtextdomain("geonames", "/nonexistent/kestrum-untranslated");
+        for (int i = 0; i < n; ++i)
+            if (GeonamesCity* city = geonames_get_city(i)) {
+                if (const auto name = text(geonames_city_get_name(city)))
+                    addWords(*name, cities[std::size_t(i)].words);
+                geonames_city_free(city);
+            }
+        bindtextdomain("geonames", directory.empty() ? nullptr : directory.c_str());
+        for (int i = 0; i < n; ++i) {
+            GeonamesCity* city = geonames_get_city(i);
+            if (!city)
+                continue;
+            City& c = cities[std::size_t(i)];
+            Placemark& p = c.placemark;
+            p.location = GeoCoordinate{geonames_city_get_latitude(city), geonames_city_get_longitude(city)};
+            p.locality = text(geonames_city_get_name(city));
+            p.name = p.locality;
+            p.administrativeArea = text(geonames_city_get_state(city));
+            p.country = text(geonames_city_get_country(city));
+            c.population = geonames_city_get_population(city);
+            c.latitude = p.location->latitude * kRadians;
+            c.longitude = p.location->longitude * kRadians;
+            if (p.locality)
+                addWords(*p.locality, c.words);
+            geonames_city_free(city);
+        }
+    }
+};
 
 GeonamesGeocoder::GeonamesGeocoder(QueueFactory& queues, const QString& preferredLocale)
     : m_queue(queues.make(QStringLiteral("Kestrum.geocoder")))
@@ -62,66 +109,75 @@ GeonamesGeocoder::~GeonamesGeocoder()
     m_queue.reset(); // waits for the query that runs
 }
 
-std::vector<Placemark> GeonamesGeocoder::search(const QString& address, bool* error)
+const GeonamesGeocoder::Index& GeonamesGeocoder::index()
 {
-    guint length = 0;
-    GError* failure = nullptr;
-    const QByteArray query = address.toUtf8();
-    gint* indices = geonames_query_cities_sync(query.constData(), GEONAMES_QUERY_DEFAULT, &length, nullptr, &failure);
-    if (error)
-        *error = failure != nullptr;
-    if (failure)
-        g_error_free(failure);
+    if (!m_index)
+        m_index = std::make_unique<Index>();
+    return *m_index;
+}
+
+std::vector<Placemark> GeonamesGeocoder::search(const QString& address)
+{
+    std::vector<QString> query;
+    addWords(address, query);
+    if (query.empty())
+        return {};
+    const Index& idx = index();
+    // Every word of the text begins a word of the name; the biggest towns first.
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < idx.cities.size(); ++i) {
+        const auto& words = idx.cities[i].words;
+        const bool all = std::all_of(query.begin(), query.end(), [&](const QString& q) {
+            return std::any_of(words.begin(), words.end(), [&](const QString& w) { return w.startsWith(q); });
+        });
+        if (all)
+            found.push_back(i);
+    }
+    const auto bigger = [&](std::size_t a, std::size_t b) {
+        return idx.cities[a].population != idx.cities[b].population
+            ? idx.cities[a].population > idx.cities[b].population
+            : a < b;
+    };
+    const std::size_t keep = std::min(found.size(), kMaxResults);
+    std::partial_sort(found.begin(), found.begin() + std::ptrdiff_t(keep), found.end(), bigger);
     std::vector<Placemark> placemarks;
-    for (guint i = 0; indices && i < length && placemarks.size() < kMaxResults; ++i)
-        placemarks.push_back(placemark(indices[i]));
-    g_free(indices);
+    for (std::size_t k = 0; k < keep; ++k)
+        placemarks.push_back(idx.cities[found[k]].placemark);
     return placemarks;
 }
 
 std::vector<Placemark> GeonamesGeocoder::nearest(GeoCoordinate location)
 {
-    if (!m_index) {
-        m_index = std::make_unique<Index>();
-        const int n = geonames_get_n_cities();
-        m_index->latitude.reserve(std::size_t(std::max(n, 0)));
-        m_index->longitude.reserve(std::size_t(std::max(n, 0)));
-        for (int i = 0; i < n; ++i) {
-            GeonamesCity* city = geonames_get_city(i);
-            m_index->latitude.push_back(city ? geonames_city_get_latitude(city) * kRadians : 1e9);
-            m_index->longitude.push_back(city ? geonames_city_get_longitude(city) * kRadians : 1e9);
-            if (city)
-                geonames_city_free(city);
-        }
-    }
     if (!std::isfinite(location.latitude) || !std::isfinite(location.longitude))
         return {};
+    const Index& idx = index();
     const double lat = location.latitude * kRadians, lon = location.longitude * kRadians;
     const double sinLat = std::sin(lat), cosLat = std::cos(lat);
     // The greatest cosine of the central angle is the nearest town.
     double best = -2.0;
-    int bestIndex = -1;
-    for (std::size_t i = 0; i < m_index->latitude.size(); ++i) {
-        const double c = sinLat * std::sin(m_index->latitude[i])
-            + cosLat * std::cos(m_index->latitude[i]) * std::cos(lon - m_index->longitude[i]);
-        if (c > best) {
-            best = c;
-            bestIndex = int(i);
+    const Index::City* nearest = nullptr;
+    for (const Index::City& c : idx.cities) {
+        if (!c.placemark.location)
+            continue;
+        const double cosine
+            = sinLat * std::sin(c.latitude) + cosLat * std::cos(c.latitude) * std::cos(lon - c.longitude);
+        if (cosine > best) {
+            best = cosine;
+            nearest = &c;
         }
     }
-    if (bestIndex < 0 || std::acos(std::clamp(best, -1.0, 1.0)) * kEarthRadiusKm > kNearestLimitKm)
+    if (!nearest || std::acos(std::clamp(best, -1.0, 1.0)) * kEarthRadiusKm > kNearestLimitKm)
         return {};
-    return {placemark(bestIndex)};
+    return {nearest->placemark};
 }
 
-void GeonamesGeocoder::answer(
-    const WorkItemHandle& item, GeocodeDone done, std::vector<Placemark> placemarks, bool error)
+void GeonamesGeocoder::answer(const WorkItemHandle& item, GeocodeDone done, std::vector<Placemark> placemarks)
 {
     QMetaObject::invokeMethod(
         &m_context,
-        [item, done = std::move(done), placemarks = std::move(placemarks), error] {
+        [item, done = std::move(done), placemarks = std::move(placemarks)] {
             if (!item->isCancelled())
-                done(placemarks, error);
+                done(placemarks, false);
         },
         Qt::QueuedConnection);
 }
@@ -130,20 +186,16 @@ WorkItemHandle GeonamesGeocoder::geocode(const QString& address, const QString& 
 {
     auto item = std::make_shared<WorkItem>();
     // The handle is read on the main thread only, where the answer arrives.
-    m_queue->async([this, item, address, done = std::move(done)]() mutable {
-        bool error = false;
-        auto placemarks = search(address, &error);
-        answer(item, std::move(done), std::move(placemarks), error);
-    });
+    m_queue->async(
+        [this, item, address, done = std::move(done)]() mutable { answer(item, std::move(done), search(address)); });
     return item;
 }
 
 WorkItemHandle GeonamesGeocoder::reverseGeocode(GeoCoordinate location, const QString& /*locale*/, GeocodeDone done)
 {
     auto item = std::make_shared<WorkItem>();
-    m_queue->async([this, item, location, done = std::move(done)]() mutable {
-        answer(item, std::move(done), nearest(location), false);
-    });
+    m_queue->async(
+        [this, item, location, done = std::move(done)]() mutable { answer(item, std::move(done), nearest(location)); });
     return item;
 }
 
