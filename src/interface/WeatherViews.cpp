@@ -101,41 +101,6 @@ QLabel* wrapped(const QString& text, int points, const QColor& colour, QWidget* 
     return label;
 }
 
-// The small spinning indicator of a running request.
-class Spinner final : public QWidget {
-public:
-    explicit Spinner(QWidget* parent)
-        : QWidget(parent)
-        , m_timer(new QTimer(this))
-    {
-        setFixedSize(14, 14);
-        setAccessibleName(QStringLiteral("Wird geladen"));
-        m_timer->setInterval(80);
-        connect(m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 30) % 360;
-            QWidget::update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent*) override { m_timer->start(); }
-    void hideEvent(QHideEvent*) override { m_timer->stop(); }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
-        p.setPen(QPen(kit::white(0.15), 2));
-        p.drawEllipse(r);
-        p.setPen(QPen(kit::accent(), 2, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(r, -m_angle * 16, 100 * 16);
-    }
-
-private:
-    QTimer* m_timer;
-    int m_angle = 0;
-};
-
 // A button of the page: its text on a soft rounded ground, dimmed while disabled.
 class PageButton final : public QPushButton {
 public:
@@ -339,7 +304,7 @@ WeatherPane::WeatherPane(WeatherStore& store, Desktop& desktop, QWidget* parent)
     m_locate = new PageButton(QStringLiteral("Aktuellen Standort verwenden"), 11, content);
     connect(m_locate, &QPushButton::clicked, this, [this] { m_store.useCurrentLocation(); });
     controls->addWidget(m_locate);
-    m_spinner = new Spinner(content);
+    m_spinner = new kit::Spinner(QStringLiteral("Wird geladen"), kit::accent(), content);
     controls->addWidget(m_spinner);
     controls->addStretch(1);
     m_disable = new PageButton(QStringLiteral("Ausschalten"), 11, content);

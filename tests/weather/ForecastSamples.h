@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Http.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -37,6 +39,15 @@ inline QByteArray forecastBody(const std::vector<SampleStep>& steps)
     }
     out += "]}}";
     return out;
+}
+
+// A header of a request, compared without regard to case.
+inline std::optional<QByteArray> requestHeader(const HttpRequest& request, const QByteArray& name)
+{
+    for (const auto& [key, value] : request.headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return std::nullopt;
 }
 
 inline QString isoTime(const QDateTime& t)

@@ -1,5 +1,6 @@
 #include "weather/WeatherHTTP.h"
 
+#include "ForecastSamples.h"
 #include "support/TestSupport.h"
 
 #include <QJsonDocument>
@@ -14,19 +15,13 @@
 namespace kestrum {
 namespace {
 
+using test::requestHeader;
+
 const QDateTime kNow = QDateTime(QDate(2026, 9, 20), QTime(1, 0), Qt::UTC);
 
 WeatherService service(const QString& version = {}, const QString& contact = {})
 {
     return WeatherService{QUrl(QStringLiteral("https://forecast.example")), version, contact};
-}
-
-std::optional<QByteArray> header(const HttpRequest& request, const QByteArray& name)
-{
-    for (const auto& [key, value] : request.headers)
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    return std::nullopt;
 }
 
 HttpResponse response(int status, HttpHeaders headers = {})
@@ -76,9 +71,9 @@ TEST(WeatherHTTPTest, TheRequestForAKey)
     EXPECT_EQ(r.url.query(), QStringLiteral("lat=52.52&lon=13.40"));
     EXPECT_EQ(r.timeoutMs, 20000);
     EXPECT_EQ(r.maxBodyBytes, 999999);
-    EXPECT_EQ(header(r, "Accept"), QByteArray("application/json"));
-    EXPECT_EQ(header(r, "User-Agent"), QByteArray("Kestrum/0.7.2"));
-    EXPECT_FALSE(header(r, "If-Modified-Since"));
+    EXPECT_EQ(requestHeader(r, "Accept"), QByteArray("application/json"));
+    EXPECT_EQ(requestHeader(r, "User-Agent"), QByteArray("Kestrum/0.7.2"));
+    EXPECT_FALSE(requestHeader(r, "If-Modified-Since"));
 
     // A local base keeps its port; the path and query stay.
     WeatherService local = service();
@@ -104,7 +99,7 @@ TEST(WeatherHTTPTest, UserAgentNamesVersionAndContact)
         SCOPED_TRACE(c.agent);
         const auto r = WeatherHTTP::request(
             1, 2, std::nullopt, service(QString::fromLatin1(c.version), QString::fromLatin1(c.contact)));
-        EXPECT_EQ(header(r, "User-Agent"), QByteArray(c.agent));
+        EXPECT_EQ(requestHeader(r, "User-Agent"), QByteArray(c.agent));
     }
 }
 
@@ -125,7 +120,8 @@ TEST(WeatherHTTPTest, IfModifiedSinceOnlyFromTheRecordOfTheSameKey)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(header(WeatherHTTP::request(52.52, 13.4, c.cache, service()), "If-Modified-Since"), c.expected);
+        EXPECT_EQ(
+            requestHeader(WeatherHTTP::request(52.52, 13.4, c.cache, service()), "If-Modified-Since"), c.expected);
     }
 }
 

@@ -11,6 +11,8 @@
 namespace kestrum {
 namespace {
 
+using test::requestHeader;
+
 const QString kAutomatic = QStringLiteral("weather.automatic");
 const QString kPlace = QStringLiteral("weather.place");
 const QString kRetryAfter = QStringLiteral("weather.met.retryAfter");
@@ -228,14 +230,6 @@ HttpResponse reply(int status, QByteArray body = {}, HttpHeaders headers = {})
     r.body = std::move(body);
     r.headers = std::move(headers);
     return r;
-}
-
-std::optional<QByteArray> requestHeader(const HttpRequest& request, const QByteArray& name)
-{
-    for (const auto& [key, value] : request.headers)
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    return std::nullopt;
 }
 
 struct WeatherFetchTest : WeatherStoreTest {

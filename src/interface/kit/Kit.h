@@ -16,6 +16,7 @@ class QLabel;
 class QSlider;
 class QVBoxLayout;
 class QButtonGroup;
+class QTimer;
 
 namespace kestrum::kit {
 
@@ -246,6 +247,24 @@ private:
     QSlider* m_slider;
     QLabel* m_value;
     std::function<QString(int)> m_text;
+};
+
+// A small turning arc while something runs; it turns only while shown.
+class Spinner : public QWidget {
+    Q_OBJECT
+
+public:
+    Spinner(const QString& accessibleName, const QColor& colour, QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QTimer* m_timer;
+    QColor m_colour;
+    int m_angle = 0;
 };
 
 // A scroll area without frame or horizontal bar, whose vertical bar is thin and quiet on the
