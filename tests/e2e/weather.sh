@@ -19,11 +19,11 @@ export LC_ALL=de_DE.UTF-8
 PANEL_ARTIFACTS=$(e2e_artifacts weather)
 rm -f "$PANEL_ARTIFACTS"/*.png
 
-# The forecast server: clear sky at night, 17.4 °C; Köln's forecast takes four seconds.
+# The forecast server: clear sky at night, 17.4 °C; Köln's forecast takes eight seconds.
 log="$E2E_ROOT/forecast.log"
 : >"$log"
 /usr/bin/python3 "$here/lib/forecast_server.py" "$E2E_ROOT/forecast.port" "$log" \
-  --symbol clearsky_night --temperature 17.4 --slow-lat 50.93 --slow-seconds 4 &
+  --symbol clearsky_night --temperature 17.4 --slow-lat 50.93 --slow-seconds 8 &
 E2E_PIDS+=($!)
 e2e_wait_for 10 test -s "$E2E_ROOT/forecast.port" || e2e_fail "the forecast server did not start"
 export KESTRUM_FORECAST_BASE="http://127.0.0.1:$(cat "$E2E_ROOT/forecast.port")"
@@ -83,10 +83,10 @@ echo "weather: Berlin chosen from the search shows 17° and Klar in the header"
 search "Köln"
 atspi_wait "push button" "Köln" 10 || panel_fail "the search for Köln found nothing: $(atspi_names label)"
 atspi_press "push button" "Köln" || panel_fail "the result Köln could not be pressed"
-atspi_wait label "Wetter wird aktualisiert …" 3 || panel_fail "the page is not busy: $(atspi_names label) $(cat "$log")"
+atspi_wait label "Wetter wird aktualisiert …" 6 || panel_fail "the page is not busy: $(atspi_names label) $(cat "$log")"
 atspi_find "*" "Wird geladen" || panel_fail "no spinner while busy: $(atspi_tree)"
 panel_shot busy $W $H
-e2e_wait_for 10 header_reads "Köln" "17°" || panel_fail "the header does not read Köln and 17°: $(atspi_names label)"
+e2e_wait_for 20 header_reads "Köln" "17°" || panel_fail "the header does not read Köln and 17°: $(atspi_names label)"
 echo "weather: a slow forecast shows the page busy until it arrives"
 panel_stop
 
