@@ -126,7 +126,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(kit::white(fill));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-        p.setPen(isEnabled() ? kit::white(0.9) : kit::white(0.35));
+        p.setPen(isEnabled() ? kit::accent() : kit::white(0.35)); // the page is tinted with the accent
         p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
     }
