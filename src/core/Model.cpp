@@ -72,7 +72,7 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
     m_menuApps = std::make_unique<MenuBarApps>(m_defaults, m_platform.queues);
     m_trackToastSettings = std::make_unique<TrackToastSettings>(m_defaults);
     m_onboarding = std::make_unique<OnboardingState>(m_defaults);
-    m_weather = std::make_unique<WeatherStore>(m_defaults, m_platform.location, m_platform.scheduler, startServices);
+    m_weather = std::make_unique<WeatherStore>(m_defaults, m_platform, startServices);
     pasteCount = m_clipboard->changeCount();
     m_productivity = std::make_unique<Productivity>(m_defaults, m_platform.clock);
     m_preferences = std::make_unique<Preferences>(m_defaults);

@@ -15,6 +15,7 @@
 #include "interface/SettingsPane.h"
 #include "interface/ShelfPage.h"
 #include "interface/StatusRow.h"
+#include "interface/WeatherViews.h"
 #include "interface/WorkspacesPage.h"
 #include "interface/kit/Kit.h"
 #include "platform/Workspace.h"
@@ -248,6 +249,8 @@ QWidget* RootView::buildPage(Page page, QWidget* parent)
     case Page::settings:
         return stacked(
             new SettingsPane(m_model, m_model.preferences(), m_model.permissions(), m_model.productivity()), {}, 0);
+    case Page::weather:
+        return stacked(new WeatherPane(m_model.weather(), m_model.platform().desktop), {}, 0);
     case Page::onboarding:
         return new QWidget(parent);
     default:

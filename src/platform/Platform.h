@@ -10,6 +10,7 @@
 #include "platform/Desktop.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileIndex.h"
+#include "platform/Geocoder.h"
 #include "platform/Http.h"
 #include "platform/Location.h"
 #include "platform/LoginItems.h"
@@ -56,6 +57,7 @@ struct Platform {
     Processes& processes;
     Players& players;
     Http& http;
+    Geocoder& geocoder;
 };
 
 } // namespace kestrum

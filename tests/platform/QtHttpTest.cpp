@@ -69,6 +69,8 @@ TEST_F(QtHttpTest, A200CarriesStatusHeadersAndBody)
     EXPECT_EQ(server.header(0, "User-Agent"), QByteArray("Kestrum/test"));
     EXPECT_EQ(server.header(0, "Accept"), QByteArray("application/json"));
     EXPECT_EQ(server.header(0, "If-Modified-Since"), QByteArray("Sat, 19 Sep 2026 23:00:00 GMT"));
+    EXPECT_FALSE(server.header(0, "Cache-Control")) << "the service's caches may answer";
+    EXPECT_FALSE(server.header(0, "Pragma"));
 }
 
 TEST_F(QtHttpTest, ErrorStatusesAreResponses)

@@ -15,6 +15,7 @@
 #include <QSlider>
 #include <QStyleFactory>
 #include <QTextLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kestrum::kit {
@@ -836,17 +837,58 @@ void SliderRow::showValue(int value)
 
 // --- LazyList
 
+// --- Spinner
+
+Spinner::Spinner(const QString& accessibleName, const QColor& colour, QWidget* parent)
+    : QWidget(parent)
+    , m_timer(new QTimer(this))
+    , m_colour(colour)
+{
+    setFixedSize(14, 14);
+    setAccessibleName(accessibleName);
+    m_timer->setInterval(80);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        m_angle = (m_angle + 30) % 360;
+        update();
+    });
+}
+
+void Spinner::showEvent(QShowEvent*)
+{
+    m_timer->start();
+}
+
+void Spinner::hideEvent(QHideEvent*)
+{
+    m_timer->stop();
+}
+
+void Spinner::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(m_colour, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(2, 2, 10, 10), -m_angle * 16, 270 * 16);
+}
+
+// --- Quiet scroll area
+
+void makeQuietScrollArea(QScrollArea* area)
+{
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A thin, quiet bar on the dark ground.
+    styleScrollBar(area->verticalScrollBar());
+    area->viewport()->setAutoFillBackground(false);
+}
+
 LazyList::LazyList(QWidget* parent, int spacing)
     : QScrollArea(parent)
     , m_body(new QWidget)
     , m_rows(new QVBoxLayout(m_body))
 {
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A thin, quiet bar on the dark ground.
-    styleScrollBar(verticalScrollBar());
-    viewport()->setAutoFillBackground(false);
+    makeQuietScrollArea(this);
     m_body->setAutoFillBackground(false);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(spacing);

@@ -18,6 +18,7 @@ class QScrollBar;
 class QSlider;
 class QVBoxLayout;
 class QButtonGroup;
+class QTimer;
 
 namespace kestrum::kit {
 
@@ -291,6 +292,28 @@ private:
     QLabel* m_title;
     std::function<QString(int)> m_text;
 };
+
+// A small turning arc while something runs; it turns only while shown.
+class Spinner : public QWidget {
+    Q_OBJECT
+
+public:
+    Spinner(const QString& accessibleName, const QColor& colour, QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QTimer* m_timer;
+    QColor m_colour;
+    int m_angle = 0;
+};
+
+// A scroll area without frame or horizontal bar, whose vertical bar is thin and quiet on the
+// dark ground and whose viewport lets the ground show.
+void makeQuietScrollArea(QScrollArea* area);
 
 // A vertical list that builds its rows in batches while it is scrolled, so a list of thousands
 // costs only the rows that were seen.

@@ -7,6 +7,7 @@
 #include "platform/linux/DBusPlayerAutomation.h"
 #include "platform/linux/DesktopSettingsLinks.h"
 #include "platform/linux/GeoClueLocation.h"
+#include "platform/linux/GeonamesGeocoder.h"
 #include "platform/linux/KdeConnectSharing.h"
 #include "platform/linux/LinuxDefaults.h"
 #include "platform/linux/LinuxDesktop.h"
@@ -51,13 +52,14 @@ struct LinuxPlatform {
     LinuxProcesses processes;
     MprisPlayers players;
     QtHttp http;
+    GeonamesGeocoder geocoder{queues};
 
     // The open panels are widgets, which this library does not link: the caller brings them.
     Platform platform(FileDialogs& fileDialogs)
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
             loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex,
-            applications, automation, settingsLinks, processes, players, http};
+            applications, automation, settingsLinks, processes, players, http, geocoder};
     }
 };
 

@@ -120,7 +120,8 @@ std::shared_ptr<HttpTask> QtHttp::send(const HttpRequest& request, std::function
     QNetworkRequest r(request.url);
     for (const auto& [name, value] : request.headers)
         r.setRawHeader(name, value);
-    r.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // The manager has no cache, so every request goes to the network. AlwaysNetwork would also
+    // send "Cache-Control: no-cache" and make the service's own caches revalidate each request.
     r.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     r.setTransferTimeout(request.timeoutMs);
     QNetworkReply* reply = m_manager.get(r);

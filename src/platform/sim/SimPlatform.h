@@ -11,6 +11,7 @@
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimFileDialogs.h"
 #include "platform/sim/SimFileIndex.h"
+#include "platform/sim/SimGeocoder.h"
 #include "platform/sim/SimHttp.h"
 #include "platform/sim/SimLocation.h"
 #include "platform/sim/SimLoginItems.h"
@@ -53,12 +54,13 @@ struct SimPlatform {
     SimProcesses processes;
     SimPlayers players;
     SimHttp http;
+    SimGeocoder geocoder;
 
     Platform platform()
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
             loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex,
-            applications, automation, settingsLinks, processes, players, http};
+            applications, automation, settingsLinks, processes, players, http, geocoder};
     }
 };
 

@@ -16,6 +16,7 @@
 #   atspi_names ROLE                 prints the names of all showing elements of ROLE in document order
 #   atspi_click ROLE NAME            clicks the middle of the first showing element named exactly
 #                                    NAME with the pointer, as a user does (gives it the keyboard)
+#   atspi_description ROLE NAME      prints the first match's accessible description (its help text)
 #
 # ROLE is an AT-SPI role name: "push button", "label", "page tab", "check box", "menu item",
 # "filler"... ROLE and NAME are shell patterns ("*" for any); an exact name matches itself. Tabs
@@ -85,3 +86,4 @@ atspi_click() {
   local -a e=($extents)
   xdotool mousemove $((e[0] + e[2] / 2)) $((e[1] + e[3] / 2)) click 1
 }
+atspi_description() { atspi_run description "$1" "$2"; }
