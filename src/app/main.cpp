@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/CoverPanel.h"
 #include "app/NotchPanel.h"
 #include "app/QtFileDialogs.h"
 #include "app/TrayStatusItems.h"
@@ -150,13 +151,14 @@ struct LinuxWindowing {
 
     Windowing windowing()
     {
-        return Windowing{screens, pointer, workspace, hotKeys, keyMonitor, statusItems, [this](Model& model) {
-                             auto panel = std::make_unique<NotchPanel>(model, &workspace);
-                             // A warp onto the notch sends no raw motion; the crossing tells the pointer.
-                             QObject::connect(
-                                 panel.get(), &NotchPanel::pointerCrossed, &pointer, [this] { pointer.invalidate(); });
-                             return panel;
-                         }};
+        return Windowing{screens, pointer, workspace, hotKeys, keyMonitor, statusItems,
+            [this](Model& model) {
+                auto panel = std::make_unique<NotchPanel>(model, &workspace);
+                // A warp onto the notch sends no raw motion; the crossing tells the pointer.
+                QObject::connect(panel.get(), &NotchPanel::pointerCrossed, &pointer, [this] { pointer.invalidate(); });
+                return panel;
+            },
+            [] { return std::make_unique<CoverPanel>(); }};
     }
 };
 

@@ -269,6 +269,10 @@ public:
 
     // Media (defined with the media subsystem).
     void refreshMedia();
+    // One transport command to the current player: "playpause", "next track" or "previous track".
+    void mediaAction(const QString& action);
+    // Moves the current track to a position in seconds, showing it at once.
+    void seek(double seconds);
 
     // Hardware status (defined with the hardware readings).
     void refreshHardware();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/MediaSnapshot.h"
 #include "platform/SerialQueue.h"
 
 #include <QImage>
@@ -23,14 +24,23 @@ public:
     const QImage& image() const { return m_image; }
     bool hasImage() const { return !m_image.isNull(); }
 
+    // Track key (app ":" trackID) of the track whose cover is shown or being loaded; empty
+    // without a track.
+    const QString& key() const { return m_key; }
+
     // No track any more: the cover goes at once.
     void clear();
+    // Rekeys the store to the reading's track: another track drops the cover at once.
+    void update(const std::optional<MediaSnapshot>& snapshot);
+    // A load result for a track key; a result for a track that is no longer current is dropped.
+    void finish(const QImage& image, const QString& identity);
 
 Q_SIGNALS:
     void imageChanged();
 
 private:
     QImage m_image;
+    QString m_key;
     std::unique_ptr<SerialQueue> m_queue;
 };
 

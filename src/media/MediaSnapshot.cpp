@@ -17,4 +17,11 @@ double MediaSnapshot::elapsed(const QDateTime& date) const
     return std::clamp(p, 0.0, duration);
 }
 
+QString MediaMath::timestamp(double seconds)
+{
+    const double s = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 86400000.0) : 0.0;
+    const auto n = qint64(s);
+    return QString::number(n / 60) + QLatin1Char(':') + QStringLiteral("%1").arg(n % 60, 2, 10, QLatin1Char('0'));
+}
+
 } // namespace kestrum

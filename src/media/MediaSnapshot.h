@@ -27,4 +27,12 @@ struct MediaSnapshot {
     bool operator==(const MediaSnapshot&) const = default;
 };
 
+namespace MediaMath {
+
+// A position as minutes and seconds ("2:05"), without an hour field; a non-finite or negative
+// value reads as 0, anything beyond 86,400,000 s as that.
+QString timestamp(double seconds);
+
+} // namespace MediaMath
+
 } // namespace kestrum

@@ -152,6 +152,7 @@ public:
     LoggingHotKeys loggedHotKeys{hotKeys, teardownLog};
     LoggingKeyMonitor loggedKeys{keyMonitor, teardownLog};
     SimPanelWindow* panel = nullptr;
+    SimWingWindow* wing = nullptr;
     std::unique_ptr<AppDelegate> delegate;
 
     void SetUp() override
@@ -167,6 +168,7 @@ public:
     {
         delegate.reset();
         panel = nullptr;
+        wing = nullptr;
         suite->clear();
     }
 
@@ -174,11 +176,17 @@ public:
     AppDelegate& create()
     {
         if (!delegate) {
-            Windowing windowing{screens, pointer, workspace, loggedHotKeys, loggedKeys, statusItems, [this](Model&) {
-                                    auto window = std::make_unique<SimPanelWindow>();
-                                    panel = window.get();
-                                    return std::unique_ptr<PanelWindow>(std::move(window));
-                                }};
+            Windowing windowing{screens, pointer, workspace, loggedHotKeys, loggedKeys, statusItems,
+                [this](Model&) {
+                    auto window = std::make_unique<SimPanelWindow>();
+                    panel = window.get();
+                    return std::unique_ptr<PanelWindow>(std::move(window));
+                },
+                [this] {
+                    auto window = std::make_unique<SimWingWindow>();
+                    wing = window.get();
+                    return std::unique_ptr<WingWindow>(std::move(window));
+                }};
             delegate = std::make_unique<AppDelegate>(sim.platform(), std::move(windowing), suite, board,
                 folder.filePath(QStringLiteral("clipboard.sqlite")));
         }
