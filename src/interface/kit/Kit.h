@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QComboBox>
 #include <QFont>
 #include <QFrame>
 #include <QLocale>
@@ -202,6 +203,19 @@ class Switch : public QAbstractButton {
 
 public:
     explicit Switch(const QString& label, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A choice of one of a few values, shown as the chosen one's text on a rounded ground with a
+// small up-and-down chevron; a click lists the choices.
+class Picker : public QComboBox {
+    Q_OBJECT
+
+public:
+    explicit Picker(QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
 protected:

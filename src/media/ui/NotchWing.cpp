@@ -60,7 +60,8 @@ void NotchWing::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     const QSizeF size = QSizeF(this->size());
-    p.fillPath(shape(size), Qt::black);
+    // The ground of the notch panel, so the wing and the closed notch read as one shape.
+    p.fillPath(shape(size), kit::panelGround());
 
     const double h = size.height();
     const double origin = size.width() - m_fullWidth;

@@ -32,7 +32,7 @@ TrackToastSettingsView::TrackToastSettingsView(
     , m_preview(std::move(preview))
     , m_hasArtwork(hasArtwork)
     , m_toggle(new kit::Switch(kToggleText, this))
-    , m_picker(new QComboBox(this))
+    , m_picker(new kit::Picker(this))
     , m_test(new kit::Capsule(QStringLiteral("Einblendung mit aktuellem Song testen"), this))
     , m_explanation(kit::plainLabel(kExplanation, 10, QFont::Normal, kit::grey(), this))
 {
@@ -54,8 +54,6 @@ TrackToastSettingsView::TrackToastSettingsView(
     auto* pickerLabel = kit::plainLabel(QStringLiteral("Einblenden für"), 11, QFont::Normal, Qt::white, this);
     pickerRow->addWidget(pickerLabel, 1);
     m_picker->setAccessibleName(QStringLiteral("Einblenden für"));
-    m_picker->setFont(kit::font(11));
-    m_picker->setFocusPolicy(Qt::NoFocus);
     for (double seconds : TrackToastSettings::kDurations)
         m_picker->addItem(durationText(seconds), seconds);
     pickerRow->addWidget(m_picker);
