@@ -6,12 +6,12 @@
 #include "platform/linux/Xcb.h"
 
 #include <QEasingCurve>
-#include <QPropertyAnimation>
 #include <QRegion>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kestrum {
 
@@ -45,6 +45,9 @@ CoverPanel::CoverPanel()
     if (m_composited)
         setAttribute(Qt::WA_TranslucentBackground);
     kit::applyDarkStyle(this);
+    m_stepper.setTimerType(Qt::PreciseTimer);
+    m_stepper.setInterval(kStepMs);
+    connect(&m_stepper, &QTimer::timeout, this, &CoverPanel::step);
 }
 
 CoverPanel::~CoverPanel()
@@ -60,11 +63,8 @@ QRectF CoverPanel::frame() const
 void CoverPanel::stopAnimation()
 {
     ++m_serial;
-    if (m_animation) {
-        m_animation->disconnect(this);
-        m_animation->stop();
-    }
-    m_animation = nullptr;
+    m_stepper.stop();
+    m_finish = nullptr;
 }
 
 void CoverPanel::setFrame(const QRectF& frame)
@@ -83,10 +83,7 @@ void CoverPanel::animateFrame(const QRectF& target, double seconds, WingCurve cu
     const QRect end = ScreenSpace::current().toQt(target).toAlignedRect();
     const quint64 serial = m_serial;
     const auto finish = [this, serial, completion = std::move(completion)] {
-        if (serial != m_serial)
-            return;
-        m_animation = nullptr;
-        if (completion)
+        if (serial == m_serial && completion)
             completion();
     };
     const int ms = int(std::lround(seconds * 1000.0));
@@ -96,15 +93,30 @@ void CoverPanel::animateFrame(const QRectF& target, double seconds, WingCurve cu
         QTimer::singleShot(0, this, finish);
         return;
     }
-    auto* animation = new QPropertyAnimation(this, "geometry", this);
-    animation->setDuration(ms);
-    animation->setEasingCurve(curveOf(curve));
-    animation->setStartValue(geometry());
-    animation->setEndValue(end);
-    connect(animation, &QPropertyAnimation::valueChanged, this, &CoverPanel::frameStepped);
-    connect(animation, &QPropertyAnimation::finished, this, finish);
-    m_animation = animation;
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    // Stepped by a precise timer of its own, so the steps keep a fixed 16 ms whatever other
+    // animations of the program do.
+    m_from = geometry();
+    m_to = end;
+    m_curve = curveOf(curve);
+    m_duration = ms;
+    m_finish = finish;
+    m_clock.start();
+    m_stepper.start();
+}
+
+void CoverPanel::step()
+{
+    const double t = std::min(1.0, double(m_clock.elapsed()) / double(std::max(1, m_duration)));
+    const double v = m_curve.valueForProgress(t);
+    const auto mix = [v](int a, int b) { return int(std::lround(a + (b - a) * v)); };
+    setGeometry(QRect(QPoint(mix(m_from.left(), m_to.left()), mix(m_from.top(), m_to.top())),
+        QSize(mix(m_from.width(), m_to.width()), mix(m_from.height(), m_to.height()))));
+    Q_EMIT frameStepped();
+    if (t < 1.0)
+        return;
+    m_stepper.stop();
+    if (auto finish = std::exchange(m_finish, nullptr))
+        finish();
 }
 
 void CoverPanel::orderFront()

@@ -2,10 +2,11 @@
 
 #include "platform/WingWindow.h"
 
-#include <QPointer>
 #include <QWidget>
 
-#include <QPropertyAnimation>
+#include <QEasingCurve>
+#include <QElapsedTimer>
+#include <QTimer>
 
 namespace kestrum {
 
@@ -29,7 +30,7 @@ public:
     void setContent(const WingContent& content) override;
 
     NotchWing* wing() const { return m_wing; }
-    bool animating() const { return m_animation != nullptr; }
+    bool animating() const { return m_stepper.isActive(); }
     // The frame the running animation goes to, or the current one.
     QRectF targetFrame() const { return m_target; }
 
@@ -41,6 +42,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // One step of a frame animation: 62.5 steps a second, a little more than a 60 Hz display shows.
+    static constexpr int kStepMs = 16;
+
+    void step();
     void stopAnimation();
     void updateMask();
 
@@ -52,7 +57,13 @@ private:
     bool m_composited = false;
     // Counts animations, so a posted completion of one that was stopped does nothing.
     quint64 m_serial = 0;
-    QPointer<QPropertyAnimation> m_animation;
+    QTimer m_stepper;
+    QElapsedTimer m_clock;
+    QRect m_from;
+    QRect m_to;
+    QEasingCurve m_curve;
+    int m_duration = 0;
+    std::function<void()> m_finish;
 };
 
 } // namespace kestrum

@@ -44,6 +44,7 @@ NotchWing::NotchWing(QWidget* parent)
 void NotchWing::setContent(const WingContent& content)
 {
     m_content = content;
+    m_face = QPixmap();
     setAccessibleName(content.title);
     setAccessibleDescription(wing::showsSubtitle(content.height, content.subtitle) ? content.subtitle : QString());
     update();
@@ -51,6 +52,8 @@ void NotchWing::setContent(const WingContent& content)
 
 void NotchWing::setFullWidth(double width)
 {
+    if (width != m_fullWidth)
+        m_face = QPixmap();
     m_fullWidth = width;
     update();
 }
@@ -58,14 +61,29 @@ void NotchWing::setFullWidth(double width)
 void NotchWing::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const QSizeF size = QSizeF(this->size());
     // The ground of the notch panel, so the wing and the closed notch read as one shape.
     p.fillPath(shape(size), kit::panelGround());
+    // The content is drawn once per content and width; every step of a growing or shrinking
+    // window only places it again.
+    const qreal ratio = devicePixelRatioF();
+    const QSize face = QSizeF(m_fullWidth, size.height()).toSize();
+    if (m_face.isNull() || m_face.size() != face * ratio || m_face.devicePixelRatio() != ratio) {
+        m_face = QPixmap(face * ratio);
+        m_face.setDevicePixelRatio(ratio);
+        m_face.fill(Qt::transparent);
+        QPainter f(&m_face);
+        paintContent(f, QSizeF(face));
+    }
+    p.drawPixmap(QPointF(size.width() - m_fullWidth, 0), m_face);
+}
 
+void NotchWing::paintContent(QPainter& p, const QSizeF& size) const
+{
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     const double h = size.height();
-    const double origin = size.width() - m_fullWidth;
-    double x = origin + kLeading;
+    double x = kLeading;
     const double right = size.width() - kTrailing;
     if (!m_content.image.isNull()) {
         const double side = wing::thumbnailSide(h);

@@ -3,7 +3,10 @@
 #include "platform/WingWindow.h"
 
 #include <QPainterPath>
+#include <QPixmap>
 #include <QWidget>
+
+class QPainter;
 
 namespace kestrum {
 
@@ -28,8 +31,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintContent(QPainter& painter, const QSizeF& size) const;
+
     WingContent m_content;
     double m_fullWidth = 230.0;
+    QPixmap m_face;
 };
 
 } // namespace kestrum
