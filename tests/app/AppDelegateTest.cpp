@@ -1181,6 +1181,38 @@ TEST_F(AppDelegateTest, CaptureVisibilityHidesAndShowsThePanel)
     EXPECT_EQ(panel->log.last(), QStringLiteral("front"));
 }
 
+// The wing beside the notch
+
+TEST_F(AppDelegateTest, TheWingIsMadeAtLaunchPreviewedAndHiddenByACaptureAndTheTeardown)
+{
+    launchCompleted();
+    ASSERT_NE(delegate->trackToast(), nullptr);
+    ASSERT_NE(wing, nullptr);
+    screens.setScreens({plainScreen(kScreen)}, 0);
+    MediaSnapshot song;
+    song.title = QStringLiteral("Nachtfahrt");
+    song.app = QStringLiteral("Spotify");
+    song.trackID = QStringLiteral("a");
+    song.playing = true;
+    model().setMedia(song);
+    model().show(Page::home);
+
+    model().previewTrackToast();
+    EXPECT_FALSE(model().expanded()) << "the panel collapses for the test wing";
+    EXPECT_TRUE(wing->isVisible());
+    EXPECT_EQ(wing->content.title, QStringLiteral("Nachtfahrt"));
+
+    model().captureVisibility(true);
+    EXPECT_FALSE(wing->isVisible());
+    model().captureVisibility(false);
+    EXPECT_FALSE(wing->isVisible()) << "the end of a capture brings back only the panel";
+
+    model().previewTrackToast();
+    ASSERT_TRUE(wing->isVisible());
+    delegate->applicationWillTerminate();
+    EXPECT_FALSE(wing->isVisible());
+}
+
 TEST_F(AppDelegateTest, ThePollSlowsDownWhileNothingCanHappenAndSpeedsUpOnMotion)
 {
     launchCompleted();
