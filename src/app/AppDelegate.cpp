@@ -161,8 +161,8 @@ void AppDelegate::applicationDidFinishLaunching()
     };
     model.menuApps().setStarted(true);
     model.menuApps().configure();
-    m_trackToast
-        = std::make_unique<TrackToast>(model, m_windowing.screens, m_windowing.workspace, m_windowing.makeWing());
+    m_trackToast = std::make_unique<TrackToast>(
+        model, m_windowing.screens, m_windowing.workspace, m_windowing.sleep, m_windowing.makeWing());
     model.previewTrackToast = [self] {
         if (self && self->m_trackToast)
             self->m_trackToast->preview();

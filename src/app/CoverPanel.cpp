@@ -36,7 +36,8 @@ CoverPanel::CoverPanel()
     , m_wing(new NotchWing(this))
 {
     setObjectName(QStringLiteral("CoverPanel"));
-    setWindowTitle(QStringLiteral("Kestrum"));
+    // Named apart from the panel, so whatever looks for the panel by its name never finds the wing.
+    setWindowTitle(QStringLiteral("Kestrum Einblendung"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11NetWmWindowTypeNotification);
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -7,6 +7,7 @@
 #include "media/TrackToastSettings.h"
 #include "menubar/MenuBarApps.h"
 #include "platform/Screens.h"
+#include "platform/SystemSleep.h"
 #include "platform/Workspace.h"
 
 #include <QPointer>
@@ -29,8 +30,8 @@ bool showsSubtitle(double height, const QString& subtitle)
 
 } // namespace wing
 
-TrackToast::TrackToast(
-    Model& model, Screens& screens, Workspace& workspace, std::unique_ptr<WingWindow> window, QObject* parent)
+TrackToast::TrackToast(Model& model, Screens& screens, Workspace& workspace, SystemSleep& sleep,
+    std::unique_ptr<WingWindow> window, QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_screens(screens)
@@ -68,6 +69,7 @@ TrackToast::TrackToast(
     MenuBarApps& menuApps = m_model.menuApps();
     hideWhen(&menuApps, &MenuBarApps::enabledChanged, [&menuApps] { return !menuApps.enabled(); });
     connect(&m_screens, &Screens::changed, this, &TrackToast::hide);
+    connect(&sleep, &SystemSleep::willSleep, this, &TrackToast::hide);
 }
 
 TrackToast::~TrackToast()

@@ -17,6 +17,7 @@ namespace kestrum {
 
 class Model;
 class Screens;
+class SystemSleep;
 class Workspace;
 
 // How the wing lays out its content; pure, for the tables.
@@ -40,8 +41,8 @@ class TrackToast : public QObject {
     Q_OBJECT
 
 public:
-    TrackToast(Model& model, Screens& screens, Workspace& workspace, std::unique_ptr<WingWindow> window,
-        QObject* parent = nullptr);
+    TrackToast(Model& model, Screens& screens, Workspace& workspace, SystemSleep& sleep,
+        std::unique_ptr<WingWindow> window, QObject* parent = nullptr);
     ~TrackToast() override;
 
     // Removes the wing at once.

@@ -148,6 +148,7 @@ public:
     SimHotKeys hotKeys;
     SimKeyMonitor keyMonitor;
     SimStatusItems statusItems;
+    SystemSleep sleep;
     QStringList teardownLog;
     LoggingHotKeys loggedHotKeys{hotKeys, teardownLog};
     LoggingKeyMonitor loggedKeys{keyMonitor, teardownLog};
@@ -176,7 +177,7 @@ public:
     AppDelegate& create()
     {
         if (!delegate) {
-            Windowing windowing{screens, pointer, workspace, loggedHotKeys, loggedKeys, statusItems,
+            Windowing windowing{screens, pointer, workspace, loggedHotKeys, loggedKeys, statusItems, sleep,
                 [this](Model&) {
                     auto window = std::make_unique<SimPanelWindow>();
                     panel = window.get();

@@ -7,6 +7,7 @@
 #include "media/TrackToast.h"
 #include "media/TrackToastSettings.h"
 #include "menubar/MenuBarApps.h"
+#include "platform/SystemSleep.h"
 #include "platform/sim/SimScreens.h"
 #include "platform/sim/SimWindowing.h"
 
@@ -47,6 +48,7 @@ struct TrackToastTest : ::testing::Test {
     std::unique_ptr<Model> model = fixture.make();
     SimScreens screens;
     SimWorkspace workspace;
+    SystemSleep sleep;
     SimWingWindow* window = nullptr;
     std::unique_ptr<TrackToast> toast;
     int closes = 0;
@@ -60,7 +62,7 @@ struct TrackToastTest : ::testing::Test {
     {
         auto w = std::make_unique<SimWingWindow>();
         window = w.get();
-        toast = std::make_unique<TrackToast>(*model, screens, workspace, std::move(w));
+        toast = std::make_unique<TrackToast>(*model, screens, workspace, sleep, std::move(w));
         settle();
         return *toast;
     }
@@ -157,6 +159,7 @@ TEST_F(TrackToastTest, WhatHidesTheSongWingAtOnce)
         {"the panel opens", [](TrackToastTest& t) { t.model->setExpanded(true); }, true},
         {"the wing is switched off", [](TrackToastTest& t) { t.model->trackToastSettings().setEnabled(false); }, true},
         {"the menu bar apps are switched off", [](TrackToastTest& t) { t.model->menuApps().setEnabled(false); }, true},
+        {"the system goes to sleep", [](TrackToastTest& t) { Q_EMIT t.sleep.willSleep(); }, true},
         {"the displays change",
             [](TrackToastTest& t) { t.screens.setScreens({plainScreen(QRectF(0, 0, 800, 600))}, 0); }, true},
     };
