@@ -119,6 +119,37 @@ TEST_F(MediaScreenshots, MusicCardPlayingWithACover)
     save(*card, "music-card.png");
 }
 
+TEST_F(MediaScreenshots, MusicCardSwitchedOffAndWithoutPlayer)
+{
+    const std::tuple<const char*, bool, const char*> cases[] = {
+        {"off", false, "music-card-off.png"},
+        {"no player", true, "music-card-no-player.png"},
+    };
+    for (const auto& [what, enabled, file] : cases) {
+        SCOPED_TRACE(what);
+        model->setMediaEnabled(enabled);
+        model->setMedia(std::nullopt);
+        model->setMediaApp(QString());
+        model->setPlaying(false);
+        if (enabled) {
+            model->setSong(QStringLiteral("Keine Wiedergabe"));
+            model->setArtist(QStringLiteral("Apple Music oder Spotify starten"));
+        }
+        model->artwork().update(std::nullopt);
+        // On the panel's ground, as the home page shows it.
+        QWidget ground;
+        kit::applyDarkStyle(&ground);
+        ground.setAutoFillBackground(true);
+        auto* card = new MusicCard(*model, &ground);
+        card->setGeometry(12, 12, 295, 164);
+        ground.resize(319, 188);
+        ground.show();
+        EXPECT_EQ(card->artwork()->accessibleName(), QStringLiteral("Kein Songcover verfügbar"));
+        EXPECT_EQ(card->elapsedLabel()->text(), QStringLiteral("–:––"));
+        save(ground, file);
+    }
+}
+
 TEST_F(MediaScreenshots, MiniViewWithTheCover)
 {
     model->productivity().setMini(true);
