@@ -4,6 +4,7 @@
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
 #include "menubar/MenuBarApps.h"
+#include "menubar/ui/ExtraMenu.h"
 #include "productivity/Productivity.h"
 #include "setup/LoginItemStore.h"
 #include "setup/OnboardingState.h"
@@ -158,6 +159,10 @@ void AppDelegate::applicationDidFinishLaunching()
         if (self)
             self->collapse();
     };
+    model.menuApps().extras().presentMenu = [](const MenuExtraMenuItem& menu, std::function<void(int)> chosen) {
+        presentExtraMenu(menu, std::move(chosen));
+    };
+    model.menuApps().setStatusItems(&m_windowing.statusItems);
     model.menuApps().setStarted(true);
     model.menuApps().configure();
     // The song wing arrives with the media subsystem; until then there is nothing to preview.

@@ -12,6 +12,7 @@
 #include "platform/FileIndex.h"
 #include "platform/Location.h"
 #include "platform/LoginItems.h"
+#include "platform/MenuExtras.h"
 #include "platform/Pasteboard.h"
 #include "platform/PowerSources.h"
 #include "platform/Scheduler.h"
@@ -46,6 +47,7 @@ struct Platform {
     Sharing& sharing;
     FileIndex& fileIndex;
     Applications& applications;
+    MenuExtras& menuExtras;
 };
 
 } // namespace kestrum

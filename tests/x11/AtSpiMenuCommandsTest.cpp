@@ -45,7 +45,7 @@ protected:
         model = std::make_unique<Model>(
             Platform{p.defaults, clock, p.scheduler, p.queues, p.pasteboards, p.instance, accessibility,
                 p.screenCapture, p.sounds, p.loginItems, p.location, p.desktop, p.appCatalog, p.power, p.audio,
-                p.cameras, p.fileDialogs, p.sharing, p.fileIndex, p.applications},
+                p.cameras, p.fileDialogs, p.sharing, p.fileIndex, p.applications, p.menuExtras},
             suite, false, std::make_shared<SimPasteboard>(QStringLiteral("atspi")), QString());
     }
 

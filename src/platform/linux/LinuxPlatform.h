@@ -12,6 +12,7 @@
 #include "platform/linux/PlocateFileIndex.h"
 #include "platform/linux/ProcCameras.h"
 #include "platform/linux/PulseAudioDevices.h"
+#include "platform/linux/SniMenuExtras.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/UPowerSources.h"
 #include "platform/linux/X11Applications.h"
@@ -41,12 +42,13 @@ struct LinuxPlatform {
     KdeConnectSharing sharing;
     PlocateFileIndex fileIndex;
     X11Applications applications;
+    SniMenuExtras menuExtras;
 
     // The open panels are widgets, which this library does not link: the caller brings them.
     Platform platform(FileDialogs& fileDialogs)
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex, applications};
+            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex, applications, menuExtras};
     }
 };
 

@@ -13,6 +13,7 @@
 #include "platform/sim/SimFileIndex.h"
 #include "platform/sim/SimLocation.h"
 #include "platform/sim/SimLoginItems.h"
+#include "platform/sim/SimMenuExtras.h"
 #include "platform/sim/SimPasteboard.h"
 #include "platform/sim/SimPowerSources.h"
 #include "platform/sim/SimSharing.h"
@@ -45,11 +46,12 @@ struct SimPlatform {
     SimSharing sharing;
     SimFileIndex fileIndex;
     SimApplications applications;
+    SimMenuExtras menuExtras;
 
     Platform platform()
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex, applications};
+            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex, applications, menuExtras};
     }
 };
 
