@@ -410,21 +410,21 @@ QList<MenuExtraApp> SniMenuExtras::runningApplications()
 
 std::optional<QString> SniMenuExtras::unreadPhrase(const QString& appId)
 {
-    Launcher launcher;
+    QList<Launcher> records;
     {
         QMutexLocker lock(&m_mutex);
-        const auto it = m_launchers.constFind(appId);
-        if (it == m_launchers.constEnd())
-            return std::nullopt;
-        launcher = *it;
+        records = m_launchers.value(appId);
     }
-    if (!launcher.visible || !launcher.count || *launcher.count < 0)
-        return std::nullopt;
-    // Any client may send the broadcast; only the application itself speaks for its count.
-    const auto sender = peer(launcher.sender);
-    if (!sender || sender->appId != appId)
-        return std::nullopt;
-    return QString::number(*launcher.count) + QStringLiteral(" unread notifications");
+    // Only the application itself speaks for its count.
+    for (auto it = records.crbegin(); it != records.crend(); ++it) {
+        const auto sender = peer(it->sender);
+        if (!sender || sender->appId != appId)
+            continue;
+        if (!it->visible || !it->count || *it->count < 0)
+            return std::nullopt;
+        return QString::number(*it->count) + QStringLiteral(" unread notifications");
+    }
+    return std::nullopt;
 }
 
 std::optional<QList<MenuExtraReading>> SniMenuExtras::extras(const MenuExtraApp& app)
@@ -480,7 +480,8 @@ std::optional<QList<MenuExtraReading>> SniMenuExtras::extras(const MenuExtraApp&
         const QVariant menu = map.value(QStringLiteral("Menu"));
         if (menu.metaType() == QMetaType::fromType<QDBusObjectPath>()) {
             const QString menuPath = menu.value<QDBusObjectPath>().path();
-            if (!menuPath.isEmpty() && menuPath != QLatin1String("/"))
+            // "/NO_DBUSMENU" is how some toolkits say there is none.
+            if (!menuPath.isEmpty() && menuPath != QLatin1String("/") && menuPath != QLatin1String("/NO_DBUSMENU"))
                 element->menuPath = menuPath;
         }
         // A left click is always offered; a menu too when the item has one.
@@ -493,9 +494,10 @@ std::optional<QList<MenuExtraReading>> SniMenuExtras::extras(const MenuExtraApp&
         reading.title = stringValue(map, QStringLiteral("Title"));
         reading.description = tooltipPart(map, false);
         reading.help = tooltipPart(map, true);
+        // The launcher's exact count goes first: the counter rule takes the first count it finds.
         if (phrase)
             reading.help
-                = reading.help && !reading.help->isEmpty() ? *reading.help + QStringLiteral(" · ") + *phrase : *phrase;
+                = reading.help && !reading.help->isEmpty() ? *phrase + QStringLiteral(" · ") + *reading.help : *phrase;
         reading.element = element;
         readings.append(reading);
     }
@@ -582,12 +584,17 @@ void SniMenuExtras::launcherUpdate(const QString& appUri, const QVariantMap& pro
     QMutexLocker lock(&m_mutex);
     if (!m_launchers.contains(*id) && m_launchers.size() >= 1024)
         return;
-    Launcher& launcher = m_launchers[*id];
-    if (launcher.sender != message.service()) {
-        // Another sender starts from nothing; it may not build on someone else's count.
-        launcher = Launcher();
-        launcher.sender = message.service();
+    QList<Launcher>& records = m_launchers[*id];
+    Launcher launcher;
+    launcher.sender = message.service();
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (records[i].sender == launcher.sender) {
+            launcher = records.takeAt(i);
+            break;
+        }
     }
+    if (records.size() >= 8)
+        records.removeFirst();
     const QVariant count = properties.value(QStringLiteral("count"));
     switch (count.metaType().id()) {
     case QMetaType::LongLong:
@@ -602,6 +609,7 @@ void SniMenuExtras::launcherUpdate(const QString& appUri, const QVariantMap& pro
     const QVariant visible = properties.value(QStringLiteral("count-visible"));
     if (visible.metaType().id() == QMetaType::Bool)
         launcher.visible = visible.toBool();
+    records.append(launcher);
 }
 
 } // namespace kestrum

@@ -81,7 +81,9 @@ private:
     QMutex m_mutex;
     // Unique names are never reused on a bus, so what they resolved to stays true.
     QHash<QString, Peer> m_peers;
-    QHash<QString, Launcher> m_launchers;
+    // Per desktop id, one record per sender, the most recently updated last: any client may send
+    // the broadcast, so a stranger's record must not replace the application's own.
+    QHash<QString, QList<Launcher>> m_launchers;
 };
 
 } // namespace kestrum
