@@ -416,7 +416,10 @@ void Capsule::paintEvent(QPaintEvent*)
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.fillPath(
         roundedRect(r, m_radius < 0 ? r.height() / 2.0 : m_radius), on ? accent() : white(underMouse() ? 0.10 : 0.05));
-    p.setPen(on ? QColor(Qt::black) : (m_radius < 0 ? white(0.85) : grey()));
+    QColor ink = on ? QColor(Qt::black) : (m_radius < 0 ? white(0.85) : grey());
+    if (!isEnabled())
+        ink.setAlphaF(ink.alphaF() * 0.4f);
+    p.setPen(ink);
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
