@@ -1,5 +1,7 @@
 #include "menubar/ui/ExtraMenu.h"
 
+#include "interface/kit/Kit.h"
+
 #include <QActionGroup>
 #include <QCursor>
 #include <QIcon>
@@ -23,6 +25,7 @@ void fill(QMenu* menu, const MenuExtraMenuItem& parent, const std::shared_ptr<st
         const QString text = extraMenuLabel(item.label);
         if (!item.children.isEmpty()) {
             QMenu* sub = menu->addMenu(text);
+            kit::applyDarkStyle(sub);
             sub->setEnabled(item.enabled);
             fill(sub, item, chosen);
             continue;
@@ -74,6 +77,7 @@ QString extraMenuLabel(const QString& label)
 QMenu* buildExtraMenu(const MenuExtraMenuItem& root, std::function<void(int)> chosen, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
+    kit::applyDarkStyle(menu);
     fill(menu, root, std::make_shared<std::function<void(int)>>(std::move(chosen)));
     return menu;
 }

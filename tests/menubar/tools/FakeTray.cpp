@@ -157,6 +157,10 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
         const QString member = message.member();
+        if (member == QStringLiteral("RegisterStatusNotifierHost")) {
+            connection.send(message.createReply());
+            return true;
+        }
         if (member == QStringLiteral("RegisterStatusNotifierItem") && message.arguments().size() == 1) {
             QString name = message.arguments().at(0).toString();
             if (name.startsWith(QLatin1Char('/')))
@@ -165,8 +169,18 @@ public:
             connection.send(message.createReply());
             return true;
         }
-        if (message.interface() == kProps && member == QStringLiteral("Get")) {
-            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(items))));
+        if (message.interface() == kProps && member == QStringLiteral("Get") && message.arguments().size() == 2) {
+            const QString property = message.arguments().at(1).toString();
+            QVariant value;
+            if (property == QLatin1String("RegisteredStatusNotifierItems"))
+                value = items;
+            else if (property == QLatin1String("IsStatusNotifierHostRegistered"))
+                value = true;
+            else if (property == QLatin1String("ProtocolVersion"))
+                value = 0;
+            else
+                return false;
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(value))));
             return true;
         }
         if (message.interface() == kProps && member == QStringLiteral("GetAll")) {
