@@ -46,6 +46,19 @@ panel_profile_layout balanced ",
         \"menuApps.enabled\": { \"type\": \"bool\", \"value\": true },
         \"menuApps.selected\": { \"type\": \"array\", \"value\": $(strings org.example.Chat:chat-status org.example.Mail:item-0) }"
 panel_start
+# Kestrum's own tray items (the panel's item, the chevron and the separator) register with the
+# watcher too; the page's scan, which comes after, must not list them among other apps' icons.
+own_items() {
+  local name pid n=0
+  for name in $(sed -n 's/^registered \(:[0-9.]*\)$/\1/p' "$E2E_ROOT/chat.log"); do
+    pid=$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" | awk '{ print $2 }')
+    [ "$pid" = "$KESTRUM_PID" ] && n=$((n + 1))
+  done
+  echo "$n"
+}
+e2e_wait_for 10 test "$(own_items)" = 3 ||
+  panel_fail "kestrum registered $(own_items) tray items with the watcher: $(cat "$E2E_ROOT/chat.log")"
 
 open_page() {
   xdotool key super+v
@@ -59,7 +72,7 @@ listed() { [ "$(tiles)" = "Chat|Mailbox" ]; }
 open_page
 e2e_wait_for 10 listed || panel_fail "the page lists [$(tiles)]: $(atspi_tree)"
 atspi_wait label "2 bedienbare Symbole gefunden." 10 || panel_fail "no found text: $(atspi_tree)"
-echo "menubar: the page lists the chosen icons under their applications' names"
+echo "menubar: the page lists the chosen icons under their applications' names, without kestrum's own three"
 panel_shot page-tiles 620 466
 
 atspi_press "push button" "Chat" || panel_fail "the Chat tile could not be pressed"

@@ -15,7 +15,8 @@
 // (visible) for DESKTOP-ID, by default the desktop entry this process was launched from
 // (GIO_LAUNCHED_DESKTOP_FILE); "title I TEXT" changes item I's title. Everything received is
 // appended to FILE: "Activate I X Y", "ContextMenu I", "AboutToShow I", "GetLayout I",
-// "Event I ID EVENT", and "ready" once everything is on the bus.
+// "Event I ID EVENT", "registered NAME" for an item another process registered with the watcher,
+// and "ready" once everything is on the bus.
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -153,7 +154,21 @@ class Watcher final : public QDBusVirtualObject {
 public:
     QStringList items;
 
-    QString introspect(const QString&) const override { return {}; }
+    // Qt's own tray icons read the watcher through an introspecting proxy.
+    QString introspect(const QString&) const override
+    {
+        return QStringLiteral(
+            "<interface name=\"org.kde.StatusNotifierWatcher\">"
+            "<method name=\"RegisterStatusNotifierItem\"><arg name=\"service\" type=\"s\" direction=\"in\"/></method>"
+            "<method name=\"RegisterStatusNotifierHost\"><arg name=\"service\" type=\"s\" direction=\"in\"/></method>"
+            "<property name=\"RegisteredStatusNotifierItems\" type=\"as\" access=\"read\"/>"
+            "<property name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/>"
+            "<property name=\"ProtocolVersion\" type=\"i\" access=\"read\"/>"
+            "<signal name=\"StatusNotifierItemRegistered\"><arg type=\"s\"/></signal>"
+            "<signal name=\"StatusNotifierItemUnregistered\"><arg type=\"s\"/></signal>"
+            "<signal name=\"StatusNotifierHostRegistered\"/>"
+            "</interface>");
+    }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
         const QString member = message.member();
@@ -166,6 +181,7 @@ public:
             if (name.startsWith(QLatin1Char('/')))
                 name = message.service() + name;
             items.append(name);
+            log(QStringLiteral("registered ") + name);
             connection.send(message.createReply());
             return true;
         }
