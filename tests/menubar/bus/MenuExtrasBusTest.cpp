@@ -302,6 +302,49 @@ TEST_F(MenuExtrasBusTest, MisbehavingItemsAreLeftOutWithoutHanging)
     odd.waitForFinished(10000);
 }
 
+// What a desktop's tray does on a click, item by item; an item that has gone fails the press.
+TEST_F(MenuExtrasBusTest, PressesAsATrayDoesThem)
+{
+    QProcess odd;
+    start(odd, QStringLiteral("odd.log"), QStringLiteral("org.example.Mail"),
+        {QStringLiteral("--item"), QStringLiteral("appindicator"), QStringLiteral("--item"),
+            QStringLiteral("context")});
+    ASSERT_TRUE(QTest::qWaitFor([] { return registeredItems().size() == 4; }, kDeadline));
+    MenuExtraApp oddApp;
+    for (const MenuExtraApp& app : backend->runningApplications())
+        if (app.pid == odd.processId())
+            oddApp = app;
+    const auto readings = backend->extras(oddApp);
+    ASSERT_TRUE(readings.has_value());
+    ASSERT_EQ(readings->size(), 2);
+    struct Case {
+        const char* what;
+        int index;
+        QString logged;
+        bool menu;
+    };
+    const Case cases[] = {
+        {"Activate unknown: the item's dbusmenu", 0, QStringLiteral("GetLayout 0"), true},
+        {"a menu without a dbusmenu: ContextMenu", 1, QStringLiteral("ContextMenu 1"), false},
+    };
+    for (const Case& c : cases) {
+        const MenuExtraReading& r = readings->at(c.index);
+        ASSERT_TRUE(r.actions.has_value()) << c.what;
+        EXPECT_TRUE(r.actions->contains(kShowMenuAction)) << c.what;
+        const MenuExtraPress press = backend->perform(r.element, kPressAction);
+        EXPECT_EQ(press.code, 0) << c.what;
+        EXPECT_EQ(press.menu.has_value(), c.menu) << c.what;
+        if (press.menu) {
+            EXPECT_EQ(press.menu->children.size(), 6) << c.what;
+            EXPECT_EQ(press.menu->children.at(3).children.size(), 1) << c.what << ": the submenu";
+        }
+        EXPECT_TRUE(logged(QStringLiteral("odd.log")).contains(c.logged)) << c.what;
+    }
+    odd.terminate();
+    ASSERT_TRUE(odd.waitForFinished(10000));
+    EXPECT_NE(backend->perform(readings->at(1).element, kPressAction).code, 0) << "the item has gone";
+}
+
 TEST(SniMenuExtrasTest, ApplicationIdOfAProcess)
 {
     QTemporaryDir proc;

@@ -7,6 +7,8 @@
 // registers it with the watcher. KIND is
 //   activate  a left click calls Activate; tooltip TITLE / "<b>Online</b>&nbsp;now"
 //   menu      ItemIsMenu with a dbusmenu: Open, a separator, Disabled, a submenu More > Deep, Quit
+//   appindicator  the same dbusmenu, not ItemIsMenu, but Activate is an unknown method
+//   context   ItemIsMenu without a dbusmenu: the item shows its own menu on ContextMenu
 //   wrong     properties of the wrong types
 //   hang      never answers
 // The first item is registered under the well-known NAME (default: none, the unique name and
@@ -230,7 +232,7 @@ public:
             return true;
         }
         if (member == QStringLiteral("Activate") && message.arguments().size() == 2) {
-            if (kind == QLatin1String("menu")) {
+            if (kind == QLatin1String("menu") || kind == QLatin1String("appindicator")) {
                 connection.send(message.createErrorReply(
                     QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), QStringLiteral("no")));
                 return true;
@@ -260,9 +262,12 @@ private:
             {QStringLiteral("IconName"), QStringLiteral("mail-unread")}};
         if (!id.isEmpty())
             map.insert(QStringLiteral("Id"), id);
-        if (kind == QLatin1String("menu")) {
-            map.insert(QStringLiteral("ItemIsMenu"), true);
+        if (kind == QLatin1String("menu") || kind == QLatin1String("appindicator")) {
+            map.insert(QStringLiteral("ItemIsMenu"), kind == QLatin1String("menu"));
             map.insert(QStringLiteral("Menu"), QVariant::fromValue(QDBusObjectPath(menuPath)));
+        } else if (kind == QLatin1String("context")) {
+            map.insert(QStringLiteral("ItemIsMenu"), true);
+            map.insert(QStringLiteral("Menu"), QVariant::fromValue(QDBusObjectPath("/NO_DBUSMENU")));
         } else {
             map.insert(QStringLiteral("ItemIsMenu"), false);
             map.insert(QStringLiteral("Menu"), QVariant::fromValue(QDBusObjectPath("/NO_DBUSMENU")));
@@ -343,7 +348,7 @@ int main(int argc, char** argv)
         const QString path = QStringLiteral("/StatusNotifierItem/") + QString::number(i);
         item->menuPath = QStringLiteral("/MenuBar/") + QString::number(i);
         bus.registerVirtualObject(path, item.get());
-        if (item->kind == QLatin1String("menu"))
+        if (item->kind == QLatin1String("menu") || item->kind == QLatin1String("appindicator"))
             bus.registerVirtualObject(item->menuPath, item.get());
         QString registered = bus.baseService() + path;
         if (i == 0 && !name.isEmpty()) {
