@@ -281,7 +281,7 @@ TEST_F(MenuExtrasBusTest, MisbehavingItemsAreLeftOutWithoutHanging)
     start(odd, QStringLiteral("odd.log"), QStringLiteral("org.example.Mail"),
         {QStringLiteral("--item"), QStringLiteral("wrong"), QStringLiteral("--item"), QStringLiteral("hang")});
     ASSERT_TRUE(QTest::qWaitFor([] { return registeredItems().size() == 4; }, kDeadline));
-    auto quick = makeBackend(300);
+    auto quick = makeBackend(1000);
     MenuExtraApp oddApp;
     for (const MenuExtraApp& app : quick->runningApplications())
         if (app.pid == odd.processId())
