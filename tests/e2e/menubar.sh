@@ -27,14 +27,6 @@ for app in Chat:Chat Mail:Mailbox; do
   icon="$here/../menubar/fixtures/$(echo "${app%%:*}" | tr 'A-Z' 'a-z').svg"
   printf '[Desktop Entry]\nType=Application\nName=%s\nIcon=%s\nExec=true\n' "${app#*:}" "$(realpath "$icon")" >"$apps/$id.desktop"
 done
-GIO_LAUNCHED_DESKTOP_FILE="$apps/org.example.Chat.desktop" "$tray" --log "$E2E_ROOT/chat.log" --watcher \
-  --item activate:chat-status:Chat >"$E2E_ROOT/tray.log" 2>&1 &
-E2E_PIDS+=($!)
-e2e_wait_for 10 grep -qs ready "$E2E_ROOT/chat.log" || e2e_fail "the first fake tray did not come up"
-GIO_LAUNCHED_DESKTOP_FILE="$apps/org.example.Mail.desktop" "$tray" --log "$E2E_ROOT/mail.log" \
-  --item menu >>"$E2E_ROOT/tray.log" 2>&1 &
-E2E_PIDS+=($!)
-e2e_wait_for 10 grep -qs ready "$E2E_ROOT/mail.log" || e2e_fail "the second fake tray did not come up"
 
 # The feature on, both icons chosen: what the settings block would store.
 strings() {
@@ -45,6 +37,38 @@ strings() {
 panel_profile_layout balanced ",
         \"menuApps.enabled\": { \"type\": \"bool\", \"value\": true },
         \"menuApps.selected\": { \"type\": \"array\", \"value\": $(strings org.example.Chat:chat-status org.example.Mail:item-0) }"
+
+open_page() {
+  xdotool key super+v
+  panel_expect 620 466 5 "Super+V"
+  atspi_wait "push button" "Menüleisten-Apps" 5 || panel_fail "no menu bar apps button: $(atspi_tree)"
+  atspi_press "push button" "Menüleisten-Apps" || panel_fail "the menu bar apps button could not be pressed"
+}
+
+# --- Without a watcher on the bus, the desktop has no tray: the page finds nothing and says so.
+xdotool mousemove 200 700
+PANEL_ID=""
+e2e_start_kestrum
+panel_expect 160 24 10 "collapsed after start"
+e2e_wait_for 10 atspi_app >/dev/null || panel_fail "kestrum is not on the accessibility bus"
+open_page
+atspi_wait label "Keine bedienbaren Menüleistensymbole gefunden. Freigabe prüfen und erneut suchen." 10 ||
+  panel_fail "without a watcher the page does not say that nothing was found: $(atspi_tree)"
+atspi_find label "Wähle zuerst Apps unter Einstellungen*" || panel_fail "no hint without tiles: $(atspi_tree)"
+panel_shot page-no-watcher 620 466
+panel_stop
+echo "menubar: without a watcher the page finds nothing and says so"
+
+# --- Two applications with tray icons.
+GIO_LAUNCHED_DESKTOP_FILE="$apps/org.example.Chat.desktop" "$tray" --log "$E2E_ROOT/chat.log" --watcher \
+  --item activate:chat-status:Chat >"$E2E_ROOT/tray.log" 2>&1 &
+E2E_PIDS+=($!)
+e2e_wait_for 10 grep -qs ready "$E2E_ROOT/chat.log" || e2e_fail "the first fake tray did not come up"
+GIO_LAUNCHED_DESKTOP_FILE="$apps/org.example.Mail.desktop" "$tray" --log "$E2E_ROOT/mail.log" \
+  --item menu >>"$E2E_ROOT/tray.log" 2>&1 &
+E2E_PIDS+=($!)
+e2e_wait_for 10 grep -qs ready "$E2E_ROOT/mail.log" || e2e_fail "the second fake tray did not come up"
+
 panel_start
 # Kestrum's own tray items (the panel's item, the chevron and the separator) register with the
 # watcher too; the page's scan, which comes after, must not list them among other apps' icons.
@@ -60,12 +84,6 @@ own_items() {
 e2e_wait_for 10 test "$(own_items)" = 3 ||
   panel_fail "kestrum registered $(own_items) tray items with the watcher: $(cat "$E2E_ROOT/chat.log")"
 
-open_page() {
-  xdotool key super+v
-  panel_expect 620 466 5 "Super+V"
-  atspi_wait "push button" "Menüleisten-Apps" 5 || panel_fail "no menu bar apps button: $(atspi_tree)"
-  atspi_press "push button" "Menüleisten-Apps" || panel_fail "the menu bar apps button could not be pressed"
-}
 tiles() { atspi_names "push button" | grep -E '^(Chat|Mailbox)$' | paste -sd'|' -; }
 listed() { [ "$(tiles)" = "Chat|Mailbox" ]; }
 

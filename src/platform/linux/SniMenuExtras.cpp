@@ -354,6 +354,8 @@ QList<MenuExtraApp> SniMenuExtras::runningApplications()
     for (const QString& watcher : kWatchers) {
         QDBusMessage get = QDBusMessage::createMethodCall(watcher, kWatcherPath, kProperties, QStringLiteral("Get"));
         get << watcher << QStringLiteral("RegisteredStatusNotifierItems");
+        // Reading the list must not start a watcher: without one the desktop shows no tray.
+        get.setAutoStartService(false);
         const QDBusMessage reply = call(get, m_options.timeoutMs);
         if (!succeeded(reply) || reply.arguments().size() != 1)
             continue;
