@@ -29,6 +29,8 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kMenuInterface = QStringLiteral("com.canonical.dbusmenu");
 const QString kLauncherInterface = QStringLiteral("com.canonical.Unity.LauncherEntry");
 const QString kUnknownMethod = QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
+const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+const QString kUnknownInterface = QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface");
 // Bounds on what one scan or one menu may bring in.
 constexpr int kMaxItems = 256;
 constexpr int kMaxMenuDepth = 8;
@@ -461,7 +463,11 @@ std::optional<QList<MenuExtraReading>> SniMenuExtras::extras(const MenuExtraApp&
         QVariantMap map;
         if (succeeded(reply) && reply.arguments().size() == 1)
             map = qdbus_cast<QVariantMap>(reply.arguments().at(0));
-        if (map.isEmpty()) {
+        // Items of the freedesktop name answer the first interface with nothing or with an error
+        // about it; one that did not answer in time is not asked again.
+        const bool otherInterface
+            = succeeded(reply) || reply.errorName() == kInvalidArgs || reply.errorName() == kUnknownInterface;
+        if (map.isEmpty() && otherInterface) {
             interface = kItemInterfaces.at(1);
             QDBusPendingCall again = getAll(p.service, p.path, interface);
             again.waitForFinished();

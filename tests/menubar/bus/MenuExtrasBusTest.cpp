@@ -307,16 +307,16 @@ TEST_F(MenuExtrasBusTest, PressesAsATrayDoesThem)
 {
     QProcess odd;
     start(odd, QStringLiteral("odd.log"), QStringLiteral("org.example.Mail"),
-        {QStringLiteral("--item"), QStringLiteral("appindicator"), QStringLiteral("--item"),
-            QStringLiteral("context")});
-    ASSERT_TRUE(QTest::qWaitFor([] { return registeredItems().size() == 4; }, kDeadline));
+        {QStringLiteral("--item"), QStringLiteral("appindicator"), QStringLiteral("--item"), QStringLiteral("context"),
+            QStringLiteral("--item"), QStringLiteral("fdo")});
+    ASSERT_TRUE(QTest::qWaitFor([] { return registeredItems().size() == 5; }, kDeadline));
     MenuExtraApp oddApp;
     for (const MenuExtraApp& app : backend->runningApplications())
         if (app.pid == odd.processId())
             oddApp = app;
     const auto readings = backend->extras(oddApp);
     ASSERT_TRUE(readings.has_value());
-    ASSERT_EQ(readings->size(), 2);
+    ASSERT_EQ(readings->size(), 3);
     struct Case {
         const char* what;
         int index;
@@ -326,11 +326,12 @@ TEST_F(MenuExtrasBusTest, PressesAsATrayDoesThem)
     const Case cases[] = {
         {"Activate unknown: the item's dbusmenu", 0, QStringLiteral("GetLayout 0"), true},
         {"a menu without a dbusmenu: ContextMenu", 1, QStringLiteral("ContextMenu 1"), false},
+        {"the freedesktop interface name", 2, QStringLiteral("Activate 2 0 0"), false},
     };
     for (const Case& c : cases) {
         const MenuExtraReading& r = readings->at(c.index);
         ASSERT_TRUE(r.actions.has_value()) << c.what;
-        EXPECT_TRUE(r.actions->contains(kShowMenuAction)) << c.what;
+        EXPECT_EQ(r.actions->contains(kShowMenuAction), c.index < 2) << c.what;
         const MenuExtraPress press = backend->perform(r.element, kPressAction);
         EXPECT_EQ(press.code, 0) << c.what;
         EXPECT_EQ(press.menu.has_value(), c.menu) << c.what;

@@ -9,6 +9,7 @@
 //   menu      ItemIsMenu with a dbusmenu: Open, a separator, Disabled, a submenu More > Deep, Quit
 //   appindicator  the same dbusmenu, not ItemIsMenu, but Activate is an unknown method
 //   context   ItemIsMenu without a dbusmenu: the item shows its own menu on ContextMenu
+//   fdo       like activate, under the interface name org.freedesktop.StatusNotifierItem only
 //   wrong     properties of the wrong types
 //   hang      never answers
 // The first item is registered under the well-known NAME (default: none, the unique name and
@@ -227,6 +228,16 @@ public:
         const QString n = QString::number(index);
         if (message.path() == menuPath)
             return menu(message, connection);
+        // The freedesktop item knows only its own interface name.
+        const QString fdo = QStringLiteral("org.freedesktop.StatusNotifierItem");
+        const bool wrongName = kind == QLatin1String("fdo")
+            && (member == QStringLiteral("GetAll") ? message.arguments().value(0).toString() : message.interface())
+                != fdo;
+        if (wrongName) {
+            connection.send(message.createErrorReply(
+                QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"), QStringLiteral("no")));
+            return true;
+        }
         if (message.interface() == kProps && member == QStringLiteral("GetAll")) {
             connection.send(message.createReply(QVariant::fromValue(properties())));
             return true;
