@@ -55,6 +55,8 @@ struct MenuExtraMenuItem {
     QString toggleType;
     int toggleState = 0;
     QString iconName;
+    // The row opens a submenu, also while its rows are not known yet.
+    bool submenu = false;
     QList<MenuExtraMenuItem> children;
 };
 

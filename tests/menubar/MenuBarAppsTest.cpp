@@ -458,7 +458,7 @@ TEST_F(MenuBarAppsTest, AMenuHandedOverIsShownAndItsRowReported)
     const MenuBarEntry mail = store->entries()[1];
     store->setSelected(mail.id, true);
     MenuExtraMenuItem menu;
-    menu.children.append(MenuExtraMenuItem{7, QStringLiteral("Quit"), true, true, false, {}, 0, {}, {}});
+    menu.children.append(MenuExtraMenuItem{7, QStringLiteral("Quit"), true, true, false, {}, 0, {}, false, {}});
     extras.pressResults[QStringLiteral("mail")] = MenuExtraPress{0, menu};
     QList<int> shown;
     extras.presentMenu = [&](const MenuExtraMenuItem& m, std::function<void(int)> chosen) {

@@ -23,7 +23,7 @@ void fill(QMenu* menu, const MenuExtraMenuItem& parent, const std::shared_ptr<st
             continue;
         }
         const QString text = extraMenuLabel(item.label);
-        if (!item.children.isEmpty()) {
+        if (!item.children.isEmpty() || item.submenu) {
             QMenu* sub = menu->addMenu(text);
             kit::applyDarkStyle(sub);
             sub->setEnabled(item.enabled);

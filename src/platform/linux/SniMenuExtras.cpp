@@ -35,6 +35,7 @@ const QString kUnknownInterface = QStringLiteral("org.freedesktop.DBus.Error.Unk
 constexpr int kMaxItems = 256;
 constexpr int kMaxMenuDepth = 8;
 constexpr int kMaxMenuRows = 512;
+constexpr int kMaxLazySubmenus = 32;
 constexpr qint64 kMaxProcFile = 256 * 1024;
 
 struct SniElement final : MenuExtraElement {
@@ -169,6 +170,7 @@ bool parseMenu(const QDBusArgument& arg, MenuExtraMenuItem& out, int depth, int&
     const QVariant state = props.value(QStringLiteral("toggle-state"));
     out.toggleState = state.metaType().id() == QMetaType::Int ? state.toInt() : 0;
     out.iconName = text("icon-name");
+    out.submenu = text("children-display") == QLatin1String("submenu");
     return true;
 }
 
@@ -180,6 +182,25 @@ QDBusMessage call(const QDBusMessage& message, int timeoutMs)
 bool succeeded(const QDBusMessage& reply)
 {
     return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+// The part of an item's menu below `parentId`, after telling the item it is about to show.
+std::optional<MenuExtraMenuItem> menuLayoutOf(const SniElement& e, int parentId, int& rows, int timeoutMs)
+{
+    QDBusMessage about
+        = QDBusMessage::createMethodCall(e.service, e.menuPath, kMenuInterface, QStringLiteral("AboutToShow"));
+    about << parentId;
+    call(about, timeoutMs);
+    QDBusMessage layout
+        = QDBusMessage::createMethodCall(e.service, e.menuPath, kMenuInterface, QStringLiteral("GetLayout"));
+    layout << parentId << -1 << QStringList();
+    const QDBusMessage reply = call(layout, timeoutMs);
+    if (!succeeded(reply) || reply.arguments().size() != 2 || !reply.arguments().at(1).canConvert<QDBusArgument>())
+        return std::nullopt;
+    MenuExtraMenuItem item;
+    if (!parseMenu(reply.arguments().at(1).value<QDBusArgument>(), item, 0, rows))
+        return std::nullopt;
+    return item;
 }
 
 } // namespace
@@ -537,20 +558,23 @@ MenuExtraPress SniMenuExtras::perform(const MenuExtraElementRef& element, const 
             return {1, std::nullopt};
     }
     if (!e->menuPath.isEmpty()) {
-        QDBusMessage about
-            = QDBusMessage::createMethodCall(e->service, e->menuPath, kMenuInterface, QStringLiteral("AboutToShow"));
-        about << 0;
-        call(about, m_options.timeoutMs);
-        QDBusMessage layout
-            = QDBusMessage::createMethodCall(e->service, e->menuPath, kMenuInterface, QStringLiteral("GetLayout"));
-        layout << 0 << -1 << QStringList();
-        const QDBusMessage reply = call(layout, m_options.timeoutMs);
-        if (!succeeded(reply) || reply.arguments().size() != 2 || !reply.arguments().at(1).canConvert<QDBusArgument>())
-            return {1, std::nullopt};
-        MenuExtraMenuItem root;
         int rows = 0;
-        if (!parseMenu(reply.arguments().at(1).value<QDBusArgument>(), root, 0, rows))
+        auto root = menuLayoutOf(*e, 0, rows, m_options.timeoutMs);
+        if (!root)
             return {1, std::nullopt};
+        // Many applications fill a submenu only when it is about to show.
+        int asked = 0;
+        std::function<void(MenuExtraMenuItem&, int)> fillSubmenus = [&](MenuExtraMenuItem& item, int depth) {
+            for (MenuExtraMenuItem& child : item.children) {
+                if (child.submenu && child.children.isEmpty() && asked < kMaxLazySubmenus && depth < kMaxMenuDepth) {
+                    ++asked;
+                    if (auto filled = menuLayoutOf(*e, child.id, rows, m_options.timeoutMs))
+                        child.children = filled->children;
+                }
+                fillSubmenus(child, depth + 1);
+            }
+        };
+        fillSubmenus(*root, 0);
         return {0, root};
     }
     QDBusMessage context

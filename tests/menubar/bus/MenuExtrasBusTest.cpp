@@ -224,6 +224,9 @@ TEST_F(MenuExtrasBusTest, OpeningActivatesOrShowsTheMenuAndSendsTheClick)
     EXPECT_EQ(labels(menu.get()),
         (QStringList{QStringLiteral("&Open"), QStringLiteral("--"), QStringLiteral("Disabled (off)"),
             QStringLiteral("&More"), QStringLiteral("&Quit")}));
+    ASSERT_NE(menu->actions().at(3)->menu(), nullptr);
+    EXPECT_EQ(labels(menu->actions().at(3)->menu()), QStringList{QStringLiteral("Deep")})
+        << "the submenu is asked for its rows";
     menu->actions().last()->trigger();
     ASSERT_TRUE(QTest::qWaitFor(
         [this] { return logged(QStringLiteral("mail.log")).contains(QStringLiteral("Event 0 7 clicked")); },

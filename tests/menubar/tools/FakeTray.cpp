@@ -6,7 +6,8 @@
 // --watcher owns the status notifier watcher. Each --item serves one status notifier item and
 // registers it with the watcher. KIND is
 //   activate  a left click calls Activate; tooltip TITLE / "<b>Online</b>&nbsp;now"
-//   menu      ItemIsMenu with a dbusmenu: Open, a separator, Disabled, a submenu More > Deep, Quit
+//   menu      ItemIsMenu with a dbusmenu: Open, a separator, Disabled, a submenu More > Deep (given
+//             only when More itself is asked for), Quit
 //   appindicator  the same dbusmenu, not ItemIsMenu, but Activate is an unknown method
 //   context   ItemIsMenu without a dbusmenu: the item shows its own menu on ContextMenu
 //   fdo       like activate, under the interface name org.freedesktop.StatusNotifierItem only
@@ -297,9 +298,16 @@ private:
             connection.send(message.createReply(QVariant(false)));
             return true;
         }
-        if (member == QStringLiteral("GetLayout")) {
-            log(QStringLiteral("GetLayout ") + n);
-            connection.send(message.createReply(QVariantList{uint(1), QVariant::fromValue(menuTree())}));
+        if (member == QStringLiteral("GetLayout") && !message.arguments().isEmpty()) {
+            const int parent = message.arguments().at(0).toInt();
+            log(QStringLiteral("GetLayout ") + n + (parent ? QLatin1Char(' ') + QString::number(parent) : QString()));
+            // The submenu's rows come only when it is asked for itself, as many applications do.
+            MenuNode tree = menuTree();
+            if (parent == 4)
+                tree = tree.children.at(3);
+            else
+                tree.children[3].children.clear();
+            connection.send(message.createReply(QVariantList{uint(1), QVariant::fromValue(tree)}));
             return true;
         }
         if (member == QStringLiteral("Event") && message.arguments().size() == 4) {
