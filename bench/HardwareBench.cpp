@@ -102,7 +102,7 @@ struct RealHardware {
         Platform p = sim.platform();
         return Platform{p.defaults, p.clock, p.scheduler, p.queues, p.pasteboards, p.instance, p.accessibility,
             p.screenCapture, p.sounds, p.loginItems, p.location, p.desktop, p.appCatalog, *power, *audio, *cameras,
-            p.fileDialogs, p.sharing, p.fileIndex, p.applications, p.menuExtras};
+            p.fileDialogs, p.sharing, p.fileIndex, p.applications, p.automation, p.settingsLinks, p.processes, p.menuExtras};
     }
 };
 

@@ -29,8 +29,6 @@ const QString kMediaEnabledKey = QStringLiteral("mediaEnabled");
 const QString kSavedDuration = QStringLiteral("focus.savedDuration");
 const QString kSavedSeconds = QStringLiteral("focus.savedSeconds");
 const QString kSavedDeadline = QStringLiteral("focus.savedDeadline");
-const QString kResumeDeadline = QStringLiteral("focus.resumeDeadline");
-const QString kResumeDuration = QStringLiteral("focus.resumeDuration");
 
 const QString kHistoryOpenFailed
     = QStringLiteral("Lokaler Verlauf konnte nicht geöffnet werden. Vorhandene Daten werden nicht überschrieben.");
@@ -66,8 +64,8 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
     , m_clipboard(std::move(clipboard))
 {
     // The stores, in their fixed order; the change count is taken before the productivity store.
-    m_permissions
-        = std::make_unique<PermissionStore>(m_platform.accessibility, m_platform.screenCapture, m_platform.queues);
+    m_permissions = std::make_unique<PermissionStore>(
+        m_platform.accessibility, m_platform.screenCapture, m_platform.automation, m_platform.clock, m_platform.queues);
     m_loginItem = std::make_unique<LoginItemStore>(m_platform.loginItems);
     m_artwork = std::make_unique<ArtworkStore>(m_platform.queues);
     m_menuApps = std::make_unique<MenuBarApps>(m_defaults, m_platform.menuExtras, m_platform.scheduler, m_platform.queues);

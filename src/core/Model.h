@@ -22,6 +22,10 @@ class QTimer;
 
 namespace kestrum {
 
+// A running focus timer carried across a restart of the program.
+inline const QString kResumeDeadline = QStringLiteral("focus.resumeDeadline");
+inline const QString kResumeDuration = QStringLiteral("focus.resumeDuration");
+
 class ArtworkStore;
 class ClipboardArchive;
 class LoginItemStore;
@@ -278,6 +282,14 @@ public:
     // Setup (defined with the setup subsystem).
     void refreshPermissions();
     void finishWelcome();
+    // Collapses the panel, lets the system grant Accessibility and shows its settings.
+    void accessibility();
+    // Collapses the panel and shows the settings pane an anchor of a settings link names.
+    void openPermissionSettings(const QString& anchor);
+    // Shows the running program selected in the file manager.
+    void revealCurrentApp();
+    // Starts this program again once this instance has quit, keeping a running focus timer.
+    void restartApp();
 
     // Menu commands (defined with the menu commands).
     void readCommands(std::optional<RunningApplication> app);

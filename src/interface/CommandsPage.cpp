@@ -3,6 +3,7 @@
 #include "core/Model.h"
 #include "interface/EmptyState.h"
 #include "interface/HistoryPage.h"
+#include "interface/PermissionViews.h"
 #include "interface/RootView.h"
 #include "interface/kit/Kit.h"
 
@@ -126,10 +127,26 @@ CommandsPage::CommandsPage(Model& model, RootView& root, QWidget* parent)
     header->addWidget(m_reload, 0, Qt::AlignTop);
     column->addLayout(header);
 
-    // Without trust the way to grant it; the buttons that act on the permission come with setup.
+    // Without trust the ways to grant it.
     auto* hintColumn = new QVBoxLayout(m_hint);
     hintColumn->setContentsMargins(0, 0, 0, 0);
+    hintColumn->setSpacing(10);
     hintColumn->addWidget(kestrum::emptyState(QStringLiteral("hand.raised"), kHintTitle, kHintSubtitle, m_hint));
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    m_grant = new kit::PushButton(QStringLiteral("Berechtigung öffnen"), 11, m_hint);
+    m_reveal = new kit::PushButton(QStringLiteral("App im Finder zeigen"), 11, m_hint);
+    for (kit::PushButton* button : {m_grant, m_reveal}) {
+        button->setTint(kit::accent());
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    connect(m_grant, &QAbstractButton::clicked, &m_model, &Model::accessibility);
+    connect(m_reveal, &QAbstractButton::clicked, &m_model, &Model::revealCurrentApp);
+    hintColumn->addLayout(buttons);
+    m_permissionRefresh = new PermissionRefresh(m_model, m_model.permissions(), m_hint);
+    hintColumn->addWidget(m_permissionRefresh);
     hintColumn->addStretch(1);
     column->addWidget(m_hint, 1);
 

@@ -11,9 +11,11 @@ class QLineEdit;
 namespace kestrum {
 
 class Model;
+class PermissionRefresh;
 class RootView;
 namespace kit {
 class LazyList;
+class PushButton;
 class TextButton;
 } // namespace kit
 
@@ -43,6 +45,9 @@ public:
     QLabel* headerLabel() const { return m_header; }
     kit::TextButton* reloadButton() const { return m_reload; }
     QWidget* hint() const { return m_hint; }
+    kit::PushButton* grantButton() const { return m_grant; }
+    kit::PushButton* revealButton() const { return m_reveal; }
+    PermissionRefresh* permissionRefresh() const { return m_permissionRefresh; }
     QLineEdit* searchField() const { return m_search; }
     QWidget* emptyState() const { return m_empty; }
     kit::LazyList* list() const { return m_list; }
@@ -58,6 +63,9 @@ private:
     QLabel* m_header;
     kit::TextButton* m_reload;
     QWidget* m_hint;
+    kit::PushButton* m_grant = nullptr;
+    kit::PushButton* m_reveal = nullptr;
+    PermissionRefresh* m_permissionRefresh = nullptr;
     QWidget* m_listView;
     QLineEdit* m_search;
     QWidget* m_empty;

@@ -12,6 +12,7 @@
 #include "interface/NotesPage.h"
 #include "interface/PanelStack.h"
 #include "interface/SearchPage.h"
+#include "interface/SettingsPane.h"
 #include "interface/ShelfPage.h"
 #include "interface/StatusRow.h"
 #include "interface/WorkspacesPage.h"
@@ -247,6 +248,9 @@ QWidget* RootView::buildPage(Page page, QWidget* parent)
         return stacked(new WorkspacesPage(m_model.productivity(), m_model), {}, 0);
     case Page::menuApps:
         return stacked(new MenuBarAppsPane(m_model.menuApps()), {}, 10);
+    case Page::settings:
+        return stacked(
+            new SettingsPane(m_model, m_model.preferences(), m_model.permissions(), m_model.productivity()), {}, 0);
     case Page::onboarding:
         return new QWidget(parent);
     default:

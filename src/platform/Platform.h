@@ -14,10 +14,13 @@
 #include "platform/LoginItems.h"
 #include "platform/MenuExtras.h"
 #include "platform/Pasteboard.h"
+#include "platform/PlayerAutomation.h"
 #include "platform/PowerSources.h"
+#include "platform/Processes.h"
 #include "platform/Scheduler.h"
 #include "platform/ScreenCapture.h"
 #include "platform/SerialQueue.h"
+#include "platform/SettingsLinks.h"
 #include "platform/Sharing.h"
 #include "platform/Sounds.h"
 #include "platform/Workspace.h"
@@ -47,6 +50,9 @@ struct Platform {
     Sharing& sharing;
     FileIndex& fileIndex;
     Applications& applications;
+    PlayerAutomation& automation;
+    SettingsLinks& settingsLinks;
+    Processes& processes;
     MenuExtras& menuExtras;
 };
 

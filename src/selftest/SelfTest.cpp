@@ -42,6 +42,8 @@ void testModel(Model& model)
 int runSelfTest()
 {
     Environment environment;
+    testPermissions();
+    testProductivity(environment);
     testPreferencesAndHover(environment);
     QString suiteName;
     auto suite = environment.makeSuite(QStringLiteral("Kestrum.ModelTests."), &suiteName);

@@ -6,6 +6,7 @@
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
 #include "media/MediaSnapshot.h"
+#include "productivity/NoteHistory.h"
 #include "productivity/Productivity.h"
 #include "selftest/SelfTestSupport.h"
 
@@ -304,11 +305,29 @@ void checkLayoutDimensions()
     }
 }
 
+// Undo and redo carry the empty text as a real state; another note starts a history of its own.
+void checkNoteHistory()
+{
+    NoteHistory history;
+    history.record(QStringLiteral("Test"));
+    history.record(QString());
+    expect(history.undo() == QStringLiteral("Test"), "undo gives the earlier text");
+    const std::optional<QString> redone = history.redo();
+    expect(redone.has_value() && redone->isEmpty(), "redo gives the empty text back");
+    expect(history.undo() == QStringLiteral("Test"), "undo again");
+    history.record(QStringLiteral("Neu"));
+    expect(!history.redo().has_value(), "a new text clears what could be redone");
+    history.reset(QStringLiteral("Andere Notiz"));
+    expect(!history.undo().has_value() && history.current == QStringLiteral("Andere Notiz"),
+        "another note has no history of the one before");
+}
+
 } // namespace
 
 void testPreferencesAndHover(Environment& environment)
 {
     checkNotchGeometry();
+    checkNoteHistory();
 
     QString suiteName;
     auto suite = environment.makeSuite(QStringLiteral("Kestrum.PreferenceTests."), &suiteName);
@@ -387,8 +406,8 @@ void testPreferencesAndHover(Environment& environment)
     }
     checkLayoutDimensions();
     checkHoverRules(custom);
-    // The summary line of these checks also covers the note editor's history and the media text
-    // helpers; it is printed once those exist.
+    // The summary line of these checks also covers the media text helpers; it is printed once
+    // those exist.
 
     environment.removeSuite(suiteName);
 }

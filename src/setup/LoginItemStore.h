@@ -27,6 +27,10 @@ public:
     // The delegate assigns the system's current status on every activation.
     void setStatus(LoginItemStatus status);
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
+    // What the system says now, without assigning it.
+    LoginItemStatus currentStatus() const { return m_items.status(); }
+    // Where the user looks after the session's login items.
+    QUrl managementLocation() const { return m_items.managementLocation(); }
     // On, also while the user still has to approve it.
     bool enabled() const;
 

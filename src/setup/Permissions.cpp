@@ -2,13 +2,67 @@
 #include "setup/PermissionStore.h"
 #include "weather/WeatherStore.h"
 
+#include <QPointer>
+
 namespace kestrum {
+namespace {
+
+const QString kAccessibilityAnchor = QStringLiteral("Privacy_Accessibility");
+
+// Waits until the quitting instance is gone, so the new one does not find it still holding the
+// single-instance name and hand over to it; a bounded wait, in case it hangs.
+const QString kRelaunchScript = QStringLiteral(
+    "i=0; while kill -0 \"$2\" 2>/dev/null && [ \"$i\" -lt 50 ]; do sleep 0.1; i=$((i+1)); done; exec \"$1\"");
+
+} // namespace
 
 void Model::refreshPermissions()
 {
     m_permissions->refresh();
     setTrusted(m_permissions->accessibility());
     m_weather->refreshAuthorization();
+}
+
+void Model::accessibility()
+{
+    if (close)
+        close();
+    // The system's own answer to the prompt arrives through the next refresh.
+    m_platform.accessibility.isProcessTrusted(true);
+    refreshPermissions();
+    if (!m_platform.settingsLinks.open(QUrl(kSettingsLinkPrefix + kAccessibilityAnchor)))
+        setMessage(QStringLiteral("Systemeinstellungen → Datenschutz & Sicherheit → Bedienungshilfen öffnen."));
+}
+
+void Model::openPermissionSettings(const QString& anchor)
+{
+    if (close)
+        close();
+    m_platform.settingsLinks.openAnchor(anchor);
+}
+
+void Model::revealCurrentApp()
+{
+    const QString path = m_platform.processes.executablePath();
+    QPointer<Model> self(this);
+    m_platform.desktop.reveal({QUrl::fromLocalFile(path)}, [self, path](const DesktopResult& result) {
+        if (self && !result.ok())
+            self->setMessage(QStringLiteral("App-Pfad: ") + path);
+    });
+}
+
+void Model::restartApp()
+{
+    if (deadline && m_timerRunning) {
+        m_defaults->setDate(kResumeDeadline, *deadline);
+        m_defaults->setInteger(kResumeDuration, m_duration);
+    }
+    const QStringList arguments = {QStringLiteral("-c"), kRelaunchScript, QStringLiteral("Kestrum-restart"),
+        m_platform.processes.executablePath(), QString::number(m_platform.processes.processId())};
+    if (m_platform.processes.startDetached(QStringLiteral("/bin/sh"), arguments))
+        m_platform.processes.terminate();
+    else
+        setMessage(QStringLiteral("Neustart nicht möglich. Bitte Kestrum beenden und erneut öffnen."));
 }
 
 } // namespace kestrum

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The commands page as its users drive it: with a small application with a menu bar in front,
 # holding Ctrl opens the commands page listing its menu entries; pressing one runs it in that
-# application and closes the panel. Screenshots of the list and of the page without the
-# accessibility bus go to the artifacts folder.
+# application and closes the panel; typing in its search field filters the list. Screenshots of
+# the list, the filtered list and the page without the accessibility bus go to the artifacts
+# folder.
 #
 #   commands.sh PATH/TO/kestrum
 KESTRUM=$(realpath "${1:?usage: commands.sh PATH/TO/kestrum}")
@@ -63,5 +64,20 @@ e2e_wait_for 5 test -e "$markers/Neu" || fail_held "pressing Neu did not run it 
 panel_expect 160 24 5 "after running a command"
 release
 echo "commands: pressing an entry ran it in the fixture and closed the panel"
+
+# --- Opened by the hot key over the fixture, the list filters as one types.
+xdotool windowfocus "$window"
+e2e_wait_for 5 test "$(xdotool getwindowfocus)" = "$window" || panel_fail "could not focus the fixture again"
+xdotool key super+v
+panel_expect 620 466 5 "Super+V over the fixture"
+xdotool mousemove 1230 95 click 1
+e2e_wait_for 10 listed || panel_fail "the commands tab lists [$(entries)]"
+# The search field, right below the status line.
+xdotool mousemove 960 155 click 1
+xdotool type --delay 60 "pdf"
+filtered() { [ "$(entries)" = "Ablage › PDF" ]; }
+e2e_wait_for 10 filtered || panel_fail "typing pdf left [$(entries)]"
+echo "commands: typing in the search field filters the list to the matching entry"
+panel_shot filtered 620 466
 panel_stop
 echo "commands: ok (screenshots in $PANEL_ARTIFACTS)"

@@ -3,6 +3,7 @@
 
 #include "interface/CommandsPage.h"
 #include "interface/PanelStack.h"
+#include "interface/PermissionViews.h"
 #include "interface/RootView.h"
 #include "interface/kit/Kit.h"
 
@@ -126,6 +127,28 @@ TEST_F(CommandsPageTest, LoadingExecutingAndTheSharedSearch)
     view->setSearch(QStringLiteral("zzz"));
     EXPECT_TRUE(page()->shown().isEmpty());
     EXPECT_TRUE(page()->emptyState()->isHidden()) << "no empty state for a search without hits";
+}
+
+TEST_F(CommandsPageTest, HintButtonsGrantAndReveal)
+{
+    int closes = 0;
+    model->close = [&closes] { ++closes; };
+    ASSERT_NE(page(), nullptr);
+    ASSERT_FALSE(page()->hint()->isHidden());
+    EXPECT_TRUE(page()->permissionRefresh()->isVisibleTo(page()));
+    EXPECT_FALSE(page()->permissionRefresh()->restartBlock()->isHidden()) << "Accessibility is missing";
+
+    QTest::mouseClick(page()->revealButton(), Qt::LeftButton);
+    ASSERT_EQ(sim.desktop.calls.size(), 1);
+    EXPECT_EQ(sim.desktop.calls.constFirst().urls, QList<QUrl>{QUrl::fromLocalFile(sim.processes.path)});
+    EXPECT_EQ(closes, 0);
+
+    sim.accessibility.trusted = true;
+    QTest::mouseClick(page()->grantButton(), Qt::LeftButton);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(sim.accessibility.prompts, 1);
+    ASSERT_EQ(sim.settingsLinks.opened.size(), 1);
+    EXPECT_TRUE(model->trusted());
 }
 
 } // namespace

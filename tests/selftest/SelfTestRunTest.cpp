@@ -12,7 +12,10 @@ namespace {
 
 // The lines of the groups that exist, in their fixed order.
 const QByteArray kExpected
-    = "PASS: immediate hover; notch top edge and approach zone; leave/reenter after explicit close; old delay "
+    = "PASS: automation permission mapping; stopped playback and closed players are not denied access\n"
+      "PASS: note persistence/editing; pin persistence/removal; workspace validation/deduplication; mini "
+      "persistence; clipboard classification\n"
+      "PASS: immediate hover; notch top edge and approach zone; leave/reenter after explicit close; old delay "
       "migration and custom delay preservation\n"
       "PASS: clipboard deduplication/order/no automatic limit/pause; concealed and blank data excluded; copy "
       "feedback loop prevented\n"

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QComboBox>
 #include <QFont>
 #include <QFrame>
 #include <QLocale>
@@ -13,6 +14,7 @@
 #include <functional>
 
 class QLabel;
+class QScrollBar;
 class QSlider;
 class QVBoxLayout;
 class QButtonGroup;
@@ -46,6 +48,9 @@ void setLabelColour(QLabel* label, const QColor& colour);
 QString tooltipText(const QString& text);
 // A help text: the tooltip and, for screen readers, the accessible name.
 void setHelp(QWidget* widget, const QString& help);
+
+// A slim vertical scroll bar that shows only its handle.
+void styleScrollBar(QScrollBar* bar);
 
 // Dark Fusion look on a widget tree, independent of the desktop theme.
 void applyDarkStyle(QWidget* root);
@@ -91,6 +96,23 @@ protected:
 private:
     QColor m_colour = Qt::white;
     QString m_symbol;
+};
+
+// A standard push button: its text, in a tint colour, on a rounded light ground.
+class PushButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    PushButton(const QString& text, int points, QWidget* parent = nullptr);
+    void setTint(const QColor& tint);
+    const QColor& tint() const { return m_tint; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_tint = Qt::white;
 };
 
 // One of the panel's tabs: a symbol and, when asked, its label, on a rounded ground that is
@@ -215,6 +237,7 @@ class SegmentedControl : public QWidget {
 public:
     explicit SegmentedControl(const QStringList& segments, QWidget* parent = nullptr);
     int current() const;
+    // An index outside the segments leaves none selected.
     void setCurrent(int index);
     QAbstractButton* segment(int index) const;
 
@@ -223,6 +246,20 @@ Q_SIGNALS:
 
 private:
     QButtonGroup* m_group;
+};
+
+// A pop-up menu of choices: the chosen one on a rounded light ground with a chevron; a click
+// lists them all.
+class PopUpButton : public QComboBox {
+    Q_OBJECT
+
+public:
+    PopUpButton(const QStringList& choices, int points, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A titled slider with its value written beside it.
@@ -236,6 +273,12 @@ public:
     void setValueText(std::function<QString(int)> text);
     int value() const;
     void setValue(int value);
+    // The title in a column of this width; the value centred in one of its own.
+    void setTitleWidth(int width);
+    void setValueWidth(int width);
+    // Writes a text for a value that sits between the slider's positions.
+    void showText(const QString& text);
+    QLabel* valueLabel() const { return m_value; }
 
 Q_SIGNALS:
     void valueChanged(int value);
@@ -245,6 +288,7 @@ private:
 
     QSlider* m_slider;
     QLabel* m_value;
+    QLabel* m_title;
     std::function<QString(int)> m_text;
 };
 

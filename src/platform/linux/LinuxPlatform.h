@@ -4,11 +4,14 @@
 #include "platform/linux/AtSpiAccessibility.h"
 #include "platform/linux/CanberraSounds.h"
 #include "platform/linux/DBusAppInstance.h"
+#include "platform/linux/DBusPlayerAutomation.h"
+#include "platform/linux/DesktopSettingsLinks.h"
 #include "platform/linux/GeoClueLocation.h"
 #include "platform/linux/KdeConnectSharing.h"
 #include "platform/linux/LinuxDefaults.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/LinuxPasteboard.h"
+#include "platform/linux/LinuxProcesses.h"
 #include "platform/linux/PlocateFileIndex.h"
 #include "platform/linux/ProcCameras.h"
 #include "platform/linux/PulseAudioDevices.h"
@@ -42,13 +45,17 @@ struct LinuxPlatform {
     KdeConnectSharing sharing;
     PlocateFileIndex fileIndex;
     X11Applications applications;
+    DBusPlayerAutomation automation;
+    DesktopSettingsLinks settingsLinks;
+    LinuxProcesses processes;
     SniMenuExtras menuExtras;
 
     // The open panels are widgets, which this library does not link: the caller brings them.
     Platform platform(FileDialogs& fileDialogs)
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex, applications, menuExtras};
+            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex,
+            applications, automation, settingsLinks, processes, menuExtras};
     }
 };
 

@@ -58,6 +58,13 @@ QString XdgAutostartLoginItems::entryPath() const
     return m_directory + QLatin1Char('/') + kApplicationId + QStringLiteral(".desktop");
 }
 
+QUrl XdgAutostartLoginItems::managementLocation()
+{
+    // The file manager needs the folder to exist to show it.
+    QDir().mkpath(m_directory);
+    return QUrl::fromLocalFile(m_directory);
+}
+
 bool XdgAutostartLoginItems::executableFound() const
 {
     const QFileInfo info(m_executable);

@@ -13,6 +13,8 @@ public:
     LoginItemStatus status() override;
     std::optional<QString> registerMainApp() override;
     std::optional<QString> unregisterMainApp() override;
+    // The autostart folder.
+    QUrl managementLocation() override;
 
     QString entryPath() const;
     // The Exec value that starts `program` with no arguments: quoted, with the characters the

@@ -15,6 +15,7 @@
 #include "platform/sim/SimLoginItems.h"
 #include "platform/sim/SimMenuExtras.h"
 #include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimPermissions.h"
 #include "platform/sim/SimPowerSources.h"
 #include "platform/sim/SimSharing.h"
 #include "platform/sim/SimSounds.h"
@@ -46,12 +47,16 @@ struct SimPlatform {
     SimSharing sharing;
     SimFileIndex fileIndex;
     SimApplications applications;
+    SimPlayerAutomation automation;
+    SimSettingsLinks settingsLinks;
+    SimProcesses processes;
     SimMenuExtras menuExtras;
 
     Platform platform()
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
-            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex, applications, menuExtras};
+            loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex,
+            applications, automation, settingsLinks, processes, menuExtras};
     }
 };
 
