@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The menu bar apps page as its users drive it: two other applications show tray icons (a fake
-# tray process owns the desktop's watcher), the feature is switched on and both icons are chosen
-# in the stored settings. The page lists them as tiles under their applications' names; pressing
-# the first activates it in its application, pressing the second shows its own menu, and a row of
-# that menu reaches the application. A screenshot of the page goes to the artifacts folder.
+# The menu bar apps page as its users drive it. Without a watcher on the bus the page finds
+# nothing and says so. Then two other applications show tray icons (a fake tray process owns the
+# desktop's watcher); the feature is switched on and both icons are chosen in the settings block.
+# The page lists them as tiles under their applications' names; pressing the first activates it
+# in its application, clicking the second shows its own menu, and a row of that menu reaches the
+# application. Screenshots of the page, the block and the menu go to the artifacts folder.
 #
 #   menubar.sh PATH/TO/kestrum
 KESTRUM=$(realpath "${1:?usage: menubar.sh PATH/TO/kestrum}")
@@ -28,7 +29,7 @@ for app in Chat:Chat Mail:Mailbox; do
   printf '[Desktop Entry]\nType=Application\nName=%s\nIcon=%s\nExec=true\n' "${app#*:}" "$(realpath "$icon")" >"$apps/$id.desktop"
 done
 
-# The feature on, both icons chosen: what the settings block would store.
+# The feature on, both icons chosen, as the settings block stores them.
 strings() {
   local out="" s
   for s in "$@"; do out+="${out:+, }{ \"type\": \"string\", \"value\": \"$s\" }"; done
@@ -59,7 +60,8 @@ panel_shot page-no-watcher 620 466
 panel_stop
 echo "menubar: without a watcher the page finds nothing and says so"
 
-# --- Two applications with tray icons.
+# --- Two applications with tray icons. The feature is switched on and both icons are chosen in
+# the settings page's block, as a person does it.
 GIO_LAUNCHED_DESKTOP_FILE="$apps/org.example.Chat.desktop" "$tray" --log "$E2E_ROOT/chat.log" --watcher \
   --item activate:chat-status:Chat >"$E2E_ROOT/tray.log" 2>&1 &
 E2E_PIDS+=($!)
@@ -69,9 +71,29 @@ GIO_LAUNCHED_DESKTOP_FILE="$apps/org.example.Mail.desktop" "$tray" --log "$E2E_R
 E2E_PIDS+=($!)
 e2e_wait_for 10 grep -qs ready "$E2E_ROOT/mail.log" || e2e_fail "the second fake tray did not come up"
 
+panel_profile_layout balanced
 panel_start
+xdotool key super+v
+panel_expect 620 466 5 "Super+V"
+atspi_press "push button" "Einstellungen" || panel_fail "no settings button: $(atspi_names "push button")"
+atspi_wait "push button" "Verbindungen" 5 || panel_fail "the settings page did not open: $(atspi_tree)"
+atspi_press "push button" Menüleiste || panel_fail "no section Menüleiste"
+atspi_wait "check box" "Menüleisten-Apps in Kestrum" 5 || panel_fail "no master switch: $(atspi_tree)"
+atspi_find label "Apps neu suchen" && panel_fail "the feature is off, yet its buttons show"
+atspi_press "check box" "Menüleisten-Apps in Kestrum" || panel_fail "the master switch could not be pressed"
+atspi_wait "check box" "Mailbox" 10 || panel_fail "switching on lists no icons to choose: $(atspi_tree)"
+selected() { panel_default_strings menuApps.selected | paste -sd'|' -; }
+atspi_press "check box" "Chat" || panel_fail "the Chat row could not be switched"
+e2e_wait_for 5 test "$(selected)" = "org.example.Chat:chat-status" || panel_fail "choosing Chat stored [$(selected)]"
+atspi_press "check box" "Mailbox" || panel_fail "the Mailbox row could not be switched"
+e2e_wait_for 5 test "$(selected)" = "org.example.Chat:chat-status|org.example.Mail:item-0" ||
+  panel_fail "choosing Mailbox stored [$(selected)]"
+atspi_wait label "2 bedienbare Symbole gefunden." 5 || panel_fail "the block shows no found text: $(atspi_tree)"
+panel_shot settings-block 620 466
+echo "menubar: the settings block switched the feature on and chose both icons"
+
 # Kestrum's own tray items (the panel's item, the chevron and the separator) register with the
-# watcher too; the page's scan, which comes after, must not list them among other apps' icons.
+# watcher too; the page's scan must not list them among other apps' icons.
 own_items() {
   local name pid n=0
   for name in $(sed -n 's/^registered \(:[0-9.]*\)$/\1/p' "$E2E_ROOT/chat.log"); do
@@ -87,7 +109,7 @@ e2e_wait_for 10 test "$(own_items)" = 3 ||
 tiles() { atspi_names "push button" | grep -E '^(Chat|Mailbox)$' | paste -sd'|' -; }
 listed() { [ "$(tiles)" = "Chat|Mailbox" ]; }
 
-open_page
+atspi_press "push button" "Menüleisten-Apps" || panel_fail "the menu bar apps button could not be pressed"
 e2e_wait_for 10 listed || panel_fail "the page lists [$(tiles)]: $(atspi_tree)"
 atspi_wait label "2 bedienbare Symbole gefunden." 10 || panel_fail "no found text: $(atspi_tree)"
 echo "menubar: the page lists the chosen icons under their applications' names, without kestrum's own three"

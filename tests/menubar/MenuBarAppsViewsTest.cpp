@@ -144,6 +144,10 @@ TEST_F(MenuBarAppsViewsTest, SettingsOffShowOnlyTheSwitchAndTheIntro)
     EXPECT_EQ(settings.scanButton()->text(), kScan);
     EXPECT_TRUE(settings.scanButton()->isEnabled());
     EXPECT_EQ(settings.status()->text(), QStringLiteral("3 bedienbare Symbole gefunden."));
+    // A screen reader toggles the switch without a click.
+    settings.masterSwitch()->toggle();
+    EXPECT_FALSE(store->enabled());
+    EXPECT_FALSE(settings.enabledPart()->isVisible());
 }
 
 TEST_F(MenuBarAppsViewsTest, SettingsRowsChooseIconsAndTheirNotices)
@@ -182,8 +186,9 @@ TEST_F(MenuBarAppsViewsTest, SettingsRowsChooseIconsAndTheirNotices)
     EXPECT_TRUE(texts(chat).contains(kCounterSeen));
     EXPECT_EQ(switches(mail).size(), 1) << "not selected: only the selection switch";
 
-    store->setSelected(mail, true);
+    switches(mail)[0]->toggle(); // as a screen reader does
     QCoreApplication::processEvents();
+    EXPECT_TRUE(store->selected().contains(mail));
     EXPECT_TRUE(texts(mail).contains(kNoCounter));
     QTest::mouseClick(switches(chat)[1], Qt::LeftButton);
     QCoreApplication::processEvents();

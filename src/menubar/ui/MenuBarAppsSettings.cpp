@@ -106,8 +106,16 @@ MenuBarAppsSettings::MenuBarAppsSettings(MenuBarApps& store, QWidget* parent)
     column->addWidget(m_enabledPart);
     column->addStretch(1);
 
-    connect(m_master, &QAbstractButton::clicked, this, [this](bool on) { m_store.setEnabled(on); });
-    connect(m_notices, &QAbstractButton::clicked, this, [this](bool on) { m_store.setNotificationsEnabled(on); });
+    // Toggled, not clicked: a screen reader toggles a switch without clicking it. A switch set to
+    // what the store already holds is the block following the store, not the user.
+    connect(m_master, &QAbstractButton::toggled, this, [this](bool on) {
+        if (on != m_store.enabled())
+            m_store.setEnabled(on);
+    });
+    connect(m_notices, &QAbstractButton::toggled, this, [this](bool on) {
+        if (on != m_store.notificationsEnabled())
+            m_store.setNotificationsEnabled(on);
+    });
     connect(m_scan, &QAbstractButton::clicked, this, [this] { m_store.refresh(); });
     connect(m_reveal, &QAbstractButton::clicked, this, [this] { m_store.revealGroup(); });
     connect(m_adopt, &QAbstractButton::clicked, this, [this] { m_store.adoptGroup(); });
@@ -176,14 +184,20 @@ QWidget* MenuBarAppsSettings::row(const MenuBarEntry& entry)
     auto* choose = new kit::Switch(entry.name);
     choose->setChecked(selected);
     const QString id = entry.id;
-    connect(choose, &QAbstractButton::clicked, this, [this, id](bool on) { m_store.setSelected(id, on); });
+    connect(choose, &QAbstractButton::toggled, this, [this, id](bool on) {
+        if (on != m_store.selected().contains(id))
+            m_store.setSelected(id, on);
+    });
     lines->addWidget(switchRow(names, choose));
 
     if (m_store.notificationsEnabled() && selected) {
         const QString title = kNoticesFor + entry.name;
         auto* notices = new kit::Switch(title);
         notices->setChecked(m_store.notificationSelection().contains(entry.id));
-        connect(notices, &QAbstractButton::clicked, this, [this, id](bool on) { m_store.setNotifications(id, on); });
+        connect(notices, &QAbstractButton::toggled, this, [this, id](bool on) {
+            if (on != m_store.notificationSelection().contains(id))
+                m_store.setNotifications(id, on);
+        });
         auto* noticeRow = switchRow(kit::plainLabel(title, 10, QFont::Normal, kit::white(0.85)), notices);
         noticeRow->setContentsMargins(14, 0, 0, 0);
         lines->addWidget(noticeRow);
