@@ -5,6 +5,7 @@
 #include "core/Preferences.h"
 #include "media/TrackToast.h"
 #include "menubar/MenuBarApps.h"
+#include "menubar/ui/ExtraMenu.h"
 #include "productivity/Productivity.h"
 #include "setup/LoginItemStore.h"
 #include "setup/OnboardingState.h"
@@ -159,6 +160,10 @@ void AppDelegate::applicationDidFinishLaunching()
         if (self)
             self->collapse();
     };
+    model.menuApps().extras().presentMenu = [](const MenuExtraMenuItem& menu, std::function<void(int)> chosen) {
+        presentExtraMenu(menu, std::move(chosen));
+    };
+    model.menuApps().setStatusItems(&m_windowing.statusItems);
     model.menuApps().setStarted(true);
     model.menuApps().configure();
     m_trackToast = std::make_unique<TrackToast>(

@@ -4,11 +4,15 @@
 
 namespace kestrum {
 
-// Status items as tray icons (StatusNotifierItem where a watcher runs, XEmbed otherwise).
+// Status items as tray icons (StatusNotifierItem where a watcher runs, XEmbed otherwise). A tray
+// icon cannot be lengthened, so no group of other icons can be pushed out of sight with it.
 class TrayStatusItems final : public StatusItems {
 public:
     std::unique_ptr<StatusItem> create(
         const QString& symbol, const QString& description, std::function<void()> onClick) override;
+    std::unique_ptr<StatusItem> createItem(const StatusItemSpec& spec) override;
+    bool supportsGroupHiding() const override { return false; }
+    QList<QRectF> screenFrames() const override;
 };
 
 } // namespace kestrum

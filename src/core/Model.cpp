@@ -69,7 +69,8 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
     m_loginItem = std::make_unique<LoginItemStore>(m_platform.loginItems);
     m_artwork
         = std::make_unique<ArtworkStore>(m_platform.queues, m_platform.players, m_platform.http, m_platform.clock);
-    m_menuApps = std::make_unique<MenuBarApps>(m_defaults, m_platform.queues);
+    m_menuApps
+        = std::make_unique<MenuBarApps>(m_defaults, m_platform.menuExtras, m_platform.scheduler, m_platform.queues);
     m_trackToastSettings = std::make_unique<TrackToastSettings>(m_defaults);
     m_onboarding = std::make_unique<OnboardingState>(m_defaults);
     m_weather = std::make_unique<WeatherStore>(m_defaults, m_platform, startServices);

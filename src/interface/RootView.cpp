@@ -18,6 +18,7 @@
 #include "interface/WeatherViews.h"
 #include "interface/WorkspacesPage.h"
 #include "interface/kit/Kit.h"
+#include "menubar/ui/MenuBarAppsPane.h"
 #include "platform/Workspace.h"
 #include "productivity/Productivity.h"
 
@@ -246,6 +247,8 @@ QWidget* RootView::buildPage(Page page, QWidget* parent)
         return stacked(new NotesPage(m_model.productivity()), {}, 0);
     case Page::workspaces:
         return stacked(new WorkspacesPage(m_model.productivity(), m_model), {}, 0);
+    case Page::menuApps:
+        return stacked(new MenuBarAppsPane(m_model.menuApps()), {}, 10);
     case Page::settings:
         return stacked(
             new SettingsPane(m_model, m_model.preferences(), m_model.permissions(), m_model.productivity()), {}, 0);

@@ -14,6 +14,7 @@
 #include "platform/Http.h"
 #include "platform/Location.h"
 #include "platform/LoginItems.h"
+#include "platform/MenuExtras.h"
 #include "platform/Pasteboard.h"
 #include "platform/PlayerAutomation.h"
 #include "platform/Players.h"
@@ -58,6 +59,7 @@ struct Platform {
     Players& players;
     Http& http;
     Geocoder& geocoder;
+    MenuExtras& menuExtras;
 };
 
 } // namespace kestrum

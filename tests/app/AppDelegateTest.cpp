@@ -940,6 +940,25 @@ TEST_F(AppDelegateTest, TheMenuBarAppsCallbacksOpenSettingsAndCollapse)
     EXPECT_FALSE(model().expanded());
 }
 
+TEST_F(AppDelegateTest, TheMenuBarAppsFeaturePutsItsItemsInTheTrayAndShowsMenusOfOtherApps)
+{
+    suite->setBool(QStringLiteral("menuApps.enabled"), true);
+    launchCompleted();
+    EXPECT_EQ(statusItems.log,
+        (QStringList{
+            QStringLiteral("create Kestrum.MenuApps.Toggle"), QStringLiteral("create Kestrum.MenuApps.Separator")}));
+    EXPECT_EQ(statusItems.live, 3);
+    EXPECT_TRUE(sim.menuExtras.presentMenu) << "other apps' menus can be shown";
+    // The panel's own item is still the one a click on it reaches.
+    statusItems.click();
+    EXPECT_TRUE(model().expanded());
+    statusItems.log.clear();
+    delegate->applicationWillTerminate();
+    EXPECT_EQ(statusItems.log,
+        (QStringList{
+            QStringLiteral("remove Kestrum.MenuApps.Separator"), QStringLiteral("remove Kestrum.MenuApps.Toggle")}));
+}
+
 // Keyboard
 
 TEST_F(AppDelegateTest, TheHotKeyOpensTheClipboardAndResetsTheGesture)

@@ -5,6 +5,7 @@
 #include "interface/PermissionViews.h"
 #include "interface/SettingsPane.h"
 #include "interface/kit/Kit.h"
+#include "menubar/ui/MenuBarAppsSettings.h"
 #include "platform/sim/SimLoginItems.h"
 #include "productivity/Productivity.h"
 #include "setup/LoginItemStore.h"
@@ -209,7 +210,8 @@ TEST_F(SettingsPaneTest, ThePickerFollowsTheSectionBothWays)
     model->setSettingsSection(QStringLiteral("Menüleiste"));
     EXPECT_EQ(pane->picker()->current(), 0);
     EXPECT_EQ(pane->shownSection(), Section::menuBar);
-    EXPECT_TRUE(pane->sectionView()->findChildren<QWidget*>().isEmpty()) << "no stack around it";
+    EXPECT_NE(qobject_cast<MenuBarAppsSettings*>(pane->sectionView()), nullptr)
+        << "the block itself, no stack around it";
 
     // An unknown value selects no segment and shows the connections.
     model->setSettingsSection(QStringLiteral("Irgendwas"));

@@ -128,6 +128,8 @@ void applyDarkStyle(QWidget* root)
     p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(255, 255, 255, 90));
     p.setColor(QPalette::Disabled, QPalette::Text, QColor(255, 255, 255, 90));
     p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255, 90));
+    // Fusion embosses disabled menu rows with the light colour, which on dark ground is a smear.
+    p.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
     root->setPalette(p);
 }
 

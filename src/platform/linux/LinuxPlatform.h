@@ -18,6 +18,7 @@
 #include "platform/linux/ProcCameras.h"
 #include "platform/linux/PulseAudioDevices.h"
 #include "platform/linux/QtHttp.h"
+#include "platform/linux/SniMenuExtras.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/UPowerSources.h"
 #include "platform/linux/X11Applications.h"
@@ -53,13 +54,14 @@ struct LinuxPlatform {
     MprisPlayers players;
     QtHttp http;
     GeonamesGeocoder geocoder{queues};
+    SniMenuExtras menuExtras;
 
     // The open panels are widgets, which this library does not link: the caller brings them.
     Platform platform(FileDialogs& fileDialogs)
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
             loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex,
-            applications, automation, settingsLinks, processes, players, http, geocoder};
+            applications, automation, settingsLinks, processes, players, http, geocoder, menuExtras};
     }
 };
 

@@ -15,6 +15,7 @@
 #include "platform/sim/SimHttp.h"
 #include "platform/sim/SimLocation.h"
 #include "platform/sim/SimLoginItems.h"
+#include "platform/sim/SimMenuExtras.h"
 #include "platform/sim/SimPasteboard.h"
 #include "platform/sim/SimPermissions.h"
 #include "platform/sim/SimPlayers.h"
@@ -55,12 +56,13 @@ struct SimPlatform {
     SimPlayers players;
     SimHttp http;
     SimGeocoder geocoder;
+    SimMenuExtras menuExtras;
 
     Platform platform()
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
             loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex,
-            applications, automation, settingsLinks, processes, players, http, geocoder};
+            applications, automation, settingsLinks, processes, players, http, geocoder, menuExtras};
     }
 };
 

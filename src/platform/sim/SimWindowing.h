@@ -143,40 +143,79 @@ private:
 class SimStatusItems final : public StatusItems {
 public:
     struct Item final : StatusItem {
-        Item(SimStatusItems& items, std::function<void()> click)
+        Item(SimStatusItems& items, StatusItemSpec s)
             : owner(items)
-            , onClick(std::move(click))
+            , spec(std::move(s))
+            , itemLength(spec.length)
         {
         }
         ~Item() override
         {
             --owner.live;
+            owner.log.append(QStringLiteral("remove ") + spec.autosaveName);
             if (owner.last == this)
                 owner.last = nullptr;
         }
+        double length() const override { return itemLength; }
+        void setLength(double length) override
+        {
+            itemLength = length;
+            owner.log.append(
+                QStringLiteral("length ") + spec.autosaveName + QLatin1Char(' ') + QString::number(length));
+        }
+        std::optional<QRectF> windowFrame() const override { return owner.frame; }
+        void click() const
+        {
+            if (spec.onClick)
+                spec.onClick();
+        }
         SimStatusItems& owner;
-        std::function<void()> onClick;
+        StatusItemSpec spec;
+        double itemLength;
     };
     std::unique_ptr<StatusItem> create(
         const QString& symbol, const QString& description, std::function<void()> onClick) override
     {
+        StatusItemSpec spec;
+        spec.symbol = symbol;
+        spec.accessibleDescription = description;
+        spec.onClick = std::move(onClick);
         symbols.append(symbol);
         descriptions.append(description);
-        ++live;
-        auto item = std::make_unique<Item>(*this, std::move(onClick));
-        last = item.get();
-        return item;
+        return make(std::move(spec));
     }
+    std::unique_ptr<StatusItem> createItem(const StatusItemSpec& spec) override
+    {
+        log.append(QStringLiteral("create ") + spec.autosaveName);
+        return make(spec);
+    }
+    bool supportsGroupHiding() const override { return hiding; }
+    QList<QRectF> screenFrames() const override { return screens; }
     void click() const
     {
-        if (last && last->onClick)
-            last->onClick();
+        if (last)
+            last->click();
     }
 
     QStringList symbols;
     QStringList descriptions;
     int live = 0;
     Item* last = nullptr;
+    // Creations, removals and length changes of the items made with createItem, in order.
+    QStringList log;
+    bool hiding = true;
+    QList<QRectF> screens;
+    // Where every item's button is drawn; none when the desktop does not say.
+    std::optional<QRectF> frame;
+
+private:
+    std::unique_ptr<StatusItem> make(StatusItemSpec spec)
+    {
+        ++live;
+        auto item = std::make_unique<Item>(*this, std::move(spec));
+        last = item.get();
+        return item;
+    }
 };
 
 } // namespace kestrum

@@ -1,0 +1,193 @@
+#include "menubar/ui/MenuBarAppsPane.h"
+
+#include "interface/kit/Kit.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace kestrum {
+
+namespace menuappsui {
+
+int tileColumns(int width)
+{
+    return std::max(1, (width + kTileSpacing) / (kTileMinWidth + kTileSpacing));
+}
+
+QIcon applicationIcon(const QString& iconName)
+{
+    if (iconName.isEmpty())
+        return {};
+    if (QDir::isAbsolutePath(iconName)) {
+        const QIcon icon(iconName);
+        return icon.availableSizes().isEmpty() && icon.pixmap(28, 28).isNull() ? QIcon() : icon;
+    }
+    return QIcon::fromTheme(iconName);
+}
+
+} // namespace menuappsui
+
+using namespace menuappsui;
+
+namespace {
+
+constexpr int kIcon = 28;
+constexpr int kPadding = 12;
+constexpr int kGap = 6;
+
+} // namespace
+
+MenuBarTile::MenuBarTile(const MenuBarEntry& entry, QIcon icon, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_entry(entry)
+    , m_icon(std::move(icon))
+{
+    setText(entry.name);
+    setAccessibleName(entry.name);
+    setToolTip(kit::tooltipText(entry.detail));
+    setFont(kit::font(11));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize MenuBarTile::sizeHint() const
+{
+    const int h = kPadding * 2 + fontMetrics().height() + (m_icon.isNull() ? 0 : kIcon + kGap);
+    return {kTileMinWidth, h};
+}
+
+QSize MenuBarTile::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void MenuBarTile::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath ground;
+    ground.addRoundedRect(QRectF(rect()), 12, 12);
+    p.fillPath(ground, kit::white(isDown() ? 0.09 : (underMouse() ? 0.07 : 0.045)));
+    int y = kPadding;
+    if (!m_icon.isNull()) {
+        m_icon.paint(&p, QRect((width() - kIcon) / 2, y, kIcon, kIcon));
+        y += kIcon + kGap;
+    }
+    p.setPen(kit::white(0.92));
+    p.setFont(font());
+    const QRect line(kPadding, y, width() - 2 * kPadding, fontMetrics().height());
+    p.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
+        fontMetrics().elidedText(text(), Qt::ElideRight, line.width()));
+}
+
+MenuBarAppsPane::MenuBarAppsPane(MenuBarApps& store, QWidget* parent)
+    : QWidget(parent)
+    , m_store(store)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(kit::plainLabel(kPaneTitle, 13, QFont::DemiBold, kit::white(0.92)));
+    header->addStretch(1);
+    m_refresh = new kit::Capsule(kRefresh);
+    header->addWidget(m_refresh);
+    column->addLayout(header);
+
+    m_hint = kit::plainLabel(kChooseFirst, 11, QFont::Normal, kit::grey());
+    m_hint->setWordWrap(true);
+    column->addWidget(m_hint);
+
+    m_scroll = new QScrollArea;
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_grid = new QWidget;
+    m_grid->setAutoFillBackground(false);
+    m_gridLayout = new QGridLayout(m_grid);
+    m_gridLayout->setContentsMargins(0, 0, 0, 0);
+    m_gridLayout->setSpacing(kTileSpacing);
+    m_gridLayout->setAlignment(Qt::AlignTop);
+    m_scroll->setWidget(m_grid);
+    m_scroll->viewport()->installEventFilter(this);
+    column->addWidget(m_scroll, 1);
+
+    m_status = kit::plainLabel(QString(), 10, QFont::Normal, kit::grey());
+    m_status->setWordWrap(true);
+    column->addWidget(m_status);
+
+    connect(m_refresh, &QAbstractButton::clicked, this, [this] { m_store.refresh(); });
+    connect(&m_store, &MenuBarApps::entriesChanged, this, &MenuBarAppsPane::rebuildTiles);
+    connect(&m_store, &MenuBarApps::selectedChanged, this, &MenuBarAppsPane::rebuildTiles);
+    connect(&m_store, &MenuBarApps::changed, this, &MenuBarAppsPane::render);
+    rebuildTiles();
+    render();
+}
+
+void MenuBarAppsPane::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Apps started since the last scan show up when the page is opened.
+    m_store.refresh();
+}
+
+bool MenuBarAppsPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize
+        && tileColumns(m_scroll->viewport()->width()) != m_columns)
+        placeTiles();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MenuBarAppsPane::rebuildTiles()
+{
+    // A tile's own click may have brought us here: it goes later, out of sight at once.
+    for (MenuBarTile* tile : std::as_const(m_tiles)) {
+        tile->hide();
+        m_gridLayout->removeWidget(tile);
+        tile->deleteLater();
+    }
+    m_tiles.clear();
+    for (const MenuBarEntry& entry : m_store.chosen()) {
+        auto* tile = new MenuBarTile(entry, applicationIcon(m_store.extras().iconForApplication(entry.appID)), m_grid);
+        // The store holds the entry it opens by value; the tile may go with the next scan.
+        connect(tile, &QAbstractButton::clicked, this, [this, entry] { m_store.open(entry); });
+        m_tiles.append(tile);
+    }
+    placeTiles();
+    render();
+}
+
+void MenuBarAppsPane::placeTiles()
+{
+    for (MenuBarTile* tile : std::as_const(m_tiles))
+        m_gridLayout->removeWidget(tile);
+    m_columns = tileColumns(m_scroll->viewport()->width());
+    for (qsizetype i = 0; i < m_tiles.size(); ++i)
+        m_gridLayout->addWidget(m_tiles[i], int(i / m_columns), int(i % m_columns));
+    // Every column takes an equal share, also those no tile fills yet.
+    const int count = std::max(m_gridLayout->columnCount(), m_columns);
+    for (int c = 0; c < count; ++c)
+        m_gridLayout->setColumnStretch(c, c < m_columns ? 1 : 0);
+}
+
+void MenuBarAppsPane::render()
+{
+    m_refresh->setEnabled(!m_store.scanning());
+    m_hint->setVisible(m_store.chosen().isEmpty());
+    m_status->setText(m_store.message());
+}
+
+} // namespace kestrum

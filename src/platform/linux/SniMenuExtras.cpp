@@ -1,0 +1,647 @@
+#include "platform/linux/SniMenuExtras.h"
+
+#include "platform/DesktopEntry.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QStandardPaths>
+
+namespace kestrum {
+
+namespace {
+
+const QString kOwnId = QStringLiteral("org.kestrum.Kestrum");
+const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+const QStringList kWatchers{
+    QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("org.freedesktop.StatusNotifierWatcher")};
+const QStringList kItemInterfaces{
+    QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("org.freedesktop.StatusNotifierItem")};
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kMenuInterface = QStringLiteral("com.canonical.dbusmenu");
+const QString kLauncherInterface = QStringLiteral("com.canonical.Unity.LauncherEntry");
+const QString kUnknownMethod = QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
+const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+const QString kUnknownInterface = QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface");
+// Bounds on what one scan or one menu may bring in.
+constexpr int kMaxItems = 256;
+constexpr int kMaxMenuDepth = 8;
+constexpr int kMaxMenuRows = 512;
+constexpr int kMaxLazySubmenus = 32;
+constexpr qint64 kMaxProcFile = 256 * 1024;
+
+struct SniElement final : MenuExtraElement {
+    QString service;
+    QString path;
+    QString interface;
+    bool itemIsMenu = false;
+    QString menuPath;
+    QStringList actions;
+};
+
+QDBusConnection bus()
+{
+    return QDBusConnection::sessionBus();
+}
+
+QString capped(const QString& text, int max = SniMenuExtras::kMaxText)
+{
+    return text.size() > max ? text.left(max) : text;
+}
+
+std::optional<QString> stringValue(const QVariantMap& map, const QString& key)
+{
+    const auto it = map.constFind(key);
+    if (it == map.constEnd() || it->metaType().id() != QMetaType::QString)
+        return std::nullopt;
+    return capped(it->toString());
+}
+
+QByteArray readProcFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(kMaxProcFile);
+}
+
+// "app[-<launcher>]-<id>-<random>.scope" or "app[-<launcher>]-<id>[@<random>].service".
+QStringList scopeCandidates(const QString& unit)
+{
+    QString rest;
+    if (unit.startsWith(QLatin1String("app-")) && unit.endsWith(QLatin1String(".scope"))) {
+        rest = unit.mid(4, unit.size() - 4 - 6);
+        const qsizetype dash = rest.lastIndexOf(QLatin1Char('-'));
+        if (dash <= 0)
+            return {};
+        rest.truncate(dash);
+    } else if (unit.startsWith(QLatin1String("app-")) && unit.endsWith(QLatin1String(".service"))) {
+        rest = unit.mid(4, unit.size() - 4 - 8);
+        const qsizetype at = rest.indexOf(QLatin1Char('@'));
+        if (at >= 0)
+            rest.truncate(at);
+    } else {
+        return {};
+    }
+    rest.replace(QLatin1String("\\x2d"), QLatin1String("-"));
+    QStringList out{rest};
+    const qsizetype dash = rest.indexOf(QLatin1Char('-'));
+    if (dash > 0)
+        out.append(rest.mid(dash + 1));
+    return out;
+}
+
+std::optional<QString> desktopIdOfFile(const QString& path)
+{
+    QString name = QFileInfo(path).fileName();
+    if (!name.endsWith(QLatin1String(".desktop")))
+        return std::nullopt;
+    name.chop(8);
+    return name;
+}
+
+std::optional<QString> tooltipPart(const QVariantMap& map, bool wantDescription)
+{
+    const auto it = map.constFind(QStringLiteral("ToolTip"));
+    if (it == map.constEnd() || !it->canConvert<QDBusArgument>())
+        return std::nullopt;
+    const QDBusArgument arg = it->value<QDBusArgument>();
+    if (arg.currentSignature() != QLatin1String("(sa(iiay)ss)"))
+        return std::nullopt;
+    QString icon, title, description;
+    arg.beginStructure();
+    arg >> icon;
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        int w = 0, h = 0;
+        QByteArray bytes;
+        arg.beginStructure();
+        arg >> w >> h >> bytes;
+        arg.endStructure();
+    }
+    arg.endArray();
+    arg >> title >> description;
+    arg.endStructure();
+    return wantDescription ? capped(SniMenuExtras::plainText(description)) : capped(title);
+}
+
+bool parseMenu(const QDBusArgument& arg, MenuExtraMenuItem& out, int depth, int& rows)
+{
+    if (arg.currentSignature() != QLatin1String("(ia{sv}av)"))
+        return false;
+    QVariantMap props;
+    arg.beginStructure();
+    arg >> out.id >> props;
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QDBusVariant child;
+        arg >> child;
+        const QVariant inner = child.variant();
+        if (depth >= kMaxMenuDepth || rows >= kMaxMenuRows || !inner.canConvert<QDBusArgument>())
+            continue;
+        MenuExtraMenuItem item;
+        ++rows;
+        if (parseMenu(inner.value<QDBusArgument>(), item, depth + 1, rows))
+            out.children.append(item);
+    }
+    arg.endArray();
+    arg.endStructure();
+    const auto text = [&props](const char* key) {
+        const QVariant v = props.value(QLatin1String(key));
+        return v.metaType().id() == QMetaType::QString ? capped(v.toString(), 512) : QString();
+    };
+    const auto flag = [&props](const char* key, bool fallback) {
+        const QVariant v = props.value(QLatin1String(key));
+        return v.metaType().id() == QMetaType::Bool ? v.toBool() : fallback;
+    };
+    out.label = text("label");
+    out.separator = text("type") == QLatin1String("separator");
+    out.enabled = flag("enabled", true);
+    out.visible = flag("visible", true);
+    out.toggleType = text("toggle-type");
+    const QVariant state = props.value(QStringLiteral("toggle-state"));
+    out.toggleState = state.metaType().id() == QMetaType::Int ? state.toInt() : 0;
+    out.iconName = text("icon-name");
+    out.submenu = text("children-display") == QLatin1String("submenu");
+    return true;
+}
+
+QDBusMessage call(const QDBusMessage& message, int timeoutMs)
+{
+    return bus().call(message, QDBus::Block, timeoutMs);
+}
+
+bool succeeded(const QDBusMessage& reply)
+{
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+// The part of an item's menu below `parentId`, after telling the item it is about to show.
+std::optional<MenuExtraMenuItem> menuLayoutOf(const SniElement& e, int parentId, int& rows, int timeoutMs)
+{
+    QDBusMessage about
+        = QDBusMessage::createMethodCall(e.service, e.menuPath, kMenuInterface, QStringLiteral("AboutToShow"));
+    about << parentId;
+    call(about, timeoutMs);
+    QDBusMessage layout
+        = QDBusMessage::createMethodCall(e.service, e.menuPath, kMenuInterface, QStringLiteral("GetLayout"));
+    layout << parentId << -1 << QStringList();
+    const QDBusMessage reply = call(layout, timeoutMs);
+    if (!succeeded(reply) || reply.arguments().size() != 2 || !reply.arguments().at(1).canConvert<QDBusArgument>())
+        return std::nullopt;
+    MenuExtraMenuItem item;
+    if (!parseMenu(reply.arguments().at(1).value<QDBusArgument>(), item, 0, rows))
+        return std::nullopt;
+    return item;
+}
+
+} // namespace
+
+SniMenuExtras::SniMenuExtras()
+    : SniMenuExtras(Options())
+{
+}
+
+SniMenuExtras::SniMenuExtras(Options options)
+    : m_options(std::move(options))
+    , m_folders(m_options.applicationFolders.isEmpty()
+              ? QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)
+              : m_options.applicationFolders)
+{
+    if (m_options.locale.isEmpty())
+        m_options.locale = DesktopEntry::messagesLocale();
+    // The broadcast that docks read unread counts from; any path, any sender.
+    bus().connect(QString(), QString(), kLauncherInterface, QStringLiteral("Update"), this,
+        SLOT(launcherUpdate(QString, QVariantMap, QDBusMessage)));
+}
+
+SniMenuExtras::~SniMenuExtras()
+{
+    bus().disconnect(QString(), QString(), kLauncherInterface, QStringLiteral("Update"), this,
+        SLOT(launcherUpdate(QString, QVariantMap, QDBusMessage)));
+}
+
+bool SniMenuExtras::isTrusted()
+{
+    // The session bus asks no permission of its clients.
+    return bus().isConnected();
+}
+
+std::optional<QString> SniMenuExtras::ownBundleId()
+{
+    return kOwnId;
+}
+
+bool SniMenuExtras::isDesktopId(const QString& id)
+{
+    if (id.isEmpty() || id.size() > kMaxIdentifier || id.startsWith(QLatin1Char('.')) || id.startsWith(QLatin1Char('-'))
+        || id.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : id) {
+        const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.');
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+QString SniMenuExtras::plainText(const QString& markup)
+{
+    QString out;
+    out.reserve(markup.size());
+    bool inTag = false;
+    for (qsizetype i = 0; i < markup.size(); ++i) {
+        const QChar c = markup.at(i);
+        if (inTag) {
+            if (c == QLatin1Char('>'))
+                inTag = false;
+            continue;
+        }
+        if (c == QLatin1Char('<')) {
+            // A line break or paragraph reads as a blank.
+            const QStringView rest = QStringView(markup).mid(i + 1, 3);
+            if (rest.startsWith(QLatin1String("br"), Qt::CaseInsensitive)
+                || rest.startsWith(QLatin1String("p"), Qt::CaseInsensitive))
+                out.append(QLatin1Char(' '));
+            inTag = true;
+            continue;
+        }
+        out.append(c);
+    }
+    static const std::pair<const char*, const char*> entities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&apos;", "'"}, {"&nbsp;", " "},
+        {"&amp;", "&"}, // last, so "&amp;lt;" stays "&lt;"
+    };
+    for (const auto& [entity, text] : entities)
+        out.replace(QLatin1String(entity), QLatin1String(text));
+    return out.simplified();
+}
+
+std::optional<QString> SniMenuExtras::applicationIdForPid(
+    qint64 pid, const QString& procRoot, const std::function<bool(const QString&)>& installed)
+{
+    const QString base = procRoot + QLatin1Char('/') + QString::number(pid);
+    // The systemd unit the desktop started it in.
+    const QList<QByteArray> lines = readProcFile(base + QStringLiteral("/cgroup")).split('\n');
+    for (const QByteArray& line : lines) {
+        const QString path = QString::fromUtf8(line.mid(line.lastIndexOf(':') + 1));
+        const QString unit = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        for (const QString& candidate : scopeCandidates(unit))
+            if (isDesktopId(candidate) && installed(candidate))
+                return candidate;
+    }
+    // A Flatpak sandbox names its application.
+    const QList<QByteArray> info = readProcFile(base + QStringLiteral("/root/.flatpak-info")).split('\n');
+    bool application = false;
+    for (const QByteArray& raw : info) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('['))
+            application = line == "[Application]";
+        else if (application && line.startsWith("name=")) {
+            const QString id = QString::fromUtf8(line.mid(5));
+            if (isDesktopId(id))
+                return id;
+        }
+    }
+    // The desktop entry a launcher started it from.
+    const QList<QByteArray> environ = readProcFile(base + QStringLiteral("/environ")).split('\0');
+    for (const char* key : {"GIO_LAUNCHED_DESKTOP_FILE=", "BAMF_DESKTOP_FILE_HINT="}) {
+        for (const QByteArray& entry : environ) {
+            if (!entry.startsWith(key))
+                continue;
+            const auto id = desktopIdOfFile(QString::fromUtf8(entry.mid(qsizetype(qstrlen(key)))));
+            if (id && isDesktopId(*id))
+                return id;
+        }
+    }
+    // The program's own name.
+    const QString exe = QFileInfo(base + QStringLiteral("/exe")).symLinkTarget();
+    const QString name = QFileInfo(exe).fileName();
+    if (isDesktopId(name))
+        return name;
+    return std::nullopt;
+}
+
+std::optional<QString> SniMenuExtras::desktopEntryPath(const QString& id) const
+{
+    if (!isDesktopId(id))
+        return std::nullopt;
+    for (const QString& folder : m_folders) {
+        const QString path = folder + QLatin1Char('/') + id + QStringLiteral(".desktop");
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return std::nullopt;
+}
+
+std::optional<SniMenuExtras::Peer> SniMenuExtras::peer(const QString& uniqueName)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto it = m_peers.constFind(uniqueName);
+        if (it != m_peers.constEnd())
+            return *it;
+    }
+    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("GetConnectionUnixProcessID"));
+    ask << uniqueName;
+    const QDBusMessage reply = call(ask, m_options.timeoutMs);
+    if (!succeeded(reply) || reply.arguments().size() != 1
+        || reply.arguments().at(0).metaType().id() != QMetaType::UInt)
+        return std::nullopt;
+    Peer found;
+    found.pid = reply.arguments().at(0).toUInt();
+    found.appId = applicationIdForPid(
+        found.pid, m_options.procRoot, [this](const QString& id) { return desktopEntryPath(id).has_value(); });
+    QMutexLocker lock(&m_mutex);
+    if (m_peers.size() > 4096)
+        m_peers.clear();
+    m_peers.insert(uniqueName, found);
+    return found;
+}
+
+QList<MenuExtraApp> SniMenuExtras::runningApplications()
+{
+    QStringList registered;
+    for (const QString& watcher : kWatchers) {
+        QDBusMessage get = QDBusMessage::createMethodCall(watcher, kWatcherPath, kProperties, QStringLiteral("Get"));
+        get << watcher << QStringLiteral("RegisteredStatusNotifierItems");
+        // Reading the list must not start a watcher: without one the desktop shows no tray.
+        get.setAutoStartService(false);
+        const QDBusMessage reply = call(get, m_options.timeoutMs);
+        if (!succeeded(reply) || reply.arguments().size() != 1)
+            continue;
+        const QVariant value = reply.arguments().at(0).value<QDBusVariant>().variant();
+        if (value.metaType().id() != QMetaType::QStringList)
+            continue;
+        registered = value.toStringList();
+        break;
+    }
+    QList<MenuExtraApp> apps;
+    QHash<qint64, qsizetype> byPid;
+    const qint64 own = QCoreApplication::applicationPid();
+    for (const QString& entry : registered.mid(0, kMaxItems)) {
+        const qsizetype slash = entry.indexOf(QLatin1Char('/'));
+        const QString service = slash < 0 ? entry : entry.left(slash);
+        const QString path = slash < 0 ? QStringLiteral("/StatusNotifierItem") : entry.mid(slash);
+        if (service.isEmpty())
+            continue;
+        QString unique = service;
+        if (!service.startsWith(QLatin1Char(':'))) {
+            QDBusMessage owner = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+                QStringLiteral("GetNameOwner"));
+            owner << service;
+            const QDBusMessage reply = call(owner, m_options.timeoutMs);
+            if (!succeeded(reply) || reply.arguments().size() != 1)
+                continue;
+            unique = reply.arguments().at(0).toString();
+        }
+        const auto who = peer(unique);
+        // Without a process there is no owning application; our own items are not other apps'.
+        if (!who || who->pid == own)
+            continue;
+        const QString handle = unique + QLatin1Char(' ') + path;
+        const auto at = byPid.constFind(who->pid);
+        if (at != byPid.constEnd()) {
+            apps[*at].handles.append(handle);
+            continue;
+        }
+        MenuExtraApp app;
+        app.pid = who->pid;
+        app.bundleId = who->appId;
+        if (who->appId)
+            if (const auto file = desktopEntryPath(*who->appId))
+                if (const auto desktop = DesktopEntry::read(*file, m_options.locale);
+                    desktop && !desktop->name.isEmpty())
+                    app.name = capped(desktop->name, 512);
+        app.handles.append(handle);
+        byPid.insert(app.pid, apps.size());
+        apps.append(app);
+    }
+    return apps;
+}
+
+std::optional<QString> SniMenuExtras::unreadPhrase(const QString& appId)
+{
+    QList<Launcher> records;
+    {
+        QMutexLocker lock(&m_mutex);
+        records = m_launchers.value(appId);
+    }
+    // Only the application itself speaks for its count.
+    for (auto it = records.crbegin(); it != records.crend(); ++it) {
+        const auto sender = peer(it->sender);
+        if (!sender || sender->appId != appId)
+            continue;
+        if (!it->visible || !it->count || *it->count < 0)
+            return std::nullopt;
+        return QString::number(*it->count) + QStringLiteral(" unread notifications");
+    }
+    return std::nullopt;
+}
+
+std::optional<QList<MenuExtraReading>> SniMenuExtras::extras(const MenuExtraApp& app)
+{
+    if (app.handles.isEmpty())
+        return std::nullopt;
+    struct Pending {
+        QString service;
+        QString path;
+        QDBusPendingCall call;
+    };
+    // Every item of the application is asked at once; a hung one costs one time-out, not one each.
+    const auto getAll = [this](const QString& service, const QString& path, const QString& interface) {
+        QDBusMessage msg = QDBusMessage::createMethodCall(service, path, kProperties, QStringLiteral("GetAll"));
+        msg << interface;
+        return bus().asyncCall(msg, m_options.timeoutMs);
+    };
+    QList<Pending> pending;
+    for (const QString& handle : app.handles) {
+        const qsizetype blank = handle.indexOf(QLatin1Char(' '));
+        const QString service = handle.left(blank);
+        const QString path = handle.mid(blank + 1);
+        pending.append({service, path, getAll(service, path, kItemInterfaces.at(0))});
+    }
+    const auto phrase = app.bundleId ? unreadPhrase(*app.bundleId) : std::nullopt;
+    QList<MenuExtraReading> readings;
+    for (Pending& p : pending) {
+        MenuExtraReading reading;
+        p.call.waitForFinished();
+        QDBusMessage reply = p.call.reply();
+        QString interface = kItemInterfaces.at(0);
+        QVariantMap map;
+        if (succeeded(reply) && reply.arguments().size() == 1)
+            map = qdbus_cast<QVariantMap>(reply.arguments().at(0));
+        // Items of the freedesktop name answer the first interface with nothing or with an error
+        // about it; one that did not answer in time is not asked again.
+        const bool otherInterface
+            = succeeded(reply) || reply.errorName() == kInvalidArgs || reply.errorName() == kUnknownInterface;
+        if (map.isEmpty() && otherInterface) {
+            interface = kItemInterfaces.at(1);
+            QDBusPendingCall again = getAll(p.service, p.path, interface);
+            again.waitForFinished();
+            reply = again.reply();
+            if (succeeded(reply) && reply.arguments().size() == 1)
+                map = qdbus_cast<QVariantMap>(reply.arguments().at(0));
+        }
+        if (map.isEmpty()) {
+            readings.append(reading); // no action names: skipped, but it keeps its place
+            continue;
+        }
+        auto element = std::make_shared<SniElement>();
+        element->service = p.service;
+        element->path = p.path;
+        element->interface = interface;
+        const QVariant isMenu = map.value(QStringLiteral("ItemIsMenu"));
+        element->itemIsMenu = isMenu.metaType().id() == QMetaType::Bool && isMenu.toBool();
+        const QVariant menu = map.value(QStringLiteral("Menu"));
+        if (menu.metaType() == QMetaType::fromType<QDBusObjectPath>()) {
+            const QString menuPath = menu.value<QDBusObjectPath>().path();
+            // "/NO_DBUSMENU" is how some toolkits say there is none.
+            if (!menuPath.isEmpty() && menuPath != QLatin1String("/") && menuPath != QLatin1String("/NO_DBUSMENU"))
+                element->menuPath = menuPath;
+        }
+        // A left click is always offered; a menu too when the item has one.
+        element->actions = QStringList{kPressAction};
+        if (element->itemIsMenu || !element->menuPath.isEmpty())
+            element->actions.append(kShowMenuAction);
+        reading.actions = element->actions;
+        if (const auto id = stringValue(map, QStringLiteral("Id")))
+            reading.identifier = capped(*id, kMaxIdentifier);
+        reading.title = stringValue(map, QStringLiteral("Title"));
+        reading.description = tooltipPart(map, false);
+        reading.help = tooltipPart(map, true);
+        // The launcher's exact count goes first: the counter rule takes the first count it finds.
+        if (phrase)
+            reading.help
+                = reading.help && !reading.help->isEmpty() ? *phrase + QStringLiteral(" · ") + *reading.help : *phrase;
+        reading.element = element;
+        readings.append(reading);
+    }
+    return readings;
+}
+
+std::optional<QStringList> SniMenuExtras::actionNames(const MenuExtraElementRef& element)
+{
+    const auto* e = dynamic_cast<const SniElement*>(element.get());
+    if (!e)
+        return std::nullopt;
+    return e->actions;
+}
+
+MenuExtraPress SniMenuExtras::perform(const MenuExtraElementRef& element, const QString& action)
+{
+    const auto* e = dynamic_cast<const SniElement*>(element.get());
+    if (!e)
+        return {1, std::nullopt};
+    if (action == kPressAction && !e->itemIsMenu) {
+        QDBusMessage activate
+            = QDBusMessage::createMethodCall(e->service, e->path, e->interface, QStringLiteral("Activate"));
+        activate << 0 << 0;
+        const QDBusMessage reply = call(activate, m_options.timeoutMs);
+        if (succeeded(reply))
+            return {0, std::nullopt};
+        // Items that only have a menu say so by not knowing the method.
+        if (reply.errorName() != kUnknownMethod)
+            return {1, std::nullopt};
+    }
+    if (!e->menuPath.isEmpty()) {
+        int rows = 0;
+        auto root = menuLayoutOf(*e, 0, rows, m_options.timeoutMs);
+        if (!root)
+            return {1, std::nullopt};
+        // Many applications fill a submenu only when it is about to show.
+        int asked = 0;
+        std::function<void(MenuExtraMenuItem&, int)> fillSubmenus = [&](MenuExtraMenuItem& item, int depth) {
+            for (MenuExtraMenuItem& child : item.children) {
+                if (child.submenu && child.children.isEmpty() && asked < kMaxLazySubmenus && depth < kMaxMenuDepth) {
+                    ++asked;
+                    if (auto filled = menuLayoutOf(*e, child.id, rows, m_options.timeoutMs))
+                        child.children = filled->children;
+                }
+                fillSubmenus(child, depth + 1);
+            }
+        };
+        fillSubmenus(*root, 0);
+        return {0, root};
+    }
+    QDBusMessage context
+        = QDBusMessage::createMethodCall(e->service, e->path, e->interface, QStringLiteral("ContextMenu"));
+    context << 0 << 0;
+    return {succeeded(call(context, m_options.timeoutMs)) ? 0 : 1, std::nullopt};
+}
+
+void SniMenuExtras::menuItemChosen(const MenuExtraElementRef& element, int itemId)
+{
+    const auto* e = dynamic_cast<const SniElement*>(element.get());
+    if (!e || e->menuPath.isEmpty())
+        return;
+    QDBusMessage event
+        = QDBusMessage::createMethodCall(e->service, e->menuPath, kMenuInterface, QStringLiteral("Event"));
+    event << itemId << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(QString()))
+          << uint(QDateTime::currentSecsSinceEpoch());
+    // Nothing waits for the answer: the panel must not hang on a slow item.
+    bus().asyncCall(event, m_options.timeoutMs);
+}
+
+QString SniMenuExtras::iconForApplication(const QString& bundleId)
+{
+    const auto file = desktopEntryPath(bundleId);
+    if (!file)
+        return {};
+    const auto entry = DesktopEntry::read(*file, m_options.locale);
+    return entry ? entry->icon : QString();
+}
+
+void SniMenuExtras::launcherUpdate(const QString& appUri, const QVariantMap& properties, const QDBusMessage& message)
+{
+    const QString prefix = QStringLiteral("application://");
+    if (!appUri.startsWith(prefix))
+        return;
+    const auto id = desktopIdOfFile(appUri.mid(prefix.size()));
+    if (!id || !isDesktopId(*id))
+        return;
+    QMutexLocker lock(&m_mutex);
+    if (!m_launchers.contains(*id) && m_launchers.size() >= 1024)
+        return;
+    QList<Launcher>& records = m_launchers[*id];
+    Launcher launcher;
+    launcher.sender = message.service();
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (records[i].sender == launcher.sender) {
+            launcher = records.takeAt(i);
+            break;
+        }
+    }
+    if (records.size() >= 8)
+        records.removeFirst();
+    const QVariant count = properties.value(QStringLiteral("count"));
+    switch (count.metaType().id()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        launcher.count = count.toLongLong();
+        break;
+    default:
+        break;
+    }
+    const QVariant visible = properties.value(QStringLiteral("count-visible"));
+    if (visible.metaType().id() == QMetaType::Bool)
+        launcher.visible = visible.toBool();
+    records.append(launcher);
+}
+
+} // namespace kestrum
