@@ -68,12 +68,17 @@ TrackToast::TrackToast(Model& model, Screens& screens, Workspace& workspace, Sys
     hideWhen(&settings, &TrackToastSettings::enabledChanged, [&settings] { return !settings.enabled(); });
     MenuBarApps& menuApps = m_model.menuApps();
     hideWhen(&menuApps, &MenuBarApps::enabledChanged, [&menuApps] { return !menuApps.enabled(); });
+    hideWhen(
+        &menuApps, &MenuBarApps::notificationsEnabledChanged, [&menuApps] { return !menuApps.notificationsEnabled(); });
+    menuApps.onNotification
+        = [this](const MenuBarEntry& entry, qint64 count) { notice(applicationIcon(entry.appID), entry.name, count); };
     connect(&m_screens, &Screens::changed, this, &TrackToast::hide);
     connect(&sleep, &SystemSleep::willSleep, this, &TrackToast::hide);
 }
 
 TrackToast::~TrackToast()
 {
+    m_model.menuApps().onNotification = nullptr;
     if (m_dismiss)
         m_dismiss->cancel();
 }
@@ -175,6 +180,17 @@ void TrackToast::preview()
     if (m_model.close)
         m_model.close();
     show(m_model.artwork().image(), snapshot.title, snapshot.artist);
+}
+
+QImage TrackToast::applicationIcon(const QString& appID) const
+{
+    // Applications are known by their desktop file ID, with or without its extension.
+    const Platform& platform = m_model.platform();
+    for (const InstalledApp& app : platform.appCatalog.applications()) {
+        if (app.id == appID || app.id == appID + QStringLiteral(".desktop"))
+            return platform.desktop.icon(app.path).pixmap(64, 64).toImage();
+    }
+    return {};
 }
 
 void TrackToast::notice(const QImage& icon, const QString& name, qint64 count)

@@ -51,6 +51,8 @@ public:
     void preview();
     // The unread-counter wing: the app's icon (null for none), its name and the new count.
     void notice(const QImage& icon, const QString& name, qint64 count);
+    // The icon of the installed application with that ID; null when none is installed.
+    QImage applicationIcon(const QString& appID) const;
 
     WingWindow& window() const { return *m_window; }
     // Track key of the song wing on screen; nothing while no song wing is up.

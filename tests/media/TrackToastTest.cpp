@@ -225,6 +225,36 @@ TEST_F(TrackToastTest, SwitchedOffAnnouncesNoSongButCounters)
     EXPECT_FALSE(window->isVisible()) << "switching the wing off hides any wing";
 }
 
+TEST_F(TrackToastTest, ARisenCounterOfTheMenuBarAppsShowsTheAppsWing)
+{
+    make();
+    fixture.sim.appCatalog.apps = {{QStringLiteral("/usr/share/applications/org.example.Mail.desktop"),
+        QStringLiteral("org.example.Mail.desktop"), QStringLiteral("Post"), QString()}};
+    ASSERT_TRUE(model->menuApps().onNotification) << "the wing takes the counters' hook";
+    MenuBarEntry entry;
+    entry.appID = QStringLiteral("org.example.Mail");
+    entry.name = QStringLiteral("Post");
+    model->menuApps().onNotification(entry, 5);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->content.title, QStringLiteral("Post"));
+    EXPECT_EQ(window->content.subtitle, QStringLiteral("5 ungelesene Hinweise"));
+    EXPECT_FALSE(window->content.image.isNull()) << "the installed application's icon";
+    ASSERT_EQ(fixture.sim.desktop.iconRequests.size(), 1);
+    EXPECT_EQ(fixture.sim.desktop.iconRequests.constFirst(),
+        QStringLiteral("/usr/share/applications/org.example.Mail.desktop"));
+
+    model->menuApps().setNotificationsEnabled(true);
+    model->menuApps().setNotificationsEnabled(false);
+    EXPECT_FALSE(window->isVisible()) << "counters switched off hide their wing";
+
+    entry.appID = QStringLiteral("org.example.Unknown");
+    model->menuApps().onNotification(entry, 2);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->content.image.isNull()) << "an application that is not installed has no icon";
+    toast.reset();
+    EXPECT_FALSE(model->menuApps().onNotification) << "the hook goes with the wing";
+}
+
 TEST_F(TrackToastTest, ALateCoverComesInOnceWithinTheDisplayTime)
 {
     announceB();
