@@ -19,4 +19,10 @@ QString CommandAccess::message(int error, qint64 count)
     return QString::number(count) + QStringLiteral(" Menübefehle geladen.");
 }
 
+bool isSystemMenuTitle(const QString& title)
+{
+    const QString key = title.trimmed().toLower();
+    return key == QLatin1String("apple") || key == QString(QChar(0xF8FF));
+}
+
 } // namespace kestrum

@@ -10,4 +10,8 @@ struct CommandAccess {
     static QString message(int error, qint64 count);
 };
 
+// The menu walk skips the system menu other desktops put first in the menu bar: a top-level menu
+// titled "apple" or U+F8FF, ignoring case and surrounding whitespace.
+bool isSystemMenuTitle(const QString& title);
+
 } // namespace kestrum

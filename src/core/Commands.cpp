@@ -47,12 +47,8 @@ struct MenuWalk {
             return;
         const AxValue titleValue = read(element, axattr::kTitle);
         const QString title = std::holds_alternative<QString>(titleValue) ? std::get<QString>(titleValue) : QString();
-        if (depth == 1) {
-            const QString key = title.trimmed().toLower();
-            // The system menu of other desktops is never listed.
-            if (key == QLatin1String("apple") || key == QString(QChar(0xF8FF)))
-                return;
-        }
+        if (depth == 1 && isSystemMenuTitle(title))
+            return;
         const AxValue charValue = read(element, axattr::kCmdChar);
         const QString cmdChar = std::holds_alternative<QString>(charValue) ? std::get<QString>(charValue) : QString();
         if (!cmdChar.isEmpty()) {
