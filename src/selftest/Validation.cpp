@@ -7,9 +7,11 @@
 #include "core/Preferences.h"
 #include "media/MediaMath.h"
 #include "media/MediaSnapshot.h"
+#include "menubar/MenuBarApps.h"
 #include "productivity/NoteHistory.h"
 #include "productivity/Productivity.h"
 #include "selftest/SelfTestSupport.h"
+#include "selftest/SubsystemChecks.h"
 
 #include <QDir>
 
@@ -323,17 +325,10 @@ void checkNoteHistory()
         "another note has no history of the one before");
 }
 
-} // namespace
-
-void testPreferencesAndHover(Environment& environment)
+// The old default open delay becomes immediate hover once; any other delay stays. Returns the
+// migrated record.
+PreferenceValues checkMigration(const std::shared_ptr<Defaults>& suite)
 {
-    checkNotchGeometry();
-    checkNoteHistory();
-
-    QString suiteName;
-    auto suite = environment.makeSuite(QStringLiteral("Kestrum.PreferenceTests."), &suiteName);
-
-    // The old default open delay becomes immediate hover once; any other delay stays.
     PreferenceValues legacy;
     legacy.openDelay = 0.12;
     auto legacyJson = legacy.encode();
@@ -356,32 +351,32 @@ void testPreferencesAndHover(Environment& environment)
     legacyJson = legacy.encode();
     expect(legacyJson.has_value(), "the custom record encodes");
     suite->setData(kPreferencesKey, *legacyJson);
-    PreferenceValues custom;
     {
         Preferences preferences(suite);
-        custom = preferences.values();
+        expect(preferences.values() == legacy, "a custom open delay is kept");
     }
-    expect(custom.openDelay == 0.35, "a custom open delay is kept");
     suite->remove(kPreferencesKey);
-    checkImmediateHover(migrated);
-    pass(QStringLiteral("PASS: immediate hover; notch top edge and approach zone; leave/reenter after explicit "
-                        "close; old delay migration and custom delay preservation"));
+    return migrated;
+}
 
-    {
-        Preferences first(suite);
-        expect(first.values().hover && first.values().layout == PanelLayout::balanced, "preference defaults");
-        first.update([](PreferenceValues& v) { v.layout = PanelLayout::wide; });
-        first.update([](PreferenceValues& v) { v.closeDelay = 1.1; });
-        first.update([](PreferenceValues& v) { v.shortcut = HistoryShortcut::controlShiftV; });
-        first.update([](PreferenceValues& v) { v.historyLimit = 20; });
-        const PreferenceValues& v = first.values();
-        expect(v.layout == PanelLayout::wide && v.closeDelay == 1.1 && v.shortcut == HistoryShortcut::controlShiftV
-                && v.historyLimit == 20,
-            "preference assignments");
-        Preferences second(suite);
-        expect(second.values() == first.values(), "the preference record reloads in all its fields");
-    }
+void checkPreferencePersistence(const std::shared_ptr<Defaults>& suite)
+{
+    Preferences first(suite);
+    expect(first.values().hover && first.values().layout == PanelLayout::balanced, "preference defaults");
+    first.update([](PreferenceValues& v) { v.layout = PanelLayout::wide; });
+    first.update([](PreferenceValues& v) { v.closeDelay = 1.1; });
+    first.update([](PreferenceValues& v) { v.shortcut = HistoryShortcut::controlShiftV; });
+    first.update([](PreferenceValues& v) { v.historyLimit = 20; });
+    const PreferenceValues& v = first.values();
+    expect(v.layout == PanelLayout::wide && v.closeDelay == 1.1 && v.shortcut == HistoryShortcut::controlShiftV
+            && v.historyLimit == 20,
+        "preference assignments");
+    Preferences second(suite);
+    expect(second.values() == first.values(), "the preference record reloads in all its fields");
+}
 
+void checkMediaText()
+{
     MediaSnapshot sample;
     sample.title = QStringLiteral("Test");
     sample.artist = QStringLiteral("Test");
@@ -396,22 +391,69 @@ void testPreferencesAndHover(Environment& environment)
     expect(MediaMath::timestamp(125) == QStringLiteral("2:05"), "a position as minutes and seconds");
     expect(MediaMath::literal(QStringLiteral("a\"b\\c")) == QStringLiteral("\"a\\\"b\\\\c\""),
         "a script literal escapes quote and backslash");
+}
 
-    {
-        const Platform platform = environment.platform();
-        Productivity first(suite, platform.clock);
-        first.setNoteDraft(QStringLiteral("Entwurf bleibt"));
-        first.setWorkspaceDraft(QStringLiteral("Arbeit"));
-        first.setWorkspacePaths({QUrl::fromLocalFile(QStringLiteral("/Applications"))});
-        Productivity second(suite, platform.clock);
-        expect(second.noteDraft() == QStringLiteral("Entwurf bleibt"), "the note draft persists");
-        expect(second.workspaceDraft() == QStringLiteral("Arbeit"), "the workspace draft persists");
-        expect(second.workspacePaths().size() == 1, "the workspace draft's paths persist");
-    }
+void checkDrafts(const std::shared_ptr<Defaults>& suite, const Platform& platform)
+{
+    Productivity first(suite, platform.clock);
+    first.setNoteDraft(QStringLiteral("Entwurf bleibt"));
+    first.setWorkspaceDraft(QStringLiteral("Arbeit"));
+    first.setWorkspacePaths({QUrl::fromLocalFile(QStringLiteral("/Applications"))});
+    Productivity second(suite, platform.clock);
+    expect(second.noteDraft() == QStringLiteral("Entwurf bleibt"), "the note draft persists");
+    expect(second.workspaceDraft() == QStringLiteral("Arbeit"), "the workspace draft persists");
+    expect(second.workspacePaths().size() == 1, "the workspace draft's paths persist");
+}
+
+} // namespace
+
+void testPreferencesAndHover(Environment& environment)
+{
+    // Steps 1 to 5 need no stores.
+    checkNotchGeometry();
+    checkForecastHour();
+    checkWeatherExchange();
+    pass(QStringLiteral("PASS: MET Norway forecast selection, stale/future data, night symbols, persisted cache, "
+                        "coordinate precision, conditional requests, expiry and backoff"));
+    checkCaptureArguments();
+    checkNoteHistory();
+
+    // From here on every step works on one suite, as the earlier steps left it.
+    QString suiteName;
+    auto suite = environment.makeSuite(QStringLiteral("Kestrum.PreferenceTests."), &suiteName);
+    const Platform platform = environment.platform();
+    std::unique_ptr<MenuBarApps> apps = checkMenuBarChoices(suite, platform);
+    checkWingGeometry();
+    pass(QStringLiteral(
+        "PASS: notification/music wing never exceeds closed-notch height; 24/32/37-point notches and offset displays"));
+    checkMenuNotices(*apps, suite, platform);
+    apps.reset();
+    pass(QStringLiteral("PASS: Apple menu filtering; notification opt-in/persistence, semantic counters, baseline, "
+                        "increases, resets, absent labels"));
+    checkTrackToast(suite);
+    pass(QStringLiteral("PASS: menu integration opt-in and selection persistence; toast defaults/settings; actual "
+                        "track changes versus startup, pause, seek, resume and temporary player absence"));
+    checkOnboarding(suite);
+    pass(QStringLiteral(
+        "PASS: first-launch setup; interrupted setup resumes; completed setup stays completed; step bounds"));
+
+    const PreferenceValues migrated = checkMigration(suite);
+    checkImmediateHover(migrated);
+    pass(QStringLiteral("PASS: immediate hover; notch top edge and approach zone; leave/reenter after explicit "
+                        "close; old delay migration and custom delay preservation"));
+    PreferenceValues custom = migrated;
+    custom.openDelay = 0.35;
+    checkPreferencePersistence(suite);
+    checkMediaText();
+    checkWeatherSwitchOff(suite, platform);
+    pass(QStringLiteral("PASS: real notch dimensions including display offsets; no-notch fallback; weather "
+                        "decoding/night icons; capture arguments and paths"));
+    checkDrafts(suite, platform);
     checkLayoutDimensions();
     checkHoverRules(custom);
-    // The summary line of these checks also covers the media text helpers; it is printed once
-    // those exist.
+    pass(QStringLiteral("PASS: note undo/redo/isolation; preferences persistence; all layout dimensions; hover "
+                        "open/leave/reentry/locks/keyboard/suppression; media seek limits and progress; draft "
+                        "persistence"));
 
     environment.removeSuite(suiteName);
 }
