@@ -58,6 +58,8 @@ struct Platform {
     Players& players;
     Http& http;
     Geocoder& geocoder;
+    ScreenCaptureTool& captureTool;
+    SessionEvents& sessionEvents;
 };
 
 } // namespace kestrum

@@ -7,6 +7,7 @@
 #include "platform/sim/SimAppCatalog.h"
 #include "platform/sim/SimAudioDevices.h"
 #include "platform/sim/SimCameras.h"
+#include "platform/sim/SimCaptureTool.h"
 #include "platform/sim/SimDefaults.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimFileDialogs.h"
@@ -55,12 +56,14 @@ struct SimPlatform {
     SimPlayers players;
     SimHttp http;
     SimGeocoder geocoder;
+    SimCaptureTool captureTool;
+    SessionEvents sessionEvents;
 
     Platform platform()
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
             loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex,
-            applications, automation, settingsLinks, processes, players, http, geocoder};
+            applications, automation, settingsLinks, processes, players, http, geocoder, captureTool, sessionEvents};
     }
 };
 
