@@ -108,7 +108,8 @@ TEST_F(CapturePaneTest, ButtonsAskTheModelAndThePermissionButtonCollapsesFirst)
 
 TEST_F(CapturePaneTest, TheMirrorHalfComesAndGoesAndANewPageStartsOnTheScreenHalf)
 {
-    sim.cameras.cameras = {CameraDevice{QStringLiteral("lid"), QStringLiteral("lid"), CameraDevice::Type::builtInWideAngle}};
+    sim.cameras.cameras
+        = {CameraDevice{QStringLiteral("lid"), QStringLiteral("lid"), CameraDevice::Type::builtInWideAngle}};
     auto pane = std::make_unique<CapturePane>(*model);
     pane->show();
     QTest::mouseClick(pane->picker()->segment(1), Qt::LeftButton);

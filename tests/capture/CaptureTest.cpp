@@ -59,7 +59,8 @@ TEST(CaptureKindTest, X11CommandLinesNeverTakeThePathForAnOption)
         const QStringList maim = X11CaptureTool::maimArguments(c.path);
         EXPECT_EQ(maim.last(), c.maimLast);
         EXPECT_EQ(maim.size(), 5) << "the path stays one argument";
-        const QStringList ffmpeg = X11CaptureTool::ffmpegArguments(QRect(10, 20, 301, 199), QStringLiteral(":7"), c.path);
+        const QStringList ffmpeg
+            = X11CaptureTool::ffmpegArguments(QRect(10, 20, 301, 199), QStringLiteral(":7"), c.path);
         EXPECT_EQ(ffmpeg.last(), c.ffmpegLast);
         EXPECT_EQ(ffmpeg.at(ffmpeg.indexOf(QStringLiteral("-video_size")) + 1), QStringLiteral("300x198"))
             << "even sizes for 4:2:0";
@@ -74,9 +75,9 @@ TEST(CaptureKindTest, SlopSelections)
         std::optional<QRect> region;
     } cases[] = {
         {"10 20 300 200 0\n", QRect(10, 20, 300, 200)},
-        {"0 0 0 0 1\n", std::nullopt},   // cancelled
+        {"0 0 0 0 1\n", std::nullopt}, // cancelled
         {"10 20 300 200 1", std::nullopt}, // cancelled after dragging
-        {"10 20 1 200 0", std::nullopt},  // too narrow to record
+        {"10 20 1 200 0", std::nullopt}, // too narrow to record
         {"", std::nullopt},
         {"a b c d e", std::nullopt},
     };
@@ -92,7 +93,8 @@ TEST(CaptureKindTest, ProposedNameUnderGermanAndAmericanLocales)
         CaptureKind kind;
         QString expected;
     } cases[] = {
-        {QLocale(QLocale::German, QLocale::Germany), CaptureKind::screenshot, QStringLiteral("Kestrum-04.03.26 13-02-03.png")},
+        {QLocale(QLocale::German, QLocale::Germany), CaptureKind::screenshot,
+            QStringLiteral("Kestrum-04.03.26 13-02-03.png")},
         {QLocale(QLocale::English, QLocale::UnitedStates), CaptureKind::video,
             QStringLiteral("Kestrum-3-4-26 1-02-03 PM.mov")},
     };
@@ -163,7 +165,8 @@ TEST_F(CaptureFlowTest, SavePanelAndRefusedSecondRequest)
     EXPECT_EQ(r.title, QStringLiteral("Bildschirmaufnahme speichern"));
     EXPECT_EQ(r.extension, QStringLiteral("mov"));
     EXPECT_EQ(r.message, QStringLiteral("Danach wählst du den Bildschirmbereich. Escape bricht die Auswahl ab."));
-    EXPECT_TRUE(r.proposedName.startsWith(QStringLiteral("Kestrum-")) && r.proposedName.endsWith(QStringLiteral(".mov")));
+    EXPECT_TRUE(
+        r.proposedName.startsWith(QStringLiteral("Kestrum-")) && r.proposedName.endsWith(QStringLiteral(".mov")));
     EXPECT_TRUE(r.canCreateFolders);
     EXPECT_TRUE(model->captureBusy());
     EXPECT_EQ(model->interactionLocks(), 1);
@@ -202,7 +205,8 @@ TEST_F(CaptureFlowTest, TheToolStartsAfterThePanelLeftOnAHiddenFileBesideTheDest
     ASSERT_EQ(sim.captureTool.launches.size(), 1u);
     const QStringList args = sim.captureTool.launches[0];
     EXPECT_EQ(args.mid(0, 3), (QStringList{QStringLiteral("-i"), QStringLiteral("-t"), QStringLiteral("png")}));
-    static const QRegularExpression hidden(QStringLiteral("^/.+/\\.pelvarine-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.png$"));
+    static const QRegularExpression hidden(
+        QStringLiteral("^/.+/\\.pelvarine-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.png$"));
     EXPECT_TRUE(hidden.match(args.last()).hasMatch()) << args.last().toStdString();
     EXPECT_EQ(QFileInfo(args.last()).absolutePath(), QFileInfo(dest()).absolutePath());
     EXPECT_TRUE(model->captureProcess);
