@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGridLayout>
@@ -86,7 +87,8 @@ void QtFileDialogs::open(const FileDialogRequest& request, Completion completion
 
 void QtFileDialogs::save(const SaveDialogRequest& request, SaveCompletion completion)
 {
-    auto* dialog = new QFileDialog(nullptr, request.title);
+    // Where a person keeps such files, not wherever the program was started.
+    auto* dialog = new QFileDialog(nullptr, request.title, QDir::homePath());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
