@@ -58,7 +58,7 @@ TEST(CaptureKindTest, X11CommandLinesNeverTakeThePathForAnOption)
     for (const Case& c : cases) {
         const QStringList maim = X11CaptureTool::maimArguments(c.path);
         EXPECT_EQ(maim.last(), c.maimLast);
-        EXPECT_EQ(maim.size(), 5) << "the path stays one argument";
+        EXPECT_EQ(maim.size(), 7) << "the path stays one argument";
         const QStringList ffmpeg
             = X11CaptureTool::ffmpegArguments(QRect(10, 20, 301, 199), QStringLiteral(":7"), c.path);
         EXPECT_EQ(ffmpeg.last(), c.ffmpegLast);

@@ -4,6 +4,7 @@
 #include "platform/linux/X11CaptureTool.h"
 #include "platform/sim/SimPlatform.h"
 #include "support/TestSupport.h"
+#include "support/X11Selection.h"
 
 #include <gtest/gtest.h>
 
@@ -13,50 +14,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <xcb/xcb.h>
-
 using namespace kestrum;
 
 namespace {
 
 void xdotool(const QStringList& args)
 {
-    const auto r = test::runProgram(QStringLiteral("xdotool"), args, {}, 10000);
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_TRUE(test::xdotool(args)) << args.join(QLatin1Char(' ')).toStdString();
 }
 
-// A drag as a hand makes it: pressed, moved in steps, released. The pauses give the selection
-// tool its motion events one by one instead of one jump.
 void drag(QPoint from, QPoint to)
 {
-    const QPoint mid = (from + to) / 2;
-    xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()), QStringLiteral("sleep"),
-        QStringLiteral("0.1"), QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
-        QStringLiteral("0.1"), QStringLiteral("mousemove"), QString::number(mid.x()), QString::number(mid.y()),
-        QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("mousemove"), QString::number(to.x()),
-        QString::number(to.y()), QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("mouseup"),
-        QStringLiteral("1")});
+    ASSERT_TRUE(test::dragSelection(from, to));
 }
 
-// The selection tool has taken the pointer: a grab of our own is refused.
-bool pointerTaken()
-{
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
-        return false;
-    }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(c,
-        xcb_grab_pointer(c, 0, root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
-        nullptr);
-    const bool taken = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
-    free(reply);
-    if (!taken)
-        xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-    xcb_disconnect(c);
-    return taken;
-}
+using test::pointerTaken;
 
 // The stop control as a test holds it.
 struct StopItem final : StatusItem { };
@@ -132,8 +104,13 @@ TEST_F(CaptureToolTest, ACancelledSelectionLeavesTheFolderAsItWas)
     other.close();
     const QStringList before = entries();
     begin(CaptureKind::screenshot, QStringLiteral("neu.png"));
-    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(ended());
+    // Escape reaches the selection only once it holds the keyboard too, and the selection looks
+    // at the keys between its frames: the key stays down until it has ended.
+    ASSERT_TRUE(QTest::qWaitFor(test::keyboardTaken, 10000)) << "the selection never took the keyboard";
+    xdotool({QStringLiteral("keydown"), QStringLiteral("Escape")});
+    const bool over = ended();
+    xdotool({QStringLiteral("keyup"), QStringLiteral("Escape")});
+    ASSERT_TRUE(over);
     EXPECT_EQ(model->captureStatus(), QStringLiteral("Auswahl abgebrochen oder keine Datei erstellt."));
     EXPECT_EQ(entries(), before);
     EXPECT_TRUE(model->files().isEmpty());

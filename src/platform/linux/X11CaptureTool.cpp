@@ -218,8 +218,11 @@ QString X11CaptureTool::safePath(const QString& path)
 
 QStringList X11CaptureTool::maimArguments(const QString& path)
 {
+    // maim's quality is zlib's effort for PNG: its default 7 takes about a second on a detailed
+    // 1470 × 956 desktop, 3 a fifth of that for files some 15 % larger. Without a compositor the
+    // selection draws no faster with OpenGL, and finding that out costs time after the release.
     return {QStringLiteral("--select"), QStringLiteral("--hidecursor"), QStringLiteral("--format=png"),
-        QStringLiteral("--quiet"), safePath(path)};
+        QStringLiteral("--quality=3"), QStringLiteral("--noopengl"), QStringLiteral("--quiet"), safePath(path)};
 }
 
 QStringList X11CaptureTool::slopArguments()
