@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include "capture/CaptureKind.h"
+#include "platform/linux/QtCameraSession.h"
 #include "platform/linux/X11CaptureTool.h"
 
 #include <gtest/gtest.h>
@@ -326,6 +327,69 @@ TEST_F(CaptureFlowTest, AModelGoneBeforeTheToolEndsLeavesTheToolsEndUnheard)
     sim.captureTool.end(0, 0, "", QByteArray("x"));
     sim.scheduler.runDue();
     EXPECT_TRUE(visibility.size() == 1) << "nothing ran on a model that is gone";
+}
+
+} // namespace
+
+namespace {
+
+TEST(X11CaptureToolTest, AMissingProgramIsNamedAndNothingStarts)
+{
+    QTemporaryDir empty;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", empty.path().toLocal8Bit());
+    struct Case {
+        CaptureKind kind;
+        QString error;
+    } cases[] = {
+        {CaptureKind::screenshot, QStringLiteral("Das Programm „maim“ ist nicht installiert.")},
+        {CaptureKind::video, QStringLiteral("Das Programm „slop“ ist nicht installiert.")},
+    };
+    X11CaptureTool tool;
+    for (const Case& c : cases) {
+        QString error;
+        bool ended = false;
+        const auto run = tool.launch(
+            capture::arguments(c.kind, QUrl::fromLocalFile(empty.filePath(QStringLiteral("x")))),
+            [&](int, const QByteArray&) { ended = true; }, &error);
+        EXPECT_EQ(run, nullptr);
+        EXPECT_EQ(error, c.error);
+        EXPECT_FALSE(ended);
+    }
+    qputenv("PATH", path);
+}
+
+TEST(CameraTypeTest, ACameraOnAFixedOrNonUsbPortIsBuiltIn)
+{
+    QTemporaryDir sys;
+    const QString root = sys.path();
+    struct Case {
+        const char* name;
+        QString device; // the kernel device under root
+        const char* removable; // the USB device's word, or none
+        bool builtIn;
+    } cases[] = {
+        {"fixed USB port", QStringLiteral("/devices/pci0000:00/usb1/1-5/1-5:1.0"), "fixed", true},
+        {"removable USB port", QStringLiteral("/devices/pci0000:00/usb1/1-1/1-1:1.0"), "removable", false},
+        {"USB port of unknown kind", QStringLiteral("/devices/pci0000:00/usb2/2-1/2-1:1.0"), "unknown", false},
+        {"USB without word", QStringLiteral("/devices/pci0000:00/usb3/3-1/3-1:1.0"), nullptr, false},
+        {"platform camera", QStringLiteral("/devices/platform/camera0"), nullptr, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().mkpath(root + c.device));
+        if (c.removable) {
+            QFile word(QFileInfo(root + c.device).absolutePath() + QStringLiteral("/removable"));
+            ASSERT_TRUE(word.open(QIODevice::WriteOnly));
+            word.write(QByteArray(c.removable) + '\n');
+        }
+        const QString node = root + QStringLiteral("/class/video4linux/video%1").arg(n++);
+        ASSERT_TRUE(QDir().mkpath(node));
+        ASSERT_TRUE(QFile::link(root + c.device, node + QStringLiteral("/device")));
+        EXPECT_EQ(builtInCamera(node + QStringLiteral("/device")), c.builtIn);
+    }
+    EXPECT_FALSE(builtInCamera(root + QStringLiteral("/class/video4linux/video99/device"))) << "no such device";
 }
 
 } // namespace

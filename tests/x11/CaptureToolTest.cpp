@@ -151,3 +151,27 @@ TEST_F(CaptureToolTest, ARecordingStoppedFromItsControlIsAMovieOfTheRegion)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CaptureToolBoundTest, ASelectionLeftOpenEndsAtItsBoundAsCancelled)
+{
+    QTemporaryDir folder;
+    X11CaptureTool tool(std::chrono::milliseconds(400));
+    for (CaptureKind kind : {CaptureKind::screenshot, CaptureKind::video}) {
+        std::optional<std::pair<int, QByteArray>> end;
+        QString error;
+        const QString file = folder.filePath(QStringLiteral("nie.") + capture::extension(kind));
+        auto run = tool.launch(
+            capture::arguments(kind, QUrl::fromLocalFile(file)),
+            [&](int status, const QByteArray& err) { end.emplace(status, err); }, &error);
+        ASSERT_NE(run, nullptr) << error.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return end.has_value(); }, 20000)) << "nobody selected; it must end";
+        EXPECT_NE(end->first, 0);
+        EXPECT_EQ(capture::failureText(capture::errorText(end->second)), capture::kNoFile);
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !test::pointerTaken(); }, 5000)) << "the pointer is free again";
+    }
+}
+
+} // namespace
