@@ -80,8 +80,7 @@ CameraMirrorPane::CameraMirrorPane(Model& model, QWidget* parent)
     });
     // The settings pane opens beside the panel, which stays open.
     connect(m_privacy, &QAbstractButton::clicked, this, [this] {
-        m_model.platform().settingsLinks.open(
-            QUrl(kSettingsLinkPrefix + QStringLiteral("Privacy_Camera"), QUrl::StrictMode));
+        m_model.platform().settingsLinks.openAnchor(QStringLiteral("Privacy_Camera"));
     });
     connect(&m_camera->session(), &CameraSession::frame, this, [this](const QImage& image) {
         if (m_camera->running())
