@@ -55,7 +55,10 @@ panel_shot balanced-capture-busy 620 466
 panel_screenshot "$PANEL_ARTIFACTS/save-panel-screen.png" || panel_fail "no screenshot of the save panel"
 echo "capture: the save panel is up, the capture buttons are disabled"
 
-# The file name field has the keyboard and holds the proposed name.
+# The save panel takes the keyboard; its file name field holds the proposed name.
+dialog=$(xdotool search --name '^Screenshot speichern$' | head -n1)
+[ -n "$dialog" ] || panel_fail "no window of the save panel"
+e2e_wait_for 5 test "$(xdotool getwindowfocus)" = "$dialog" || panel_fail "the save panel does not have the keyboard"
 xdotool key ctrl+a
 xdotool type --delay 20 "$target/shot.png"
 xdotool key Return
