@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace kestrum {
@@ -83,6 +84,7 @@ void CapturePane::setShowMirror(bool show)
         m_screen->setWidgetResizable(true);
         m_screen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_screen->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        kit::styleScrollBar(m_screen->verticalScrollBar());
         m_screen->viewport()->setAutoFillBackground(false);
         m_screen->setWidget(screenCapture());
         column->addWidget(m_screen, 1);
