@@ -47,7 +47,7 @@ protected:
             Platform{p.defaults, p.clock, scheduler, p.queues, p.pasteboards, p.instance, p.accessibility,
                 p.screenCapture, p.sounds, p.loginItems, p.location, p.desktop, p.appCatalog, p.power, p.audio,
                 p.cameras, p.fileDialogs, p.sharing, p.fileIndex, p.applications, p.automation, p.settingsLinks,
-                p.processes, tool, p.sessionEvents},
+                p.processes, p.players, p.http, p.geocoder, tool, p.sessionEvents},
             sim.defaults.suite(QStringLiteral("Kestrum.CaptureTool")), false,
             std::make_shared<SimPasteboard>(QStringLiteral("capture")), QString());
     }
