@@ -50,7 +50,7 @@ struct Setup {
             Platform{p.defaults, clock, p.scheduler, p.queues, p.pasteboards, p.instance, accessibility,
                 p.screenCapture, p.sounds, p.loginItems, p.location, p.desktop, p.appCatalog, p.power, p.audio,
                 p.cameras, p.fileDialogs, p.sharing, p.fileIndex, p.applications, p.automation, p.settingsLinks,
-                p.processes, p.players, p.http, p.geocoder, p.menuExtras},
+                p.processes, p.players, p.http, p.geocoder, p.menuExtras, p.captureTool, p.sessionEvents},
             sim.defaults.suite(QStringLiteral("Kestrum.AtSpiBench")), false,
             std::make_shared<SimPasteboard>(QStringLiteral("bench")), QString());
         // The bridge registers a while after the start.

@@ -2,9 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QPushButton>
 
 #include <memory>
@@ -78,6 +81,41 @@ void QtFileDialogs::open(const FileDialogRequest& request, Completion completion
     // show(), not open(): open() makes it window-modal, and the panel must stay usable.
     dialog->show();
     // The notch panel bypasses the window manager; the dialog must take the keyboard itself.
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void QtFileDialogs::save(const SaveDialogRequest& request, SaveCompletion completion)
+{
+    // Where a person keeps such files, not wherever the program was started.
+    auto* dialog = new QFileDialog(nullptr, request.title, QDir::homePath());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::ReadOnly, !request.canCreateFolders);
+    dialog->setNameFilter(QStringLiteral("%1 (*.%2)").arg(request.typeName, request.extension));
+    dialog->setDefaultSuffix(request.extension);
+    dialog->selectFile(request.proposedName);
+    if (!request.message.isEmpty()) {
+        // Qt's dialog has no message line of its own: one goes below its fields.
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+            auto* message = new QLabel(request.message, dialog);
+            message->setTextFormat(Qt::PlainText);
+            message->setWordWrap(true);
+            message->setObjectName(QStringLiteral("saveMessage"));
+            grid->addWidget(message, grid->rowCount(), 0, 1, grid->columnCount());
+        }
+    }
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, completion = std::move(completion)](int result) {
+        std::optional<QUrl> url;
+        const QList<QUrl> chosen = dialog->selectedUrls();
+        if (result == QDialog::Accepted && !chosen.isEmpty())
+            url = chosen.first();
+        completion(url);
+    });
+    dialog->show();
     dialog->raise();
     dialog->activateWindow();
 }

@@ -11,6 +11,7 @@ namespace kestrum {
 class QtFileDialogs final : public FileDialogs {
 public:
     void open(const FileDialogRequest& request, Completion completion) override;
+    void save(const SaveDialogRequest& request, SaveCompletion completion) override;
 };
 
 } // namespace kestrum

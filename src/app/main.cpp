@@ -199,6 +199,10 @@ int runNormal(int argc, char** argv)
     const std::shared_ptr<Defaults> defaults = platform->defaults.standard();
     auto windowing = std::make_unique<LinuxWindowing>(platform->clock);
     auto fileDialogs = std::make_unique<QtFileDialogs>();
+    // A running recording is ended from the tray.
+    platform->captureTool.setStopControl([items = &windowing->statusItems](std::function<void()> stop) {
+        return items->create(QStringLiteral("stop.circle"), QStringLiteral("Aufnahme beenden"), std::move(stop));
+    });
     auto delegate = std::make_unique<AppDelegate>(
         platform->platform(*fileDialogs), windowing->windowing(), defaults, platform->pasteboards.general());
     AppDelegate* d = delegate.get();

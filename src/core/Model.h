@@ -39,6 +39,7 @@ class WeatherStore;
 class SharingSession;
 class CaptureRun;
 struct PollOutcome;
+enum class CaptureKind;
 
 // Applications are desktop entries: a file URL with the extension "desktop", in any case.
 bool isApplication(const QUrl& url);
@@ -286,6 +287,10 @@ public:
     // Flips the hardware mute of the default microphone, then reads the hardware again.
     void toggleMute();
 
+    // Screen capture (defined with the capture subsystem): asks where the file goes, then runs the
+    // screenshot tool and puts its file on the shelf.
+    void capture(CaptureKind kind);
+
     // Setup (defined with the setup subsystem).
     void refreshPermissions();
     void finishWelcome();
@@ -350,6 +355,10 @@ Q_SIGNALS:
 private:
     void runMediaCommand(const PlayerRequest& request);
     void applyMedia(qint64 generation, const PollOutcome& outcome);
+    void launchCapture(CaptureKind kind, const QUrl& destination, const QString& temporary);
+    void placeCapture(
+        CaptureKind kind, const QUrl& destination, const QString& temporary, int exitStatus, const QString& errorText);
+    void finishCapture(const QString& status);
     void openHistory(const QString& historyPath, bool startServices);
     void restoreFocus();
     void restoreShelf();

@@ -1,5 +1,6 @@
 #include "interface/RootView.h"
 
+#include "capture/ui/CapturePane.h"
 #include "core/Model.h"
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
@@ -255,6 +256,8 @@ QWidget* RootView::buildPage(Page page, QWidget* parent)
     case Page::weather:
         return stacked(
             new WeatherPane(m_model.weather(), m_model.platform().desktop, m_model.platform().settingsLinks), {}, 0);
+    case Page::capture:
+        return stacked(new CapturePane(m_model), {}, 10);
     case Page::onboarding:
         return new QWidget(parent);
     default:

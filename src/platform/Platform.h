@@ -60,6 +60,8 @@ struct Platform {
     Http& http;
     Geocoder& geocoder;
     MenuExtras& menuExtras;
+    ScreenCaptureTool& captureTool;
+    SessionEvents& sessionEvents;
 };
 
 } // namespace kestrum

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -43,6 +44,23 @@ public:
     // The process id of the application in front.
     virtual std::optional<qint64> frontmostPid() = 0;
     virtual qint64 ownPid() const = 0;
+};
+
+} // namespace kestrum
+
+namespace kestrum {
+
+// What the desktop session announces: the machine going to sleep, the user's session giving way
+// to another one (a switch of user, a locked screen). Main thread.
+class SessionEvents : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+Q_SIGNALS:
+    void willSleep();
+    void sessionResignedActive();
 };
 
 } // namespace kestrum

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -233,6 +235,69 @@ TEST_F(QtFileDialogsTest, TwoPanelsAtOnceEachEndOnce)
 
     EXPECT_EQ(first, std::vector<QList<QUrl>>{{url(QStringLiteral("Photos"))}});
     EXPECT_EQ(second, std::vector<QList<QUrl>>{{url(QStringLiteral("notes.txt"))}});
+}
+
+} // namespace
+} // namespace kestrum
+
+namespace kestrum {
+namespace {
+
+class QtSaveDialogTest : public QtFileDialogsTest {
+protected:
+    QFileDialog* save(std::vector<std::optional<QUrl>>& results)
+    {
+        SaveDialogRequest r;
+        r.title = QStringLiteral("Screenshot speichern");
+        r.proposedName = QStringLiteral("Kestrum-19.12.26 07-13-33.png");
+        r.typeName = QStringLiteral("PNG");
+        r.extension = QStringLiteral("png");
+        r.message = QStringLiteral("Danach wählst du den Bildschirmbereich. Escape bricht die Auswahl ab.");
+        const QList<QFileDialog*> before = openDialogs();
+        dialogs.save(r, [&results](std::optional<QUrl> url) { results.push_back(url); });
+        for (QFileDialog* dialog : openDialogs())
+            if (!before.contains(dialog))
+                return dialog;
+        return nullptr;
+    }
+};
+
+TEST_F(QtSaveDialogTest, ProposesTheNameAndReturnsTheChosenFileWithItsExtension)
+{
+    std::vector<std::optional<QUrl>> results;
+    QPointer<QFileDialog> dialog = save(results);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowModality(), Qt::NonModal);
+    EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Screenshot speichern"));
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("PNG (*.png)")});
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("Kestrum-19.12.26 07-13-33.png"));
+    auto* message = dialog->findChild<QLabel*>(QStringLiteral("saveMessage"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->text(), QStringLiteral("Danach wählst du den Bildschirmbereich. Escape bricht die Auswahl ab."));
+
+    dialog->setDirectory(dir.path());
+    name->setText(QStringLiteral("Bild ohne Endung"));
+    // What the Save button does.
+    QMetaObject::invokeMethod(dialog, "accept");
+    ASSERT_TRUE(gone(dialog));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0], url(QStringLiteral("Bild ohne Endung.png")));
+}
+
+TEST_F(QtSaveDialogTest, CancellingReturnsNoneOnce)
+{
+    std::vector<std::optional<QUrl>> results;
+    QPointer<QFileDialog> dialog = save(results);
+    ASSERT_TRUE(dialog);
+    dialog->reject();
+    ASSERT_TRUE(gone(dialog));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0]);
 }
 
 } // namespace

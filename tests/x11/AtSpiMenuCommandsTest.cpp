@@ -46,7 +46,7 @@ protected:
             Platform{p.defaults, clock, p.scheduler, p.queues, p.pasteboards, p.instance, accessibility,
                 p.screenCapture, p.sounds, p.loginItems, p.location, p.desktop, p.appCatalog, p.power, p.audio,
                 p.cameras, p.fileDialogs, p.sharing, p.fileIndex, p.applications, p.automation, p.settingsLinks,
-                p.processes, p.players, p.http, p.geocoder, p.menuExtras},
+                p.processes, p.players, p.http, p.geocoder, p.menuExtras, p.captureTool, p.sessionEvents},
             suite, false, std::make_shared<SimPasteboard>(QStringLiteral("atspi")), QString());
     }
 

@@ -517,17 +517,24 @@ ClampedText::ClampedText(const QString& text, int points, int maxLines, QWidget*
     : QWidget(parent)
     , m_maxLines(std::max(1, maxLines))
 {
+    setFont(kit::font(points));
+    setText(text);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void ClampedText::setText(const QString& text)
+{
     // Only what the lines can hold is ever laid out.
     constexpr qsizetype kLaidOut = 2000;
     m_text = text.left(kLaidOut);
     m_text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     m_text.replace(QLatin1Char('\r'), QChar::LineSeparator);
     m_text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    setFont(kit::font(points));
     setAccessibleName(text.left(200));
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    updateGeometry();
+    update();
 }
 
 void ClampedText::setColour(const QColor& colour)

@@ -168,6 +168,7 @@ class ClampedText : public QWidget {
 public:
     ClampedText(const QString& text, int points, int maxLines, QWidget* parent = nullptr);
     QString text() const { return m_text; }
+    void setText(const QString& text);
     void setColour(const QColor& colour);
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

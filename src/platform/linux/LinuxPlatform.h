@@ -13,6 +13,7 @@
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/LinuxPasteboard.h"
 #include "platform/linux/LinuxProcesses.h"
+#include "platform/linux/LogindSessionEvents.h"
 #include "platform/linux/MprisPlayers.h"
 #include "platform/linux/PlocateFileIndex.h"
 #include "platform/linux/ProcCameras.h"
@@ -22,6 +23,7 @@
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/UPowerSources.h"
 #include "platform/linux/X11Applications.h"
+#include "platform/linux/X11CaptureTool.h"
 #include "platform/linux/XdgAppCatalog.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
 
@@ -55,13 +57,16 @@ struct LinuxPlatform {
     QtHttp http;
     GeonamesGeocoder geocoder{queues};
     SniMenuExtras menuExtras;
+    X11CaptureTool captureTool;
+    LogindSessionEvents sessionEvents;
 
     // The open panels are widgets, which this library does not link: the caller brings them.
     Platform platform(FileDialogs& fileDialogs)
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
             loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex,
-            applications, automation, settingsLinks, processes, players, http, geocoder, menuExtras};
+            applications, automation, settingsLinks, processes, players, http, geocoder, menuExtras, captureTool,
+            sessionEvents};
     }
 };
 

@@ -1,4 +1,7 @@
 #include "platform/linux/ProcCameras.h"
+#include "platform/linux/QtCameraSession.h"
+
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -93,6 +96,33 @@ QList<VideoDevice> ProcCameras::videoDevices()
     for (const Node& node : m_nodes)
         out.append(VideoDevice{QString::fromLocal8Bit(node.path), node.inUse});
     return out;
+}
+
+CameraAuthorization ProcCameras::authorization()
+{
+    const QList<VideoDevice> nodes = videoDevices();
+    if (nodes.isEmpty())
+        return CameraAuthorization::authorized;
+    for (const VideoDevice& node : nodes)
+        if (::access(node.id.toLocal8Bit().constData(), R_OK | W_OK) == 0)
+            return CameraAuthorization::authorized;
+    return CameraAuthorization::denied;
+}
+
+void ProcCameras::requestAccess(std::function<void(bool)> answer)
+{
+    const bool granted = authorization() == CameraAuthorization::authorized;
+    QTimer::singleShot(0, [answer = std::move(answer), granted] { answer(granted); });
+}
+
+QList<CameraDevice> ProcCameras::discover()
+{
+    return qtCameraDevices();
+}
+
+std::unique_ptr<CameraSession> ProcCameras::createSession()
+{
+    return std::make_unique<QtCameraSession>();
 }
 
 void ProcCameras::drainEvents()

@@ -15,6 +15,7 @@ namespace kestrum {
 // costly, so the answer is cached: inotify reports each open and close of a node and each node
 // that comes or goes, and only then is /proc scanned again, at most once per minimum interval.
 // Where a node cannot be watched, the scan repeats on readings at that interval instead.
+// The cameras themselves are opened through Qt Multimedia.
 class ProcCameras final : public Cameras {
 public:
     explicit ProcCameras(QString procRoot = QStringLiteral("/proc"), QString devRoot = QStringLiteral("/dev"),
@@ -24,6 +25,12 @@ public:
     ProcCameras& operator=(const ProcCameras&) = delete;
 
     QList<VideoDevice> videoDevices() override;
+    // Granted when some capture node may be opened for reading and writing, or when there is none
+    // (discovery then finds no camera); never undetermined, since nothing here asks the user.
+    CameraAuthorization authorization() override;
+    void requestAccess(std::function<void(bool)> answer) override;
+    QList<CameraDevice> discover() override;
+    std::unique_ptr<CameraSession> createSession() override;
 
     // How often /proc was scanned.
     int scans() const { return m_scans; }

@@ -6,13 +6,30 @@
 
 namespace kestrum {
 
-// Records every open panel; a test closes them when it likes, in any order.
+// Records every open and save panel; a test closes them when it likes, in any order.
 class SimFileDialogs final : public FileDialogs {
 public:
     void open(const FileDialogRequest& request, Completion completion) override
     {
         requests.push_back(request);
         m_open.push_back({request, std::move(completion)});
+    }
+
+    void save(const SaveDialogRequest& request, SaveCompletion completion) override
+    {
+        saveRequests.push_back(request);
+        m_saves.push_back(std::move(completion));
+    }
+
+    // Every save request so far, in order, and how many save panels are still open.
+    std::vector<SaveDialogRequest> saveRequests;
+    std::size_t openSaves() const { return m_saves.size(); }
+    // Closes the i-th open save panel with OK and that file, or with cancel for none.
+    void answerSave(std::size_t i, const std::optional<QUrl>& url)
+    {
+        SaveCompletion completion = std::move(m_saves.at(i));
+        m_saves.erase(m_saves.begin() + std::ptrdiff_t(i));
+        completion(url);
     }
 
     // Every request so far, in order.
@@ -35,6 +52,7 @@ private:
         completion(urls);
     }
     std::vector<Open> m_open;
+    std::vector<SaveCompletion> m_saves;
 };
 
 } // namespace kestrum

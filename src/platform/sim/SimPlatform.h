@@ -7,6 +7,7 @@
 #include "platform/sim/SimAppCatalog.h"
 #include "platform/sim/SimAudioDevices.h"
 #include "platform/sim/SimCameras.h"
+#include "platform/sim/SimCaptureTool.h"
 #include "platform/sim/SimDefaults.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimFileDialogs.h"
@@ -57,12 +58,15 @@ struct SimPlatform {
     SimHttp http;
     SimGeocoder geocoder;
     SimMenuExtras menuExtras;
+    SimCaptureTool captureTool;
+    SessionEvents sessionEvents;
 
     Platform platform()
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
             loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex,
-            applications, automation, settingsLinks, processes, players, http, geocoder, menuExtras};
+            applications, automation, settingsLinks, processes, players, http, geocoder, menuExtras, captureTool,
+            sessionEvents};
     }
 };
 
