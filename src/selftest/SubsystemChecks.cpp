@@ -1,5 +1,6 @@
 #include "selftest/SubsystemChecks.h"
 
+#include "capture/CaptureKind.h"
 #include "core/CommandAccess.h"
 #include "core/NotchGeometry.h"
 #include "media/MediaSnapshot.h"
@@ -121,9 +122,14 @@ void checkWeatherExchange()
 
 void checkCaptureArguments()
 {
-    // Waits for the capture subsystem: the video and screenshot argument lists for
-    // "/tmp/Spaces and 'quotes'/test.mov" end in that path unchanged, the video list holds
-    // "video", and neither holds "-v".
+    const QString path = QStringLiteral("/tmp/Spaces and 'quotes'/test.mov");
+    const QUrl destination = QUrl::fromLocalFile(path);
+    const QStringList video = capture::arguments(CaptureKind::video, destination);
+    expect(!video.isEmpty() && video.last() == path, "the recording's path is its last argument, unchanged");
+    expect(video.contains(QStringLiteral("video")), "a recording asks for video");
+    expect(!video.contains(QStringLiteral("-v")), "a recording is not verbose");
+    const QStringList screenshot = capture::arguments(CaptureKind::screenshot, destination);
+    expect(!screenshot.contains(QStringLiteral("-v")), "a screenshot is not verbose");
 }
 
 void checkWeatherSwitchOff(const std::shared_ptr<Defaults>& suite, const Platform& platform)
