@@ -101,7 +101,7 @@ void checkWeatherExchange()
     const WeatherService service = WeatherService::fromEnvironment();
     const HttpRequest near = WeatherHTTP::request(52.52001, 13.40001, *decoded, service);
     expect(near.url.toString()
-            == service.base.toString(QUrl::StripTrailingSlash)
+            == service.base.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString()
                 + QStringLiteral("/weatherapi/locationforecast/2.0/compact?lat=52.52&lon=13.40"),
         "the forecast request names the place with two decimals");
     const auto agent = header(near, "User-Agent");
