@@ -253,6 +253,12 @@ void PushButton::setTint(const QColor& tint)
     update();
 }
 
+void PushButton::setFill(const QColor& fill)
+{
+    m_fill = fill;
+    update();
+}
+
 QSize PushButton::sizeHint() const
 {
     return {fontMetrics().horizontalAdvance(text()) + 20, fontMetrics().height() + 8};
@@ -265,8 +271,14 @@ void PushButton::paintEvent(QPaintEvent*)
     if (!isEnabled())
         p.setOpacity(0.45);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double ground = isDown() ? 0.20 : (underMouse() && isEnabled() ? 0.15 : 0.10);
-    p.fillPath(roundedRect(r, 5.0), white(ground));
+    if (m_fill.isValid()) {
+        const QColor fill
+            = isDown() ? m_fill.darker(115) : (underMouse() && isEnabled() ? m_fill.lighter(108) : m_fill);
+        p.fillPath(roundedRect(r, 6.0), fill);
+    } else {
+        const double ground = isDown() ? 0.20 : (underMouse() && isEnabled() ? 0.15 : 0.10);
+        p.fillPath(roundedRect(r, 5.0), white(ground));
+    }
     p.setPen(m_tint);
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
@@ -714,13 +726,7 @@ LazyList::LazyList(QWidget* parent, int spacing)
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A thin, quiet bar on the dark ground.
-    verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
-        "QScrollBar::handle:vertical { background: rgba(255,255,255,60); border-radius: 3px; min-height: 24px; }"
-        "QScrollBar::handle:vertical:hover { background: rgba(255,255,255,100); }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    styleScrollBar(verticalScrollBar());
     viewport()->setAutoFillBackground(false);
     m_body->setAutoFillBackground(false);
     m_rows->setContentsMargins(0, 0, 0, 0);
@@ -729,6 +735,16 @@ LazyList::LazyList(QWidget* parent, int spacing)
     setWidget(m_body);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyList::scrolled);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { scrolled(verticalScrollBar()->value()); });
+}
+
+void styleScrollBar(QScrollBar* bar)
+{
+    bar->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: rgba(255,255,255,60); border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::handle:vertical:hover { background: rgba(255,255,255,100); }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
 }
 
 void LazyList::reset(int count, std::function<QWidget*(int)> row)

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QLabel;
+class QScrollBar;
 class QSlider;
 class QVBoxLayout;
 class QButtonGroup;
@@ -101,6 +102,9 @@ public:
     PushButton(const QString& text, int points, QWidget* parent = nullptr);
     void setTint(const QColor& tint);
     const QColor& tint() const { return m_tint; }
+    // A prominent button: filled with this colour instead of the light ground.
+    void setFill(const QColor& fill);
+    const QColor& fill() const { return m_fill; }
     QSize sizeHint() const override;
 
 protected:
@@ -108,6 +112,7 @@ protected:
 
 private:
     QColor m_tint = Qt::white;
+    QColor m_fill;
 };
 
 // One of the panel's tabs: a symbol and, when asked, its label, on a rounded ground that is
@@ -264,6 +269,9 @@ private:
     QLabel* m_value;
     std::function<QString(int)> m_text;
 };
+
+// The thin, quiet vertical bar of the kit's scroll areas on the dark ground.
+void styleScrollBar(QScrollBar* bar);
 
 // A vertical list that builds its rows in batches while it is scrolled, so a list of thousands
 // costs only the rows that were seen.
