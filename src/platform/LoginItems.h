@@ -24,6 +24,8 @@ public:
     // Both give nothing on success and the error's description on failure.
     virtual std::optional<QString> registerMainApp() = 0;
     virtual std::optional<QString> unregisterMainApp() = 0;
+    // Shows the desktop's settings of the programs started at login; false when nothing opened.
+    virtual bool openSettings() = 0;
 };
 
 } // namespace kestrum

@@ -26,12 +26,19 @@ public:
         return std::nullopt;
     }
 
+    bool openSettings() override
+    {
+        ++settingsOpened;
+        return true;
+    }
+
     LoginItemStatus current = LoginItemStatus::notRegistered;
     LoginItemStatus statusAfterRegister = LoginItemStatus::enabled;
     // When set, both calls fail with this description and change nothing.
     std::optional<QString> failure;
     int registerCount = 0;
     int unregisterCount = 0;
+    int settingsOpened = 0;
 };
 
 } // namespace kestrum
