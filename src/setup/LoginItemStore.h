@@ -35,6 +35,10 @@ public:
     // Records in `defaults` that a switch succeeded (also when there was nothing to do); a failure
     // leaves its text in `errorMessage` and the key alone, so the first launch tries again.
     void setEnabled(bool enabled, Defaults& defaults);
+    // Takes the system's status again, as when the settings row is shown.
+    void refreshStatus();
+    // Shows the desktop's settings of the programs started at login.
+    void openSystemSettings();
 
 Q_SIGNALS:
     void statusChanged();
