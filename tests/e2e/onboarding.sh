@@ -3,7 +3,8 @@
 # onboarding opens and is walked through its six steps with the primary button to the end, which
 # lands on the overview with the onboarding stored as completed. The first start also turned
 # launch at login on: a valid autostart entry starts this binary. A second start shows no
-# onboarding. Screenshots of one glow frame and of every step go to the artifacts folder.
+# onboarding. On a new profile, an onboarding quit on its third step resumes there after a restart
+# and "Später einrichten" completes it. Screenshots of one glow frame and of every step go to the artifacts folder.
 #
 #   onboarding.sh PATH/TO/kestrum
 KESTRUM=$(realpath "${1:?usage: onboarding.sh PATH/TO/kestrum}")
@@ -110,5 +111,30 @@ atspi_wait label "FOKUSZEIT" 5 || panel_fail "hover did not open the overview: $
 ! atspi_find label "${titles[0]}" || panel_fail "the second start shows the onboarding"
 panel_stop
 echo "onboarding: a second start shows no onboarding"
+
+# --- An onboarding left on its third step resumes there after a restart; skipping ends it.
+rm -rf "$XDG_CONFIG_HOME/Kestrum"
+xdotool mousemove 200 700
+PANEL_ID=""
+e2e_start_kestrum
+panel_expect 640 528 10 "the onboarding of a new profile"
+atspi_wait label "${titles[0]}" 5 || panel_fail "the new profile's onboarding does not start at step 1"
+atspi_press "push button" "Los geht’s" || panel_fail "Los geht’s could not be pressed"
+atspi_wait label "${titles[1]}" 5 || panel_fail "no step 2"
+atspi_press "push button" "Weiter" || panel_fail "Weiter could not be pressed"
+atspi_wait label "${titles[2]}" 5 || panel_fail "no step 3"
+panel_stop
+PANEL_ID=""
+e2e_start_kestrum
+panel_expect 184 40 10 "the glow again, the onboarding not being completed"
+panel_expect 640 528 10 "the resumed onboarding"
+atspi_wait label "${titles[2]}" 5 || panel_fail "the onboarding did not resume at step 3: $(atspi_names label)"
+atspi_find label "3 / 6" || panel_fail "the resumed counter does not read 3 / 6"
+atspi_press "push button" "Später einrichten" || panel_fail "Später einrichten could not be pressed"
+panel_expect 620 378 5 "the overview after skipping"
+[ "$(stored welcome.completed)" = "bool true" ] || panel_fail "skipping did not complete the onboarding"
+[ "$(stored welcome.step)" = "int 0" ] || panel_fail "skipping left the stored step at [$(stored welcome.step)]"
+panel_stop
+echo "onboarding: a restart resumed at step 3 and skipping completed it"
 cp "$E2E_ROOT/kestrum.log" "$PANEL_ARTIFACTS/kestrum.log" 2>/dev/null || true
 echo "onboarding: ok (screenshots in $PANEL_ARTIFACTS)"
