@@ -43,8 +43,7 @@ TEST(DesktopMotion, FollowsKdeglobalsWithoutAPortal)
         file.flush();
         // A new modification time, also within the same second.
         static int bump = 0;
-        ASSERT_TRUE(
-            file.setFileTime(QDateTime::currentDateTime().addSecs(++bump), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(++bump), QFileDevice::FileModificationTime));
     };
     DesktopMotion motion(QDBusConnection(QStringLiteral("no bus")));
     write("[KDE]\nAnimationDurationFactor=0\n");
