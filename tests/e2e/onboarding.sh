@@ -50,13 +50,17 @@ PANEL_ID=""
 e2e_start_kestrum
 panel_expect 184 40 10 "the intro"
 atspi_wait "*" "Willkommen bei Kestrum" 5 || panel_fail "the glow is not on the accessibility bus: $(atspi_tree)"
-cap_shot glow
-cap_shot glow-later
-# The outline sweeps: two frames apart in time differ, while the cap stays black in the middle.
-[ "$(compare -metric AE "$PANEL_ARTIFACTS/glow.png" "$PANEL_ARTIFACTS/glow-later.png" null: 2>&1 || true)" != 0 ] ||
-  panel_fail "the glow did not move between two frames"
-middle=$(panel_pixel "$PANEL_ARTIFACTS/glow.png" 112 20)
-panel_colour_near "$middle" "0 0 0" 3 || panel_fail "the cap is not black in the middle: [$middle]"
+# The cap is black in the middle once its first frame is painted; the outline sweeps, so a later
+# frame of the same intro differs.
+cap_black() {
+  cap_shot glow && panel_colour_near "$(panel_pixel "$PANEL_ARTIFACTS/glow.png" 112 20)" "0 0 0" 3
+}
+e2e_wait_for 5 cap_black || panel_fail "the cap is not black in the middle: [$(panel_pixel "$PANEL_ARTIFACTS/glow.png" 112 20)]"
+swept() {
+  cap_shot glow-later && panel_is 184 40 1920 &&
+    [ "$(compare -metric AE "$PANEL_ARTIFACTS/glow.png" "$PANEL_ARTIFACTS/glow-later.png" null: 2>&1 || true)" != 0 ]
+}
+e2e_wait_for 2 swept || panel_fail "the glow did not move between two frames of the intro"
 rm -f "$PANEL_ARTIFACTS/glow-later.png"
 echo "onboarding: the first start played the sweeping glow at 184x40"
 
