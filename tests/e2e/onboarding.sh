@@ -4,7 +4,8 @@
 # lands on the overview with the onboarding stored as completed. The first start also turned
 # launch at login on: a valid autostart entry starts this binary. A second start shows no
 # onboarding. On a new profile, an onboarding quit on its third step resumes there after a restart
-# and "Später einrichten" completes it. Screenshots of one glow frame and of every step go to the artifacts folder.
+# and "Später einrichten" completes it. With the desktop's animations off the intro is the short
+# one. Screenshots of one glow frame and of every step go to the artifacts folder.
 #
 #   onboarding.sh PATH/TO/kestrum
 KESTRUM=$(realpath "${1:?usage: onboarding.sh PATH/TO/kestrum}")
@@ -140,5 +141,23 @@ panel_expect 620 378 5 "the overview after skipping"
 [ "$(stored welcome.step)" = "int 0" ] || panel_fail "skipping left the stored step at [$(stored welcome.step)]"
 panel_stop
 echo "onboarding: a restart resumed at step 3 and skipping completed it"
+# --- With the desktop's animations off (its settings portal says so), the glow stands still and
+# the intro is the short one.
+portal_log="$E2E_ROOT/portal.log"
+/usr/bin/python3 "$here/tools/settings_portal.py" false >"$portal_log" 2>&1 &
+E2E_PIDS+=($!)
+e2e_wait_for 10 grep -q ready "$portal_log" || panel_fail "the stand-in settings portal did not start: $(cat "$portal_log")"
+rm -rf "$XDG_CONFIG_HOME/Kestrum"
+PANEL_ID=""
+e2e_start_kestrum
+panel_wait_ms 10000 panel_is 184 40 1920 || panel_fail "no intro with animations off"
+seen=$(panel_now_ms)
+cap_shot glow-still
+panel_wait_ms 10000 panel_is 640 528 1920 || panel_fail "no onboarding after the short intro"
+elapsed=$(($(panel_now_ms) - seen))
+[ "$elapsed" -lt 2000 ] || panel_fail "with animations off the intro lasted ${elapsed} ms, not the short 0.5 s"
+panel_stop
+echo "onboarding: with animations off the intro ended after ${elapsed} ms"
+
 cp "$E2E_ROOT/kestrum.log" "$PANEL_ARTIFACTS/kestrum.log" 2>/dev/null || true
 echo "onboarding: ok (screenshots in $PANEL_ARTIFACTS)"
