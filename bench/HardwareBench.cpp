@@ -102,7 +102,8 @@ struct RealHardware {
         Platform p = sim.platform();
         return Platform{p.defaults, p.clock, p.scheduler, p.queues, p.pasteboards, p.instance, p.accessibility,
             p.screenCapture, p.sounds, p.loginItems, p.location, p.desktop, p.appCatalog, *power, *audio, *cameras,
-            p.fileDialogs, p.sharing, p.fileIndex, p.applications, p.automation, p.settingsLinks, p.processes};
+            p.fileDialogs, p.sharing, p.fileIndex, p.applications, p.automation, p.settingsLinks, p.processes,
+            p.players, p.http, p.geocoder};
     }
 };
 

@@ -1,5 +1,9 @@
 // The device search: from a keystroke to the published results, over a large catalog and index,
 // and the scan of this machine's applications.
+//
+// Goals: a keystroke to its results (the deliberate pause not counted) over 10,000 desktop
+// entries and a 1,000,000-path index within 50 ms; the store's start, with the scan of the
+// application folders, within 30 ms for the entries of this machine.
 #include "platform/linux/PlocateFileIndex.h"
 #include "platform/linux/XdgAppCatalog.h"
 #include "platform/sim/FakeClock.h"
@@ -137,14 +141,22 @@ void BM_KeystrokeAllAppsMatch(benchmark::State& state)
 }
 BENCHMARK(BM_KeystrokeAllAppsMatch)->Unit(benchmark::kMillisecond);
 
+// A first letter: every application and every file holds it.
+void BM_KeystrokeFirstLetter(benchmark::State& state)
+{
+    keystrokeToResults(state, QStringLiteral("e"));
+}
+BENCHMARK(BM_KeystrokeFirstLetter)->Unit(benchmark::kMillisecond);
+
 void BM_KeystrokeFilesMatch(benchmark::State& state)
 {
     keystrokeToResults(state, QStringLiteral("bericht"));
 }
 BENCHMARK(BM_KeystrokeFilesMatch)->Unit(benchmark::kMillisecond);
 
-// The same keystroke answered by plocate over a database of the million paths.
-void BM_KeystrokeWithPlocate(benchmark::State& state)
+// The same keystroke answered by plocate over a database of the million paths: a word that only
+// files hold, and a first letter that every application and file holds.
+void keystrokeWithPlocate(benchmark::State& state, const QString& text)
 {
     BigIndex& data = big();
     const QString db = data.database();
@@ -152,13 +164,13 @@ void BM_KeystrokeWithPlocate(benchmark::State& state)
         state.SkipWithError("plocate-build failed");
         return;
     }
-    PlocateFileIndex index(db);
+    PlocateFileIndex index({db});
     FakeClock clock;
     FakeScheduler scheduler(clock);
     DeviceSearch search(data.catalog, index, scheduler, nullptr, QLocale(QLocale::German, QLocale::Germany),
         {data.dir.path() + QStringLiteral("/Trash")});
     for (auto _ : state) {
-        search.setText(QStringLiteral("bericht"));
+        search.setText(text);
         scheduler.advance(kSearchDelay);
         if (search.searching()) {
             QEventLoop loop;
@@ -173,22 +185,44 @@ void BM_KeystrokeWithPlocate(benchmark::State& state)
     }
     state.counters["results"] = double(search.results().size());
 }
+
+void BM_KeystrokeWithPlocate(benchmark::State& state)
+{
+    keystrokeWithPlocate(state, QStringLiteral("bericht"));
+}
 BENCHMARK(BM_KeystrokeWithPlocate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_FirstLetterWithPlocate(benchmark::State& state)
+{
+    keystrokeWithPlocate(state, QStringLiteral("e"));
+}
+BENCHMARK(BM_FirstLetterWithPlocate)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // plocate alone, for comparison with the whole keystroke.
-void BM_PlocateQueryAlone(benchmark::State& state)
+void plocateAlone(benchmark::State& state, const QString& text)
 {
     const QString db = big().database();
     for (auto _ : state) {
         QProcess p;
         p.start(QStringLiteral("plocate"),
             {QStringLiteral("-d"), db, QStringLiteral("-i"), QStringLiteral("-b"), QStringLiteral("-0"),
-                QStringLiteral("-l"), QStringLiteral("1000"), QStringLiteral("--"), QStringLiteral("bericht")});
+                QStringLiteral("-l"), QStringLiteral("1000"), QStringLiteral("--"), text});
         p.waitForFinished(10000);
         benchmark::DoNotOptimize(p.readAllStandardOutput());
     }
 }
+
+void BM_PlocateQueryAlone(benchmark::State& state)
+{
+    plocateAlone(state, QStringLiteral("bericht"));
+}
 BENCHMARK(BM_PlocateQueryAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlocateFirstLetterAlone(benchmark::State& state)
+{
+    plocateAlone(state, QStringLiteral("e"));
+}
+BENCHMARK(BM_PlocateFirstLetterAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Only what the user sees at once: the application hits of one keystroke.
 void BM_KeystrokeAppHitsOnly(benchmark::State& state)
@@ -213,6 +247,55 @@ void BM_AppCatalogScanOfThisMachine(benchmark::State& state)
     state.counters["apps"] = double(count);
 }
 BENCHMARK(BM_AppCatalogScanOfThisMachine)->Unit(benchmark::kMillisecond);
+
+// What the search page's start costs: the scan and the keys of every application.
+void storeStart(benchmark::State& state, AppCatalog& catalog)
+{
+    SimFileIndex index;
+    FakeClock clock;
+    FakeScheduler scheduler(clock);
+    qsizetype count = 0;
+    for (auto _ : state) {
+        DeviceSearch search(catalog, index, scheduler, nullptr, QLocale(QLocale::German, QLocale::Germany));
+        count = search.installed().size();
+    }
+    state.counters["apps"] = double(count);
+}
+
+void BM_SearchStoreStartOnThisMachine(benchmark::State& state)
+{
+    XdgAppCatalog catalog;
+    storeStart(state, catalog);
+}
+BENCHMARK(BM_SearchStoreStartOnThisMachine)->Unit(benchmark::kMillisecond);
+
+// The same over a folder of desktop entries as a full desktop installs them, for machines (like
+// a build server) that have next to none.
+void BM_SearchStoreStartOverAFullDesktop(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const int count = int(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        QFile f(dir.filePath(QStringLiteral("org.example.App%1.desktop").arg(i)));
+        if (!f.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the entries");
+            return;
+        }
+        QByteArray entry = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
+        for (const char* lang : {"", "[de]", "[fr]", "[es]", "[it]", "[ja]", "[pt_BR]", "[ru]", "[zh_CN]"}) {
+            entry += QByteArray("Name") + lang + "=Anwendung " + QByteArray::number(i) + "\n";
+            entry += QByteArray("Comment") + lang + "=Tut etwas Nützliches mit Dateien und Ordnern\n";
+            entry += QByteArray("Keywords") + lang + "=eins;zwei;drei;vier;\n";
+        }
+        entry += "Exec=/usr/bin/true %U\nIcon=org.example.App\nTerminal=false\nCategories=Utility;GTK;\n"
+                 "MimeType=text/plain;image/png;application/pdf;\nStartupNotify=true\n"
+                 "[Desktop Action new-window]\nName=Neues Fenster\nExec=/usr/bin/true --new-window\n";
+        f.write(entry);
+    }
+    XdgAppCatalog catalog({dir.path()}, QStringLiteral("de_DE.UTF-8"));
+    storeStart(state, catalog);
+}
+BENCHMARK(BM_SearchStoreStartOverAFullDesktop)->Arg(500)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

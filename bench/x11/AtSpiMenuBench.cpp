@@ -46,13 +46,13 @@ struct Setup {
         sim.applications.add(fixture.pid(), QStringLiteral("MenuFixture"));
         sim.applications.own = QCoreApplication::applicationPid();
         Platform p = sim.platform();
-        model
-            = std::make_unique<Model>(Platform{p.defaults, clock, p.scheduler, p.queues, p.pasteboards, p.instance,
-                                          accessibility, p.screenCapture, p.sounds, p.loginItems, p.location, p.desktop,
-                                          p.appCatalog, p.power, p.audio, p.cameras, p.fileDialogs, p.sharing,
-                                          p.fileIndex, p.applications, p.automation, p.settingsLinks, p.processes},
-                sim.defaults.suite(QStringLiteral("Kestrum.AtSpiBench")), false,
-                std::make_shared<SimPasteboard>(QStringLiteral("bench")), QString());
+        model = std::make_unique<Model>(
+            Platform{p.defaults, clock, p.scheduler, p.queues, p.pasteboards, p.instance, accessibility,
+                p.screenCapture, p.sounds, p.loginItems, p.location, p.desktop, p.appCatalog, p.power, p.audio,
+                p.cameras, p.fileDialogs, p.sharing, p.fileIndex, p.applications, p.automation, p.settingsLinks,
+                p.processes, p.players, p.http, p.geocoder},
+            sim.defaults.suite(QStringLiteral("Kestrum.AtSpiBench")), false,
+            std::make_shared<SimPasteboard>(QStringLiteral("bench")), QString());
         // The bridge registers a while after the start.
         return test::AtSpiBus::waitFor([this] { return read() > 0; }, 30000);
     }

@@ -86,12 +86,6 @@ struct MenuWalk {
     }
 };
 
-// Runs work on the main thread, where the model lives.
-void onMain(std::function<void()> work)
-{
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
-}
-
 } // namespace
 
 void Model::readCommands(std::optional<RunningApplication> app)
@@ -128,7 +122,7 @@ void Model::readCommands(std::optional<RunningApplication> app)
             walk.deadline = clock.uptime() + kReadBudget;
             walk.walk(std::get<AxElement>(bar.value), QString(), 0);
         }
-        onMain([self, generation, code = bar.code, items = std::move(walk.items)] {
+        onMainThread([self, generation, code = bar.code, items = std::move(walk.items)] {
             if (!self || self->commandGeneration != generation)
                 return;
             self->setCommandLoading(false);
@@ -173,7 +167,7 @@ void Model::executeCommand(const CommandItem& item)
                     && std::get<bool>(enabled.value))
                     result = ax.perform(element, axattr::kPress);
             }
-            onMain([self, result, name = item.name] {
+            onMainThread([self, result, name = item.name] {
                 if (!self)
                     return;
                 self->setCommandExecuting(false);

@@ -67,11 +67,12 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
     m_permissions = std::make_unique<PermissionStore>(
         m_platform.accessibility, m_platform.screenCapture, m_platform.automation, m_platform.clock, m_platform.queues);
     m_loginItem = std::make_unique<LoginItemStore>(m_platform.loginItems);
-    m_artwork = std::make_unique<ArtworkStore>(m_platform.queues);
+    m_artwork
+        = std::make_unique<ArtworkStore>(m_platform.queues, m_platform.players, m_platform.http, m_platform.clock);
     m_menuApps = std::make_unique<MenuBarApps>(m_defaults, m_platform.queues);
     m_trackToastSettings = std::make_unique<TrackToastSettings>(m_defaults);
     m_onboarding = std::make_unique<OnboardingState>(m_defaults);
-    m_weather = std::make_unique<WeatherStore>(m_defaults, m_platform.location, m_platform.scheduler, startServices);
+    m_weather = std::make_unique<WeatherStore>(m_defaults, m_platform, startServices);
     pasteCount = m_clipboard->changeCount();
     m_productivity = std::make_unique<Productivity>(m_defaults, m_platform.clock);
     m_preferences = std::make_unique<Preferences>(m_defaults);
@@ -285,7 +286,7 @@ void Model::setMediaEnabled(bool enabled)
         refreshMedia();
         return;
     }
-    m_artwork->clear();
+    m_artwork->update(std::nullopt);
     setMedia(std::nullopt);
     setMediaApp(QString());
     setPlaying(false);

@@ -38,6 +38,7 @@ class TrackToastSettings;
 class WeatherStore;
 class SharingSession;
 class CaptureRun;
+struct PollOutcome;
 
 // Applications are desktop entries: a file URL with the extension "desktop", in any case.
 bool isApplication(const QUrl& url);
@@ -272,7 +273,13 @@ public:
     void airDrop(const QList<QUrl>& urls);
 
     // Media (defined with the media subsystem).
+    // Starts one poll of the running players unless switched off or a poll is in flight.
     void refreshMedia();
+    // Sends "playpause", "next track" or "previous track" to the current player; any other text
+    // does nothing.
+    void mediaAction(const QString& action);
+    // Moves the current track to a position in seconds, showing it at once.
+    void seek(double seconds);
 
     // Hardware status (defined with the hardware readings).
     void refreshHardware();
@@ -341,6 +348,8 @@ Q_SIGNALS:
     void devicesChanged();
 
 private:
+    void runMediaCommand(const PlayerRequest& request);
+    void applyMedia(qint64 generation, const PollOutcome& outcome);
     void openHistory(const QString& historyPath, bool startServices);
     void restoreFocus();
     void restoreShelf();

@@ -12,8 +12,10 @@
 #include "interface/NotesPage.h"
 #include "interface/PanelStack.h"
 #include "interface/SearchPage.h"
+#include "interface/SettingsPane.h"
 #include "interface/ShelfPage.h"
 #include "interface/StatusRow.h"
+#include "interface/WeatherViews.h"
 #include "interface/WorkspacesPage.h"
 #include "interface/kit/Kit.h"
 #include "platform/Workspace.h"
@@ -218,6 +220,11 @@ QWidget* RootView::buildPage(Page page, QWidget* parent)
         return stacked(new NotesPage(m_model.productivity()), {}, 0);
     case Page::workspaces:
         return stacked(new WorkspacesPage(m_model.productivity(), m_model), {}, 0);
+    case Page::settings:
+        return stacked(
+            new SettingsPane(m_model, m_model.preferences(), m_model.permissions(), m_model.productivity()), {}, 0);
+    case Page::weather:
+        return stacked(new WeatherPane(m_model.weather(), m_model.platform().desktop), {}, 0);
     case Page::onboarding:
         return new QWidget(parent);
     default:

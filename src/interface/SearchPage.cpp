@@ -23,38 +23,6 @@ const QString SearchPage::kAddedToShelf = QStringLiteral("Zur Ablage hinzugefüg
 
 namespace {
 
-// A small turning arc while the index is asked.
-class Spinner : public QWidget {
-public:
-    explicit Spinner(QWidget* parent)
-        : QWidget(parent)
-        , m_timer(new QTimer(this))
-    {
-        setFixedSize(14, 14);
-        m_timer->setInterval(80);
-        connect(m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 30) % 360;
-            update();
-        });
-        setAccessibleName(QStringLiteral("Suche läuft"));
-    }
-
-protected:
-    void showEvent(QShowEvent*) override { m_timer->start(); }
-    void hideEvent(QHideEvent*) override { m_timer->stop(); }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(kit::white(0.7), 2, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(2, 2, 10, 10), -m_angle * 16, 270 * 16);
-    }
-
-private:
-    QTimer* m_timer;
-    int m_angle = 0;
-};
-
 // The open button of a hit: its icon, its name and the folder it lies in.
 class HitButton : public QAbstractButton {
 public:
@@ -123,7 +91,7 @@ SearchPage::SearchPage(Model& model, QWidget* parent)
     m_field->setFont(kit::font(12));
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; }"));
     row->addWidget(m_field, 1);
-    m_spinner = new Spinner(searchRow);
+    m_spinner = new kit::Spinner(QStringLiteral("Suche läuft"), kit::white(0.7), searchRow);
     row->addWidget(m_spinner);
     column->addWidget(searchRow);
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) { m_search->setText(text); });

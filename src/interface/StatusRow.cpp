@@ -1,6 +1,7 @@
 #include "interface/StatusRow.h"
 
 #include "core/Model.h"
+#include "interface/WeatherViews.h"
 #include "interface/kit/Kit.h"
 #include "interface/kit/Symbols.h"
 #include "productivity/Productivity.h"
@@ -126,6 +127,8 @@ StatusRow::StatusRow(Model& model, QWidget* parent)
     weatherLayout->setContentsMargins(0, 0, 0, 0);
     weatherLayout->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     row->addWidget(m_weather, 1);
+    weatherLayout->addWidget(new WeatherHeader(
+        m_model.weather(), [this] { m_model.setPage(Page::weather); }, m_weather));
 
     m_gap->setFixedWidth(gapWidth(m_model.notchWidth()));
     row->addWidget(m_gap);

@@ -304,6 +304,10 @@ WorkspacesPage::WorkspacesPage(Productivity& store, Model& model, QWidget* paren
     m_selection->setFont(kit::font(10));
     m_selection->setPopupMode(QToolButton::InstantPopup);
     m_selection->setAutoRaise(true);
+    // The pull-down arrow in room of its own beside the title, not over its last letter.
+    m_selection->setStyleSheet(QStringLiteral("QToolButton { color: white; padding: 0 13px 0 2px; border: none; }"
+                                              " QToolButton::menu-indicator { subcontrol-origin: padding;"
+                                              " subcontrol-position: center right; width: 8px; height: 8px; }"));
     m_selection->setMenu(darkMenu(m_selection));
     formRow->addWidget(m_selection);
     formRow->addStretch(1);

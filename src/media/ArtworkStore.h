@@ -1,37 +1,69 @@
 #pragma once
 
+#include "media/MediaSnapshot.h"
+#include "platform/Clock.h"
+#include "platform/Http.h"
+#include "platform/Players.h"
 #include "platform/SerialQueue.h"
 
+#include <QCache>
 #include <QImage>
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 namespace kestrum {
 
 inline const QString kArtworkQueueLabel = QStringLiteral("Kestrum.artwork");
 
-// The cover image of the track the model shows; a null image means there is none.
+// The cover image of the track the model shows; a null image means there is none. Loads each
+// track's cover at most once a minute (Spotify's over HTTPS from the address the player gives,
+// Music's from the player) and keeps the last covers in memory. Main thread only.
 class ArtworkStore final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QImage image READ image NOTIFY imageChanged)
 
 public:
+    static constexpr int kCacheSize = 24;
+    static constexpr int kRetrySeconds = 60;
+    static constexpr int kDownloadTimeoutMs = 12000;
+    static constexpr qint64 kDownloadLimit = 10'000'000;
+
     // Starts with no image; the queue is made but nothing is put on it.
-    explicit ArtworkStore(QueueFactory& queues, QObject* parent = nullptr);
+    ArtworkStore(QueueFactory& queues, Players& players, Http& http, const Clock& clock, QObject* parent = nullptr);
+    ~ArtworkStore() override;
 
     const QImage& image() const { return m_image; }
     bool hasImage() const { return !m_image.isNull(); }
+    // The track key ("app:trackID") whose cover is shown or loading; empty without a track.
+    const QString& key() const { return m_key; }
 
-    // No track any more: the cover goes at once.
-    void clear();
+    // The model applied this reading (none: nothing plays). Rekeys and starts a load when due.
+    void update(const std::optional<MediaSnapshot>& snapshot);
+
+    // Image bytes as a cover; null when they do not decode or pass the limit. Any thread.
+    static QImage decode(const QByteArray& bytes);
 
 Q_SIGNALS:
     void imageChanged();
 
 private:
+    void setImage(const QImage& image);
+    void finish(const QImage& image, const QString& identity);
+    void download(const QUrl& url, const QString& identity);
+
     QImage m_image;
+    QString m_key;
+    std::shared_ptr<HttpTask> m_request;
+    bool m_busy = false;
+    // No value: the distant past.
+    std::optional<QDateTime> m_retryAfter;
+    QCache<QString, QImage> m_cache{kCacheSize};
     std::unique_ptr<SerialQueue> m_queue;
+    Players& m_players;
+    Http& m_http;
+    const Clock& m_clock;
 };
 
 } // namespace kestrum

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -24,8 +25,8 @@ public:
     // Both give nothing on success and the error's description on failure.
     virtual std::optional<QString> registerMainApp() = 0;
     virtual std::optional<QString> unregisterMainApp() = 0;
-    // Shows the desktop's settings of the programs started at login; false when nothing opened.
-    virtual bool openSettings() = 0;
+    // Where the user looks after the login items of the session, to open in the file manager.
+    virtual QUrl managementLocation() = 0;
 };
 
 } // namespace kestrum

@@ -10,10 +10,13 @@
 #include "platform/Desktop.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileIndex.h"
+#include "platform/Geocoder.h"
+#include "platform/Http.h"
 #include "platform/Location.h"
 #include "platform/LoginItems.h"
 #include "platform/Pasteboard.h"
 #include "platform/PlayerAutomation.h"
+#include "platform/Players.h"
 #include "platform/PowerSources.h"
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
@@ -52,6 +55,9 @@ struct Platform {
     PlayerAutomation& automation;
     SettingsLinks& settingsLinks;
     Processes& processes;
+    Players& players;
+    Http& http;
+    Geocoder& geocoder;
 };
 
 } // namespace kestrum

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -16,6 +17,12 @@ public:
     virtual QString label() const = 0;
     virtual void async(std::function<void()> work) = 0;
 };
+
+// Hands work to the main thread; it runs there from the event loop, never inside this call.
+inline void onMainThread(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+}
 
 class QueueFactory {
 public:

@@ -13,6 +13,14 @@ public:
     virtual ~SettingsLinks() = default;
     // False when this desktop has no such pane or its settings could not be started.
     virtual bool open(const QUrl& link) = 0;
+
+    // Opens the pane of an anchor; an anchor that makes no valid link opens nothing. False when
+    // nothing was opened.
+    bool openAnchor(const QString& anchor)
+    {
+        const QUrl link(kSettingsLinkPrefix + anchor, QUrl::StrictMode);
+        return link.isValid() && open(link);
+    }
 };
 
 } // namespace kestrum

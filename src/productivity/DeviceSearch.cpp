@@ -105,9 +105,20 @@ DeviceSearch::DeviceSearch(AppCatalog& catalog, FileIndex& index, Scheduler& sch
             continue;
         const QString fileName = QFileInfo(app.path).fileName();
         m_appByUrl.insert(url, int(m_apps.size()));
-        m_apps.push_back({url, fileName, app.name, nameKey(fileName), m_collator.sortKey(fileName)});
+        const QString shown = app.name.isEmpty() ? fileName : app.name;
+        m_apps.push_back({url, fileName, app.name, 0, m_collator.sortKey(shown)});
         m_installedUrls.append(url);
     }
+    // The name order is fixed with the catalog, so a keystroke sorts by a number.
+    std::vector<std::pair<QList<uint>, int>> byName;
+    byName.reserve(m_apps.size());
+    for (std::size_t i = 0; i < m_apps.size(); ++i) {
+        const App& app = m_apps[i];
+        byName.emplace_back(nameKey(app.name.isEmpty() ? app.fileName : app.name), int(i));
+    }
+    std::stable_sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t rank = 0; rank < byName.size(); ++rank)
+        m_apps[std::size_t(byName[rank].second)].nameRank = int(rank);
     connect(&m_index, &FileIndex::resultsChanged, this, &DeviceSearch::merge);
     connect(&m_index, &FileIndex::gatheringFinished, this, &DeviceSearch::merge);
     connect(&m_index, &FileIndex::failed, this, &DeviceSearch::fail);
@@ -168,7 +179,7 @@ void DeviceSearch::schedule()
     }
     std::vector<int> hits = appHits(trimmed);
     std::stable_sort(hits.begin(), hits.end(),
-        [this](int a, int b) { return m_apps[std::size_t(a)].nameKey < m_apps[std::size_t(b)].nameKey; });
+        [this](int a, int b) { return m_apps[std::size_t(a)].nameRank < m_apps[std::size_t(b)].nameRank; });
     QList<QUrl> urls;
     urls.reserve(qsizetype(hits.size()));
     for (int i : hits)

@@ -83,6 +83,7 @@ public:
     // The desktop entries found at construction, in catalog order.
     const QList<QUrl>& installed() const { return m_installedUrls; }
     // An application's localized name; for any other item (or an unnamed entry) its file name.
+    // Applications are put in order by this name, since it is what the page shows of them.
     QString displayName(const QUrl& url) const;
 
 signals:
@@ -96,8 +97,10 @@ private:
         QUrl url;
         QString fileName;
         QString name;
-        QList<uint> nameKey; // for precedesByName
-        QCollatorSortKey rankKey; // of the file name, for the ranking
+        // Place in the name order (precedesByName) among all applications, equal names in
+        // catalog order.
+        int nameRank = 0;
+        QCollatorSortKey rankKey; // for the ranking
     };
 
     void schedule();

@@ -58,7 +58,8 @@ Platform Environment::platform()
     Platform p = d->sim.platform();
     return Platform{d->defaults, d->clock, p.scheduler, p.queues, p.pasteboards, p.instance, p.accessibility,
         p.screenCapture, p.sounds, p.loginItems, p.location, p.desktop, p.appCatalog, p.power, p.audio, p.cameras,
-        p.fileDialogs, p.sharing, p.fileIndex, p.applications, p.automation, p.settingsLinks, p.processes};
+        p.fileDialogs, p.sharing, p.fileIndex, p.applications, p.automation, p.settingsLinks, p.processes, p.players,
+        p.http, p.geocoder};
 }
 
 std::shared_ptr<Defaults> Environment::makeSuite(const QString& prefix, QString* name)

@@ -5,6 +5,7 @@
 #include "core/Model.h"
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
+#include "media/MediaMath.h"
 #include "media/MediaSnapshot.h"
 #include "productivity/NoteHistory.h"
 #include "productivity/Productivity.h"
@@ -392,6 +393,9 @@ void testPreferencesAndHover(Environment& environment)
     sample.receivedAt = QDateTime::fromSecsSinceEpoch(10, Qt::UTC);
     expect(sample.elapsed(QDateTime::fromSecsSinceEpoch(20, Qt::UTC)) == 40, "playback runs on with the clock");
     expect(sample.elapsed(QDateTime::fromSecsSinceEpoch(200, Qt::UTC)) == 120, "playback stops at the duration");
+    expect(MediaMath::timestamp(125) == QStringLiteral("2:05"), "a position as minutes and seconds");
+    expect(MediaMath::literal(QStringLiteral("a\"b\\c")) == QStringLiteral("\"a\\\"b\\\\c\""),
+        "a script literal escapes quote and backslash");
 
     {
         const Platform platform = environment.platform();

@@ -49,14 +49,4 @@ void LoginItemStore::setEnabled(bool on, Defaults& defaults)
     setStatus(m_items.status());
 }
 
-void LoginItemStore::refreshStatus()
-{
-    setStatus(m_items.status());
-}
-
-void LoginItemStore::openSystemSettings()
-{
-    m_items.openSettings();
-}
-
 } // namespace kestrum

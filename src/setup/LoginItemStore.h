@@ -27,6 +27,10 @@ public:
     // The delegate assigns the system's current status on every activation.
     void setStatus(LoginItemStatus status);
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
+    // What the system says now, without assigning it.
+    LoginItemStatus currentStatus() const { return m_items.status(); }
+    // Where the user looks after the session's login items.
+    QUrl managementLocation() const { return m_items.managementLocation(); }
     // On, also while the user still has to approve it.
     bool enabled() const;
 
@@ -35,10 +39,6 @@ public:
     // Records in `defaults` that a switch succeeded (also when there was nothing to do); a failure
     // leaves its text in `errorMessage` and the key alone, so the first launch tries again.
     void setEnabled(bool enabled, Defaults& defaults);
-    // Takes the system's status again, as when the settings row is shown.
-    void refreshStatus();
-    // Shows the desktop's settings of the programs started at login.
-    void openSystemSettings();
 
 Q_SIGNALS:
     void statusChanged();

@@ -38,9 +38,7 @@ void Model::openPermissionSettings(const QString& anchor)
 {
     if (close)
         close();
-    const QUrl link(kSettingsLinkPrefix + anchor, QUrl::StrictMode);
-    if (link.isValid())
-        m_platform.settingsLinks.open(link);
+    m_platform.settingsLinks.openAnchor(anchor);
 }
 
 void Model::revealCurrentApp()

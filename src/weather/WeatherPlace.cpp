@@ -2,11 +2,22 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 
 #include <cmath>
 #include <limits>
 
 namespace kestrum {
+
+QString WeatherPlace::detail() const
+{
+    QStringList parts;
+    if (admin1)
+        parts.append(*admin1);
+    if (country)
+        parts.append(*country);
+    return parts.join(QStringLiteral(", "));
+}
 
 std::optional<QByteArray> WeatherPlace::encode() const
 {

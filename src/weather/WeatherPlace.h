@@ -18,6 +18,9 @@ struct WeatherPlace {
 
     bool operator==(const WeatherPlace&) const = default;
 
+    // Region and country, the absent ones left out, joined by ", ".
+    QString detail() const;
+
     // A JSON object keyed by the field names, absent texts left out; nothing when a coordinate is
     // not finite.
     std::optional<QByteArray> encode() const;

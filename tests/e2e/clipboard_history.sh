@@ -8,8 +8,8 @@ e2e_setup
 db="$XDG_DATA_HOME/Kestrum/clipboard.sqlite"
 owner_tool="$(dirname "$KESTRUM")/tests/clipboard_owner"
 
-count_rows() { sqlite3 "$db" 'SELECT count(*) FROM clips' 2>/dev/null || echo 0; }
-has_text() { [ "$(sqlite3 "$db" "SELECT count(*) FROM clips WHERE text = '$1'" 2>/dev/null)" = 1 ]; }
+count_rows() { sqlite3 -cmd '.timeout 5000' "$db" 'SELECT count(*) FROM clips' 2>/dev/null || echo 0; }
+has_text() { [ "$(sqlite3 -cmd '.timeout 5000' "$db" "SELECT count(*) FROM clips WHERE text = '$1'" 2>/dev/null)" = 1 ]; }
 copy() { printf '%s' "$1" | xclip -selection clipboard; }
 
 e2e_start_kestrum
@@ -25,7 +25,7 @@ E2E_PIDS+=("$secret_pid")
 sleep 2.5 # two heartbeats with the secret copy on the clipboard
 copy "Dritter Text"
 e2e_wait_for 5 has_text "Dritter Text" || e2e_fail "the third copy was not recorded"
-rows=$(sqlite3 "$db" 'SELECT text FROM clips ORDER BY date DESC, rowid DESC')
+rows=$(sqlite3 -cmd '.timeout 5000' "$db" 'SELECT text FROM clips ORDER BY date DESC, rowid DESC')
 expected=$'Dritter Text\nErster Text'
 [ "$rows" = "$expected" ] || e2e_fail "history holds [$rows], expected [$expected]"
 
@@ -34,14 +34,14 @@ for i in $(seq 1 200); do
   printf 'Burst %03d' "$i" | xclip -selection clipboard
   sleep 0.03
   if [ "$i" = 150 ]; then
-    before=$(sqlite3 "$db" "SELECT text FROM clips WHERE text LIKE 'Burst %' ORDER BY text")
+    before=$(sqlite3 -cmd '.timeout 5000' "$db" "SELECT text FROM clips WHERE text LIKE 'Burst %' ORDER BY text")
     kill -KILL "$KESTRUM_PID"
   fi
 done
 wait "$KESTRUM_PID" 2>/dev/null || true
 [ -n "$before" ] || e2e_fail "no copy of the burst was recorded before the kill"
-[ "$(sqlite3 "$db" 'PRAGMA integrity_check')" = ok ] || e2e_fail "the database is damaged after the kill"
-after=$(sqlite3 "$db" "SELECT text FROM clips WHERE text LIKE 'Burst %' ORDER BY text")
+[ "$(sqlite3 -cmd '.timeout 5000' "$db" 'PRAGMA integrity_check')" = ok ] || e2e_fail "the database is damaged after the kill"
+after=$(sqlite3 -cmd '.timeout 5000' "$db" "SELECT text FROM clips WHERE text LIKE 'Burst %' ORDER BY text")
 missing=$(comm -23 <(echo "$before") <(echo "$after"))
 [ -z "$missing" ] || e2e_fail "clips saved before the kill are gone: $missing"
 echo "clipboard history: ok ($(count_rows) rows)"

@@ -18,8 +18,8 @@ db="$XDG_DATA_HOME/Kestrum/clipboard.sqlite"
 PANEL_ARTIFACTS=$(e2e_artifacts history)
 rm -f "$PANEL_ARTIFACTS"/*.png "$PANEL_ARTIFACTS"/kestrum.log
 
-count_rows() { sqlite3 "$db" 'SELECT count(*) FROM clips' 2>/dev/null || echo 0; }
-has_text() { [ "$(sqlite3 "$db" "SELECT count(*) FROM clips WHERE text = '$1'" 2>/dev/null)" = 1 ]; }
+count_rows() { sqlite3 -cmd '.timeout 5000' "$db" 'SELECT count(*) FROM clips' 2>/dev/null || echo 0; }
+has_text() { [ "$(sqlite3 -cmd '.timeout 5000' "$db" "SELECT count(*) FROM clips WHERE text = '$1'" 2>/dev/null)" = 1 ]; }
 copy() { printf '%s' "$1" | xclip -selection clipboard; }
 # The texts of the history's rows as the screen reader lists them (the copy buttons carry them).
 rows() { atspi_names "push button" | grep -xE "$1" | paste -sd'|' -; }
@@ -89,7 +89,7 @@ kinds=("Einkaufsliste: Milch, Brot, Äpfel" "https://example.org/artikel/%d" "te
       "${text//\'/\'\'}" $(($(date +%s) - 978307200 - i * 60))
   done
   echo "COMMIT;"
-} | sqlite3 "$db" || panel_fail "could not fill the history"
+} | sqlite3 -cmd '.timeout 5000' "$db" || panel_fail "could not fill the history"
 for spec in "wide 800 426" "balanced 620 466" "tall 520 556"; do
   read -r layout w h <<<"$spec"
   panel_profile_layout "$layout"

@@ -475,6 +475,9 @@ TEST(KitControls, ClampedTextWrapsAnywhereAndEllipsizesTheThirdLine)
     const std::tuple<QString, int, QString> cases[] = {
         {QStringLiteral("kurz"), 1, QStringLiteral("kurz")},
         {QStringLiteral("eins\nzwei"), 2, QStringLiteral("zwei")},
+        // A fourth line shows as an ellipsis at the end of the third, not joined to it.
+        {QStringLiteral("eins\nzwei\ndrei\nvier"), 3, QStringLiteral("drei\u2026")},
+        {QStringLiteral("eins\nzwei\ndrei\n\n"), 3, QStringLiteral("drei")},
         {QString(5000, QLatin1Char('x')), 3, QStringLiteral("…")},
         {QStringLiteral("<b>x</b>"), 1, QStringLiteral("<b>x</b>")},
     };

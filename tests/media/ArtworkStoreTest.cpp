@@ -1,6 +1,12 @@
 #include "media/ArtworkStore.h"
+#include "platform/sim/FakeClock.h"
 #include "platform/sim/ManualQueue.h"
+#include "platform/sim/SimHttp.h"
+#include "platform/sim/SimPlayers.h"
+#include "support/TestSupport.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -8,26 +14,288 @@
 namespace kestrum {
 namespace {
 
-TEST(ArtworkStoreTest, StartsWithoutImageAndIdleQueue)
+QByteArray png(QColor colour = Qt::red, int side = 4)
 {
-    ManualQueueFactory queues;
-    ArtworkStore store(queues);
-    EXPECT_FALSE(store.hasImage());
-    EXPECT_TRUE(store.image().isNull());
-    ManualQueue* queue = queues.queue(QStringLiteral("Kestrum.artwork"));
-    ASSERT_NE(queue, nullptr);
-    EXPECT_EQ(queue->pending(), 0u);
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
-TEST(ArtworkStoreTest, ClearLeavesNoImageAndPublishes)
+// A PNG padded with trailing bytes to exactly `size` bytes; it still decodes.
+QByteArray pngOfSize(qint64 size)
 {
+    QByteArray bytes = png();
+    bytes.append(QByteArray(qsizetype(size - bytes.size()), '\0'));
+    return bytes;
+}
+
+MediaSnapshot spotify(
+    const QString& id, const std::optional<QString>& url = QStringLiteral("https://covers.test/a.jpg"))
+{
+    MediaSnapshot s;
+    s.title = QStringLiteral("T");
+    s.app = QStringLiteral("Spotify");
+    s.trackID = id;
+    s.duration = 100;
+    s.artworkURL = url;
+    return s;
+}
+
+MediaSnapshot music(const QString& id)
+{
+    MediaSnapshot s = spotify(id, QString());
+    s.app = QStringLiteral("Music");
+    return s;
+}
+
+HttpResponse ok(const QByteArray& body)
+{
+    HttpResponse r;
+    r.status = 200;
+    r.body = body;
+    return r;
+}
+
+class ArtworkStoreTest : public ::testing::Test {
+protected:
+    ManualQueue& queue() { return *queues.queue(kArtworkQueueLabel); }
+    // Runs the artwork queue and the main-queue posts.
+    void settle()
+    {
+        do {
+            queue().runAll();
+            QCoreApplication::sendPostedEvents();
+        } while (queue().pending() > 0);
+    }
+
     ManualQueueFactory queues;
-    ArtworkStore store(queues);
-    QSignalSpy published(&store, &ArtworkStore::imageChanged);
-    store.clear();
-    store.clear();
+    SimPlayers players;
+    SimHttp http;
+    FakeClock clock;
+    ArtworkStore store{queues, players, http, clock};
+};
+
+TEST_F(ArtworkStoreTest, StartsWithoutImageAndIdle)
+{
     EXPECT_FALSE(store.hasImage());
-    EXPECT_EQ(published.count(), 2);
+    EXPECT_EQ(store.key(), QString());
+    EXPECT_EQ(queue().pending(), 0u);
+    EXPECT_TRUE(http.requests.empty());
+}
+
+TEST_F(ArtworkStoreTest, SpotifyCoverIsDownloadedOnceAndShown)
+{
+    QSignalSpy published(&store, &ArtworkStore::imageChanged);
+    store.update(spotify(QStringLiteral("a")));
+    ASSERT_EQ(http.requests.size(), 1u);
+    EXPECT_EQ(http.requests[0].url, QUrl(QStringLiteral("https://covers.test/a.jpg")));
+    EXPECT_EQ(http.requests[0].timeoutMs, 12000);
+    EXPECT_EQ(http.requests[0].maxBodyBytes, 10'000'000);
+    EXPECT_EQ(store.key(), QStringLiteral("Spotify:a"));
+    // Polls of the same track while it loads start nothing.
+    store.update(spotify(QStringLiteral("a")));
+    EXPECT_EQ(http.requests.size(), 1u);
+
+    http.respond(ok(png()));
+    settle();
+    ASSERT_TRUE(store.hasImage());
+    EXPECT_EQ(store.image().pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_GE(published.count(), 2);
+    store.update(spotify(QStringLiteral("a")));
+    EXPECT_EQ(http.requests.size(), 1u);
+}
+
+TEST_F(ArtworkStoreTest, FailedDownloadRetriesAfterAMinute)
+{
+    struct Case {
+        const char* name;
+        HttpResponse response;
+    };
+    HttpResponse notFound;
+    notFound.status = 404;
+    notFound.body = png();
+    HttpResponse noResponse;
+    HttpResponse tooLarge;
+    tooLarge.status = 200;
+    tooLarge.bodyTooLarge = true;
+    for (const Case& c : {Case{"404", notFound}, Case{"no response", noResponse}, Case{"cut off", tooLarge},
+             Case{"not an image", ok(QByteArray("<html>"))}, Case{"empty body", ok({})}}) {
+        SCOPED_TRACE(c.name);
+        ManualQueueFactory q;
+        SimHttp h;
+        FakeClock t;
+        ArtworkStore s(q, players, h, t);
+        s.update(spotify(QStringLiteral("a")));
+        ASSERT_EQ(h.requests.size(), 1u);
+        h.respond(c.response);
+        q.runAll();
+        QCoreApplication::sendPostedEvents();
+        q.runAll();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(s.hasImage());
+        t.advance(59.9);
+        s.update(spotify(QStringLiteral("a")));
+        EXPECT_EQ(h.requests.size(), 1u) << "within the minute";
+        t.advance(0.1);
+        s.update(spotify(QStringLiteral("a")));
+        EXPECT_EQ(h.requests.size(), 2u) << "the first poll after the minute";
+    }
+}
+
+TEST_F(ArtworkStoreTest, OnlyHttpsAddressesAreFetched)
+{
+    for (const std::optional<QString>& url : {std::optional<QString>(QStringLiteral("http://covers.test/a.jpg")),
+             std::optional<QString>(QStringLiteral("file:///etc/passwd")),
+             std::optional<QString>(QStringLiteral("data:image/png;base64,iVBORw0KGgo=")),
+             std::optional<QString>(QStringLiteral("ftp://covers.test/a.jpg")),
+             std::optional<QString>(QStringLiteral("https://")), std::optional<QString>(QString()),
+             std::optional<QString>()}) {
+        SCOPED_TRACE(url.value_or(QStringLiteral("<none>")).toStdString());
+        ManualQueueFactory q;
+        SimHttp h;
+        FakeClock t;
+        ArtworkStore s(q, players, h, t);
+        s.update(spotify(QStringLiteral("a"), url));
+        EXPECT_TRUE(h.requests.empty());
+        EXPECT_EQ(q.queue(kArtworkQueueLabel)->pending(), 0u);
+        EXPECT_FALSE(s.hasImage());
+        // Settled at once, and not tried again within the minute.
+        s.update(spotify(QStringLiteral("a"), QStringLiteral("https://covers.test/a.jpg")));
+        EXPECT_TRUE(h.requests.empty());
+        t.advance(60);
+        s.update(spotify(QStringLiteral("a"), QStringLiteral("https://covers.test/a.jpg")));
+        EXPECT_EQ(h.requests.size(), 1u);
+    }
+    EXPECT_TRUE(players.log().empty());
+}
+
+TEST_F(ArtworkStoreTest, SizeEdge)
+{
+    struct Case {
+        qint64 size;
+        bool shown;
+    };
+    for (const Case& c : {Case{10'000'000, true}, Case{10'000'001, false}}) {
+        SCOPED_TRACE(c.size);
+        {
+            ManualQueueFactory q;
+            SimHttp h;
+            FakeClock t;
+            ArtworkStore s(q, players, h, t);
+            s.update(spotify(QStringLiteral("a")));
+            h.respond(ok(pngOfSize(c.size)));
+            q.runAll();
+            QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(s.hasImage(), c.shown) << "download";
+        }
+        {
+            ManualQueueFactory q;
+            SimPlayers p;
+            SimHttp h;
+            FakeClock t;
+            p.setReply(QStringLiteral("Music"), PlayerRequest::Kind::artwork, PlayerReply::bytes(pngOfSize(c.size)));
+            ArtworkStore s(q, p, h, t);
+            s.update(music(QStringLiteral("m")));
+            q.runAll();
+            QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(s.hasImage(), c.shown) << "player";
+        }
+    }
+}
+
+TEST_F(ArtworkStoreTest, MusicCoverComesFromThePlayer)
+{
+    players.setReply(QStringLiteral("Music"), PlayerRequest::Kind::artwork, PlayerReply::bytes(png(Qt::blue)));
+    store.update(music(QStringLiteral("123")));
+    EXPECT_EQ(queue().pending(), 1u);
+    store.update(music(QStringLiteral("123")));
+    EXPECT_EQ(queue().pending(), 1u) << "busy";
+    settle();
+    const auto requests = players.log();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, PlayerRequest::Kind::artwork);
+    EXPECT_EQ(requests[0].player, QStringLiteral("Music"));
+    EXPECT_EQ(requests[0].trackID, QStringLiteral("123"));
+    ASSERT_TRUE(store.hasImage());
+    EXPECT_EQ(store.image().pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_TRUE(http.requests.empty());
+
+    // No cover (the empty text), an error and no result all leave the placeholder.
+    for (const PlayerReply& reply : {PlayerReply::bytes({}), PlayerReply::failure(-1712), PlayerReply::none()}) {
+        players.setReply(QStringLiteral("Music"), PlayerRequest::Kind::artwork, reply);
+        store.update(music(QStringLiteral("other")));
+        settle();
+        EXPECT_FALSE(store.hasImage());
+        store.update(std::nullopt);
+    }
+}
+
+TEST_F(ArtworkStoreTest, CachedCoverComesBackWithoutALoad)
+{
+    store.update(spotify(QStringLiteral("a")));
+    http.respond(ok(png(Qt::green)));
+    settle();
+    ASSERT_TRUE(store.hasImage());
+    store.update(spotify(QStringLiteral("b")));
+    EXPECT_FALSE(store.hasImage());
+    ASSERT_EQ(http.requests.size(), 2u);
+    store.update(spotify(QStringLiteral("a")));
+    EXPECT_TRUE(*http.pending.back().cancelled);
+    ASSERT_TRUE(store.hasImage());
+    EXPECT_EQ(store.image().pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_EQ(http.requests.size(), 2u);
+    EXPECT_TRUE(players.log().empty());
+}
+
+TEST_F(ArtworkStoreTest, KeyChangeCancelsAndDropsLateResults)
+{
+    // Spotify to Music while the download runs: cancelled, and the Music load starts at once.
+    players.setReply(QStringLiteral("Music"), PlayerRequest::Kind::artwork, PlayerReply::bytes(png(Qt::blue)));
+    store.update(spotify(QStringLiteral("a")));
+    store.update(music(QStringLiteral("m")));
+    ASSERT_EQ(http.requests.size(), 1u);
+    EXPECT_TRUE(*http.pending.front().cancelled);
+    EXPECT_EQ(queue().pending(), 1u);
+    EXPECT_EQ(store.key(), QStringLiteral("Music:m"));
+
+    // The Music result arrives after the track went away: dropped.
+    store.update(std::nullopt);
+    EXPECT_EQ(store.key(), QString());
+    settle();
+    EXPECT_FALSE(store.hasImage());
+
+    // A late Spotify result whose decoding was already under way when the track changed.
+    store.update(spotify(QStringLiteral("b")));
+    ASSERT_EQ(http.requests.size(), 2u);
+    // The newest request; the cancelled one before it never answers.
+    http.respond(ok(png()), http.pending.size() - 1);
+    store.update(spotify(QStringLiteral("c")));
+    settle();
+    EXPECT_FALSE(store.hasImage());
+    EXPECT_EQ(store.key(), QStringLiteral("Spotify:c"));
+    // The newer track's load is untouched by the dropped result: still busy, nothing new starts.
+    store.update(spotify(QStringLiteral("c")));
+    EXPECT_EQ(http.requests.size(), 3u);
+    http.respond(ok(png(Qt::yellow)), http.pending.size() - 1);
+    settle();
+    EXPECT_EQ(store.image().pixelColor(0, 0), QColor(Qt::yellow));
+}
+
+TEST_F(ArtworkStoreTest, NoneClearsOnceAndOtherPlayersGetNothing)
+{
+    QSignalSpy published(&store, &ArtworkStore::imageChanged);
+    store.update(std::nullopt);
+    EXPECT_EQ(published.count(), 0) << "an unchanged empty key changes nothing";
+    MediaSnapshot other = spotify(QStringLiteral("x"));
+    other.app = QStringLiteral("Radio");
+    store.update(other);
+    EXPECT_TRUE(http.requests.empty());
+    EXPECT_EQ(queue().pending(), 0u);
+    EXPECT_FALSE(store.hasImage());
 }
 
 } // namespace

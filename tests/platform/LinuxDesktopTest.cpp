@@ -437,7 +437,7 @@ TEST_F(LinuxDesktopTest, IconsComeFromTheEntryTheFileTypeOrAGenericSheet)
     ASSERT_TRUE(QDir().mkpath(themes + QStringLiteral("/kestrum-fixture/48x48")));
     QImage green(48, 48, QImage::Format_ARGB32);
     green.fill(QColor(0, 200, 0));
-    for (const char* name : {"fixture-app", "text-plain", "folder"})
+    for (const char* name : {"fixture-app", "text-plain", "folder", "application-x-executable"})
         ASSERT_TRUE(green.save(themes + QStringLiteral("/kestrum-fixture/48x48/") + QLatin1String(name) + ".png"));
     QImage red(48, 48, QImage::Format_ARGB32);
     red.fill(QColor(220, 0, 0));
@@ -470,8 +470,10 @@ TEST_F(LinuxDesktopTest, IconsComeFromTheEntryTheFileTypeOrAGenericSheet)
             QStringLiteral("fixture-app"), QColor(0, 200, 0)},
         {"file icon of an entry", entryWithIcon(QStringLiteral("file.desktop"), picture.toUtf8()), QString(),
             QColor(220, 0, 0)},
-        {"entry icon unknown to the theme", entryWithIcon(QStringLiteral("unknown.desktop"), "no-such-icon"), QString(),
-            QColor()},
+        {"entry icon unknown to the theme", entryWithIcon(QStringLiteral("unknown.desktop"), "no-such-icon"),
+            QStringLiteral("application-x-executable"), QColor(0, 200, 0)},
+        {"entry without an icon", entryWithIcon(QStringLiteral("plain.desktop"), ""),
+            QStringLiteral("application-x-executable"), QColor(0, 200, 0)},
         {"text file by its type", notes, QStringLiteral("text-plain"), QColor(0, 200, 0)},
         {"missing text file by its name", root.filePath(QStringLiteral("gone.txt")), QStringLiteral("text-plain"),
             QColor(0, 200, 0)},

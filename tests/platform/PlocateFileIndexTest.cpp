@@ -93,7 +93,7 @@ protected:
 
 TEST_F(PlocateFileIndexTest, FindsNamesLiterallyAndRunsNothingElse)
 {
-    PlocateFileIndex index(database);
+    PlocateFileIndex index({database});
     struct Case {
         QString text;
         QStringList found;
@@ -122,19 +122,65 @@ TEST_F(PlocateFileIndexTest, FindsNamesLiterallyAndRunsNothingElse)
 
 TEST_F(PlocateFileIndexTest, TheTextFollowsTheEndOfOptions)
 {
-    PlocateFileIndex index(database);
-    const QStringList args = index.arguments(QStringLiteral("-d /etc [x]?"));
+    PlocateFileIndex index({database});
+    const QStringList args = index.arguments(QStringLiteral("-d /etc [x]?"), {database});
     ASSERT_GE(args.size(), 2);
     EXPECT_EQ(args.at(args.size() - 2), QStringLiteral("--"));
     EXPECT_EQ(args.last(), QStringLiteral("-d /etc \\[x\\]\\?"));
     EXPECT_TRUE(args.contains(database));
 }
 
+TEST(PlocateDatabases, ThoseOfLocatePathThenTheSystemDatabase)
+{
+    const QString system = PlocateFileIndex::kSystemDatabase;
+    struct Case {
+        QString locatePath;
+        QStringList databases;
+    };
+    const Case cases[] = {
+        {QString(), {system}},
+        {QStringLiteral("/home/u/.cache/home.db"), {QStringLiteral("/home/u/.cache/home.db"), system}},
+        {QStringLiteral("/a.db:/b.db"), {QStringLiteral("/a.db"), QStringLiteral("/b.db"), system}},
+        {QStringLiteral("::/a.db::"), {QStringLiteral("/a.db"), system}},
+        {QStringLiteral("/a.db:/a.db:") + system, {QStringLiteral("/a.db"), system}},
+        {QStringLiteral("/odd\\:name.db:/back\\\\slash.db"),
+            {QStringLiteral("/odd:name.db"), QStringLiteral("/back\\slash.db"), system}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlocateFileIndex::databasesFromEnvironment(c.locatePath), c.databases) << c.locatePath.toStdString();
+}
+
+TEST_F(PlocateFileIndexTest, ReadsEveryDatabaseThatExists)
+{
+    // A private index beside the system one, under a name plocate would split at the colon.
+    const QString odd = dir.path() + QStringLiteral("/private:index.db");
+    ASSERT_TRUE(QFile::copy(database, odd));
+    const QString missing = dir.path() + QStringLiteral("/never-built.db");
+    const QStringList found = inTree({QStringLiteral("semi;colon touch y")});
+
+    PlocateFileIndex listed({missing, odd});
+    EXPECT_EQ(query(listed, 1, QStringLiteral(";colon touch")), found);
+
+    // The environment names the databases as it does for plocate; plocate itself must not add
+    // them again, or the missing one would fail the query.
+    const QByteArray before = qgetenv("LOCATE_PATH");
+    qputenv("LOCATE_PATH", (missing + u':' + database).toLocal8Bit());
+    PlocateFileIndex fromEnvironment;
+    EXPECT_EQ(fromEnvironment.databases(), (QStringList{missing, database, PlocateFileIndex::kSystemDatabase}));
+    EXPECT_EQ(query(fromEnvironment, 2, QStringLiteral(";colon touch")), found);
+    PlocateFileIndex explicitOnly({odd});
+    EXPECT_EQ(query(explicitOnly, 3, QStringLiteral(";colon touch")), found);
+    if (before.isNull())
+        qunsetenv("LOCATE_PATH");
+    else
+        qputenv("LOCATE_PATH", before);
+}
+
 TEST_F(PlocateFileIndexTest, UnavailableIndex)
 {
-    PlocateFileIndex missingDatabase(dir.path() + QStringLiteral("/none.db"));
+    PlocateFileIndex missingDatabase({dir.path() + QStringLiteral("/none.db")});
     EXPECT_FALSE(missingDatabase.start(1, QStringLiteral("rf")));
-    PlocateFileIndex missingProgram(database, dir.path() + QStringLiteral("/no-such-program"));
+    PlocateFileIndex missingProgram({database}, dir.path() + QStringLiteral("/no-such-program"));
     EXPECT_FALSE(missingProgram.start(1, QStringLiteral("rf")));
 
     // A database plocate cannot read breaks the query off.
@@ -143,7 +189,7 @@ TEST_F(PlocateFileIndexTest, UnavailableIndex)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not a database");
     f.close();
-    PlocateFileIndex index(broken);
+    PlocateFileIndex index({broken});
     QSignalSpy failed(&index, &FileIndex::failed);
     QSignalSpy finished(&index, &FileIndex::gatheringFinished);
     ASSERT_TRUE(index.start(7, QStringLiteral("rf")));
@@ -176,7 +222,7 @@ TEST_F(PlocateFileIndexTest, ASupersededQueryLeavesNoChildBehind)
         return pid;
     };
 
-    auto index = std::make_unique<PlocateFileIndex>(database, slow);
+    auto index = std::make_unique<PlocateFileIndex>(QStringList{database}, slow);
     QSignalSpy finished(index.get(), &FileIndex::gatheringFinished);
     QSignalSpy failed(index.get(), &FileIndex::failed);
     ASSERT_TRUE(index->start(1, QStringLiteral("a")));

@@ -120,10 +120,10 @@ TEST_F(DeviceSearchTest, KeystrokeShowsMatchingAppsAtOnceInNameOrder)
     auto& s = makeStore();
 
     s.setText(QStringLiteral("  A \n"));
-    // Plain order: capitals before small letters.
+    // Plain order of the names shown: capitals before small letters; "Dateien", not the file.
     EXPECT_EQ(names(s.results()),
         (QStringList{
-            "Alpha.desktop", "Beta.desktop", "alpine.desktop", "caf\u00e9.desktop", "org.gnome.Nautilus.desktop"}));
+            "Alpha.desktop", "Beta.desktop", "org.gnome.Nautilus.desktop", "alpine.desktop", "caf\u00e9.desktop"}));
     EXPECT_TRUE(s.searching());
     EXPECT_EQ(s.status(), kSearchWaitingStatus);
     EXPECT_TRUE(index.starts.isEmpty()) << "the index waits for the pause";
@@ -273,16 +273,19 @@ TEST_F(DeviceSearchTest, MergeRanksApplicationsFirstThenByFileManagerOrder)
 {
     addApp(QStringLiteral("zz-report.desktop"));
     addApp(QStringLiteral("Report9.desktop"));
+    addApp(QStringLiteral("org.example.Report.desktop"), QStringLiteral("Berichte"));
     QStringList paths;
     for (const char* name : {"report10.txt", "Report2.txt", "report1.txt", "REPORT3.txt", "\u00e4-report.txt"})
         paths.append(file(QString::fromUtf8(name)));
     auto& s = makeStore();
     const quint64 id = typeAndWait(QStringLiteral("report"));
-    EXPECT_EQ(names(s.results()).first(), QStringLiteral("Report9.desktop")) << "name order before the merge";
+    EXPECT_EQ(names(s.results()), (QStringList{"org.example.Report.desktop", "Report9.desktop", "zz-report.desktop"}))
+        << "name order before the merge";
+    // Applications by the names shown ("Berichte"), files by their file names.
     index.finish(id, paths);
     EXPECT_EQ(names(s.results()),
-        (QStringList{"Report9.desktop", "zz-report.desktop", "\u00e4-report.txt", "report1.txt", "Report2.txt",
-            "REPORT3.txt", "report10.txt"}));
+        (QStringList{"org.example.Report.desktop", "Report9.desktop", "zz-report.desktop", "\u00e4-report.txt",
+            "report1.txt", "Report2.txt", "REPORT3.txt", "report10.txt"}));
 }
 
 TEST_F(DeviceSearchTest, CapsWhatIsExaminedAndWhatIsShown)

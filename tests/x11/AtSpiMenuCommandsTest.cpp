@@ -42,12 +42,12 @@ protected:
         sim.applications.own = QCoreApplication::applicationPid();
         Platform p = sim.platform();
         auto suite = sim.defaults.suite(QStringLiteral("Kestrum.AtSpiTests"));
-        model
-            = std::make_unique<Model>(Platform{p.defaults, clock, p.scheduler, p.queues, p.pasteboards, p.instance,
-                                          accessibility, p.screenCapture, p.sounds, p.loginItems, p.location, p.desktop,
-                                          p.appCatalog, p.power, p.audio, p.cameras, p.fileDialogs, p.sharing,
-                                          p.fileIndex, p.applications, p.automation, p.settingsLinks, p.processes},
-                suite, false, std::make_shared<SimPasteboard>(QStringLiteral("atspi")), QString());
+        model = std::make_unique<Model>(
+            Platform{p.defaults, clock, p.scheduler, p.queues, p.pasteboards, p.instance, accessibility,
+                p.screenCapture, p.sounds, p.loginItems, p.location, p.desktop, p.appCatalog, p.power, p.audio,
+                p.cameras, p.fileDialogs, p.sharing, p.fileIndex, p.applications, p.automation, p.settingsLinks,
+                p.processes, p.players, p.http, p.geocoder},
+            suite, false, std::make_shared<SimPasteboard>(QStringLiteral("atspi")), QString());
     }
 
     void read()

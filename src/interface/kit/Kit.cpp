@@ -2,6 +2,7 @@
 
 #include "interface/kit/Symbols.h"
 
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QSlider>
 #include <QStyleFactory>
 #include <QTextLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kestrum::kit {
@@ -93,6 +95,16 @@ void setHelp(QWidget* widget, const QString& help)
 {
     widget->setToolTip(tooltipText(help));
     widget->setAccessibleName(help);
+}
+
+void styleScrollBar(QScrollBar* bar)
+{
+    bar->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: rgba(255,255,255,60); border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::handle:vertical:hover { background: rgba(255,255,255,100); }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
 }
 
 void applyDarkStyle(QWidget* root)
@@ -236,9 +248,14 @@ void TextButton::paintEvent(QPaintEvent*)
 
 // --- PushButton
 
+namespace {
+void installAccessibleFactory();
+} // namespace
+
 PushButton::PushButton(const QString& text, int points, QWidget* parent)
     : QAbstractButton(parent)
 {
+    installAccessibleFactory();
     setText(text);
     setFont(kit::font(points));
     setCursor(Qt::PointingHandCursor);
@@ -340,6 +357,28 @@ public:
     }
 };
 
+// A push button draws its text as it is, an ampersand included, so a screen reader hears the same
+// text rather than one read as a mnemonic.
+class PushButtonAccessible : public QAccessibleWidget {
+public:
+    explicit PushButtonAccessible(PushButton* button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<PushButton*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() && widget()->isEnabled())
+            static_cast<PushButton*>(widget())->click();
+    }
+};
+
 QAccessibleInterface* kitAccessible(const QString& key, QObject* object)
 {
     if (!object || !object->isWidgetType())
@@ -348,6 +387,8 @@ QAccessibleInterface* kitAccessible(const QString& key, QObject* object)
         return new TabAccessible(static_cast<TabButton*>(object));
     if (key == QLatin1String("kestrum::kit::Capsule"))
         return new CapsuleAccessible(static_cast<Capsule*>(object));
+    if (key == QLatin1String("kestrum::kit::PushButton"))
+        return new PushButtonAccessible(static_cast<PushButton*>(object));
     return nullptr;
 }
 
@@ -520,9 +561,14 @@ QStringList ClampedText::lines(int width) const
         const int start = line.textStart();
         const int end = start + line.textLength();
         if (i == m_maxLines - 1 && end < m_text.size()) {
-            QString rest = m_text.mid(start);
-            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-            out << fontMetrics().elidedText(rest, Qt::ElideRight, width);
+            // The last line shows the rest of its paragraph as far as it fits; when more
+            // paragraphs follow, it ends in an ellipsis in any case.
+            const QString rest = m_text.mid(start);
+            const qsizetype lineEnd = rest.indexOf(QChar::LineSeparator);
+            QString shown = rest.left(lineEnd);
+            if (lineEnd >= 0 && !rest.mid(lineEnd).trimmed().isEmpty())
+                shown += QChar(0x2026);
+            out << fontMetrics().elidedText(shown, Qt::ElideRight, width);
             break;
         }
         QString piece = m_text.mid(start, end - start);
@@ -662,13 +708,73 @@ int SegmentedControl::current() const
 
 void SegmentedControl::setCurrent(int index)
 {
-    if (QAbstractButton* b = m_group->button(index))
+    if (QAbstractButton* b = m_group->button(index)) {
         b->setChecked(true);
+        return;
+    }
+    // An exclusive group keeps one button checked; it lets go only while not exclusive.
+    m_group->setExclusive(false);
+    for (QAbstractButton* b : m_group->buttons())
+        b->setChecked(false);
+    m_group->setExclusive(true);
 }
 
 QAbstractButton* SegmentedControl::segment(int index) const
 {
     return m_group->button(index);
+}
+
+// --- PopUpButton
+
+PopUpButton::PopUpButton(const QStringList& choices, int points, QWidget* parent)
+    : QComboBox(parent)
+{
+    setFont(kit::font(points));
+    addItems(choices);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    view()->setStyleSheet(QStringLiteral("QAbstractItemView { background: #202124; color: white; border: 1px solid "
+                                         "rgba(255,255,255,40); outline: 0; padding: 3px; }"
+                                         "QAbstractItemView::item { min-height: 22px; padding: 0 8px; }"
+                                         "QAbstractItemView::item:selected { background: %1; color: black; }")
+                              .arg(accent().name()));
+}
+
+QSize PopUpButton::sizeHint() const
+{
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        widest = std::max(widest, fontMetrics().horizontalAdvance(itemText(i)));
+    // Text, a gap and the chevron, inside the same margins as a push button.
+    return {widest + 10 + 8 + 10 + 10, fontMetrics().height() + 8};
+}
+
+QSize PopUpButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void PopUpButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        p.setOpacity(0.45);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.fillPath(roundedRect(r, 5.0), white(underMouse() && isEnabled() ? 0.15 : 0.10));
+    p.setPen(Qt::white);
+    p.setFont(font());
+    p.drawText(rect().adjusted(10, 0, -28, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, currentText());
+    const QPointF c(width() - 14.0, height() / 2.0);
+    QPainterPath chevron;
+    chevron.moveTo(c + QPointF(-3.5, -1.5));
+    chevron.lineTo(c + QPointF(0, 2.0));
+    chevron.lineTo(c + QPointF(3.5, -1.5));
+    p.setPen(QPen(white(0.75), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(chevron);
 }
 
 // --- SliderRow
@@ -677,13 +783,22 @@ SliderRow::SliderRow(const QString& title, int minimum, int maximum, QWidget* pa
     : QWidget(parent)
     , m_slider(new QSlider(Qt::Horizontal, this))
     , m_value(plainLabel(QString(), 11, QFont::Medium, grey(), this))
+    , m_title(plainLabel(title, 11, QFont::Normal, Qt::white, this))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(plainLabel(title, 11, QFont::Normal, Qt::white, this));
+    row->addWidget(m_title);
     m_slider->setRange(minimum, maximum);
     m_slider->setAccessibleName(title);
+    m_slider->setCursor(Qt::PointingHandCursor);
+    // A thin track filled in the accent up to a round knob.
+    m_slider->setStyleSheet(QStringLiteral(
+        "QSlider { min-height: 16px; }"
+        "QSlider::groove:horizontal { height: 4px; background: rgba(255,255,255,40); border-radius: 2px; }"
+        "QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }"
+        "QSlider::handle:horizontal { background: white; width: 14px; margin: -5px 0; border-radius: 7px; }")
+                                .arg(accent().name()));
     row->addWidget(m_slider, 1);
     m_value->setMinimumWidth(36);
     m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -711,6 +826,22 @@ void SliderRow::setValue(int value)
     m_slider->setValue(value);
 }
 
+void SliderRow::setTitleWidth(int width)
+{
+    m_title->setFixedWidth(width);
+}
+
+void SliderRow::setValueWidth(int width)
+{
+    m_value->setFixedWidth(width);
+    m_value->setAlignment(Qt::AlignCenter);
+}
+
+void SliderRow::showText(const QString& text)
+{
+    m_value->setText(text);
+}
+
 void SliderRow::showValue(int value)
 {
     m_value->setText(m_text ? m_text(value) : QString::number(value));
@@ -718,16 +849,58 @@ void SliderRow::showValue(int value)
 
 // --- LazyList
 
+// --- Spinner
+
+Spinner::Spinner(const QString& accessibleName, const QColor& colour, QWidget* parent)
+    : QWidget(parent)
+    , m_timer(new QTimer(this))
+    , m_colour(colour)
+{
+    setFixedSize(14, 14);
+    setAccessibleName(accessibleName);
+    m_timer->setInterval(80);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        m_angle = (m_angle + 30) % 360;
+        update();
+    });
+}
+
+void Spinner::showEvent(QShowEvent*)
+{
+    m_timer->start();
+}
+
+void Spinner::hideEvent(QHideEvent*)
+{
+    m_timer->stop();
+}
+
+void Spinner::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(m_colour, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(2, 2, 10, 10), -m_angle * 16, 270 * 16);
+}
+
+// --- Quiet scroll area
+
+void makeQuietScrollArea(QScrollArea* area)
+{
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A thin, quiet bar on the dark ground.
+    styleScrollBar(area->verticalScrollBar());
+    area->viewport()->setAutoFillBackground(false);
+}
+
 LazyList::LazyList(QWidget* parent, int spacing)
     : QScrollArea(parent)
     , m_body(new QWidget)
     , m_rows(new QVBoxLayout(m_body))
 {
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    styleScrollBar(verticalScrollBar());
-    viewport()->setAutoFillBackground(false);
+    makeQuietScrollArea(this);
     m_body->setAutoFillBackground(false);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(spacing);
@@ -735,16 +908,6 @@ LazyList::LazyList(QWidget* parent, int spacing)
     setWidget(m_body);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyList::scrolled);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { scrolled(verticalScrollBar()->value()); });
-}
-
-void styleScrollBar(QScrollBar* bar)
-{
-    bar->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
-        "QScrollBar::handle:vertical { background: rgba(255,255,255,60); border-radius: 3px; min-height: 24px; }"
-        "QScrollBar::handle:vertical:hover { background: rgba(255,255,255,100); }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
 }
 
 void LazyList::reset(int count, std::function<QWidget*(int)> row)

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QComboBox>
 #include <QFont>
 #include <QFrame>
 #include <QLocale>
@@ -17,6 +18,7 @@ class QScrollBar;
 class QSlider;
 class QVBoxLayout;
 class QButtonGroup;
+class QTimer;
 
 namespace kestrum::kit {
 
@@ -47,6 +49,9 @@ void setLabelColour(QLabel* label, const QColor& colour);
 QString tooltipText(const QString& text);
 // A help text: the tooltip and, for screen readers, the accessible name.
 void setHelp(QWidget* widget, const QString& help);
+
+// A slim vertical scroll bar that shows only its handle.
+void styleScrollBar(QScrollBar* bar);
 
 // Dark Fusion look on a widget tree, independent of the desktop theme.
 void applyDarkStyle(QWidget* root);
@@ -237,6 +242,7 @@ class SegmentedControl : public QWidget {
 public:
     explicit SegmentedControl(const QStringList& segments, QWidget* parent = nullptr);
     int current() const;
+    // An index outside the segments leaves none selected.
     void setCurrent(int index);
     QAbstractButton* segment(int index) const;
 
@@ -245,6 +251,20 @@ Q_SIGNALS:
 
 private:
     QButtonGroup* m_group;
+};
+
+// A pop-up menu of choices: the chosen one on a rounded light ground with a chevron; a click
+// lists them all.
+class PopUpButton : public QComboBox {
+    Q_OBJECT
+
+public:
+    PopUpButton(const QStringList& choices, int points, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A titled slider with its value written beside it.
@@ -258,6 +278,12 @@ public:
     void setValueText(std::function<QString(int)> text);
     int value() const;
     void setValue(int value);
+    // The title in a column of this width; the value centred in one of its own.
+    void setTitleWidth(int width);
+    void setValueWidth(int width);
+    // Writes a text for a value that sits between the slider's positions.
+    void showText(const QString& text);
+    QLabel* valueLabel() const { return m_value; }
 
 Q_SIGNALS:
     void valueChanged(int value);
@@ -267,11 +293,31 @@ private:
 
     QSlider* m_slider;
     QLabel* m_value;
+    QLabel* m_title;
     std::function<QString(int)> m_text;
 };
 
-// The thin, quiet vertical bar of the kit's scroll areas on the dark ground.
-void styleScrollBar(QScrollBar* bar);
+// A small turning arc while something runs; it turns only while shown.
+class Spinner : public QWidget {
+    Q_OBJECT
+
+public:
+    Spinner(const QString& accessibleName, const QColor& colour, QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QTimer* m_timer;
+    QColor m_colour;
+    int m_angle = 0;
+};
+
+// A scroll area without frame or horizontal bar, whose vertical bar is thin and quiet on the
+// dark ground and whose viewport lets the ground show.
+void makeQuietScrollArea(QScrollArea* area);
 
 // A vertical list that builds its rows in batches while it is scrolled, so a list of thousands
 // costs only the rows that were seen.

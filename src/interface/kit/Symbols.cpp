@@ -69,6 +69,7 @@ constexpr Entry kTable[] = {
     {"menubar.rectangle", "menubar.rectangle.svg"},
     {"mic", "mic.svg"},
     {"mic.slash", "mic.slash.svg"},
+    {"minus", "minus.svg"},
     {"moon.stars.fill", "moon.stars.fill.svg"},
     {"music.note", "music.note.svg"},
     {"note.text", "note.text.svg"},

@@ -19,13 +19,9 @@ constexpr int kUnavailable = -1;
 QSet<QString> DBusPlayerAutomation::playersAmong(const QStringList& busNames)
 {
     QSet<QString> players;
-    for (const QString& name : busNames) {
-        const QString player = mpris::playerOf(name);
-        if (player == mpris::kSpotify)
-            players.insert(kSpotifyId);
-        else if (mpris::kMusicPlayers.contains(player))
-            players.insert(kMusicId);
-    }
+    for (const QString& id : {kSpotifyId, kMusicId})
+        if (!mpris::busNameFor(id, busNames).isEmpty())
+            players.insert(id);
     return players;
 }
 

@@ -311,6 +311,9 @@ QIcon LinuxDesktop::icon(const QString& path)
                 return icon;
             }
         }
+        // An application all the same, not the text file its type would show.
+        if (const QIcon icon = themeIcon(QStringLiteral("application-x-executable")); !icon.isNull())
+            return icon;
     }
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
     for (const QString& name : {type.iconName(), type.genericIconName()}) {

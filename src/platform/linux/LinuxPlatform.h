@@ -7,14 +7,17 @@
 #include "platform/linux/DBusPlayerAutomation.h"
 #include "platform/linux/DesktopSettingsLinks.h"
 #include "platform/linux/GeoClueLocation.h"
+#include "platform/linux/GeonamesGeocoder.h"
 #include "platform/linux/KdeConnectSharing.h"
 #include "platform/linux/LinuxDefaults.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/LinuxPasteboard.h"
 #include "platform/linux/LinuxProcesses.h"
+#include "platform/linux/MprisPlayers.h"
 #include "platform/linux/PlocateFileIndex.h"
 #include "platform/linux/ProcCameras.h"
 #include "platform/linux/PulseAudioDevices.h"
+#include "platform/linux/QtHttp.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/UPowerSources.h"
 #include "platform/linux/X11Applications.h"
@@ -47,13 +50,16 @@ struct LinuxPlatform {
     DBusPlayerAutomation automation;
     DesktopSettingsLinks settingsLinks;
     LinuxProcesses processes;
+    MprisPlayers players;
+    QtHttp http;
+    GeonamesGeocoder geocoder{queues};
 
     // The open panels are widgets, which this library does not link: the caller brings them.
     Platform platform(FileDialogs& fileDialogs)
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
             loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex,
-            applications, automation, settingsLinks, processes};
+            applications, automation, settingsLinks, processes, players, http, geocoder};
     }
 };
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/PlayerAutomation.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace kestrum::mpris {
 
@@ -19,8 +23,32 @@ inline QString playerOf(const QString& busName)
 {
     if (!busName.startsWith(kPrefix))
         return {};
-    const QString rest = busName.mid(kPrefix.size());
-    return rest.section(QLatin1Char('.'), 0, 0);
+    QString rest = busName.mid(kPrefix.size());
+    const qsizetype instance = rest.indexOf(QStringLiteral(".instance"));
+    if (instance > 0)
+        rest.truncate(instance);
+    return rest;
+}
+
+// The bus name among these that stands for the player (kSpotifyId, kMusicId); empty when none
+// does. Player names compare without regard to case, since players have changed theirs.
+inline QString busNameFor(const QString& playerId, QStringList names)
+{
+    // The plain name before its instances, and a fixed order among those.
+    std::sort(names.begin(), names.end());
+    const auto find = [&names](const QString& wanted) -> QString {
+        for (const QString& name : names)
+            if (playerOf(name).compare(wanted, Qt::CaseInsensitive) == 0)
+                return name;
+        return {};
+    };
+    if (playerId == kSpotifyId)
+        return find(kSpotify);
+    if (playerId == kMusicId)
+        for (const QString& candidate : kMusicPlayers)
+            if (QString name = find(candidate); !name.isEmpty())
+                return name;
+    return {};
 }
 
 } // namespace kestrum::mpris

@@ -10,8 +10,6 @@ namespace kestrum {
 
 namespace {
 
-const QString kDefaultDatabase = QStringLiteral("/var/lib/plocate/plocate.db");
-
 // In a pattern without unescaped glob characters plocate matches a substring; a backslash makes
 // the next character literal.
 QString literalPattern(const QString& text)
@@ -26,11 +24,51 @@ QString literalPattern(const QString& text)
     return out;
 }
 
+// plocate reads ":" in a database argument as a separator and a backslash as an escape.
+QString databaseArgument(const QString& path)
+{
+    QString out;
+    out.reserve(path.size());
+    for (const QChar c : path) {
+        if (c == u'\\' || c == u':')
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
 } // namespace
 
-PlocateFileIndex::PlocateFileIndex(QString database, QString program, int limit, QObject* parent)
+const QString PlocateFileIndex::kSystemDatabase = QStringLiteral("/var/lib/plocate/plocate.db");
+
+QStringList PlocateFileIndex::databasesFromEnvironment(const QString& locatePath)
+{
+    QStringList out;
+    QString entry;
+    const auto take = [&] {
+        if (!entry.isEmpty() && !out.contains(entry))
+            out.append(entry);
+        entry.clear();
+    };
+    for (qsizetype i = 0; i < locatePath.size(); ++i) {
+        const QChar c = locatePath.at(i);
+        if (c == u'\\' && i + 1 < locatePath.size())
+            entry += locatePath.at(++i);
+        else if (c == u':')
+            take();
+        else
+            entry += c;
+    }
+    take();
+    entry = kSystemDatabase;
+    take();
+    return out;
+}
+
+PlocateFileIndex::PlocateFileIndex(QStringList databases, QString program, int limit, QObject* parent)
     : FileIndex(parent)
-    , m_database(database.isEmpty() ? kDefaultDatabase : std::move(database))
+    , m_databases(
+          databases.isEmpty() ? databasesFromEnvironment(qEnvironmentVariable("LOCATE_PATH")) : std::move(databases))
     , m_program(program.isEmpty() ? QStringLiteral("plocate") : std::move(program))
     , m_limit(std::max(1, limit))
 {
@@ -42,19 +80,27 @@ PlocateFileIndex::~PlocateFileIndex()
         end(child);
 }
 
-QStringList PlocateFileIndex::arguments(const QString& text) const
+QStringList PlocateFileIndex::arguments(const QString& text, const QStringList& databases) const
 {
-    return {QStringLiteral("--database"), m_database, QStringLiteral("--ignore-case"), QStringLiteral("--basename"),
-        QStringLiteral("--null"), QStringLiteral("--limit"), QString::number(m_limit), QStringLiteral("--"),
-        literalPattern(text)};
+    QStringList out;
+    for (const QString& database : databases)
+        out << QStringLiteral("--database") << databaseArgument(database);
+    out << QStringLiteral("--ignore-case") << QStringLiteral("--basename") << QStringLiteral("--null")
+        << QStringLiteral("--limit") << QString::number(m_limit) << QStringLiteral("--") << literalPattern(text);
+    return out;
 }
 
 bool PlocateFileIndex::start(quint64 id, const QString& text)
 {
     stop(id);
-    // The system database is readable only through plocate's set-group-id, so only its existence
-    // is checked here.
-    if (!QFileInfo::exists(m_database))
+    // The system database is readable only through plocate's set-group-id, so only existence is
+    // checked here.
+    QStringList present;
+    for (const QString& database : std::as_const(m_databases)) {
+        if (QFileInfo(database).isFile())
+            present.append(database);
+    }
+    if (present.isEmpty())
         return false;
     const QString program = QStandardPaths::findExecutable(m_program);
     if (program.isEmpty())
@@ -62,7 +108,11 @@ bool PlocateFileIndex::start(quint64 id, const QString& text)
 
     auto* child = new QProcess(this);
     child->setProgram(program);
-    child->setArguments(arguments(text));
+    child->setArguments(arguments(text, present));
+    // plocate would add these databases once more, missing ones included.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LOCATE_PATH"));
+    child->setProcessEnvironment(environment);
     child->setStandardInputFile(QProcess::nullDevice());
     connect(child, &QProcess::finished, this, [this, id, child](int exitCode, QProcess::ExitStatus status) {
         onFinished(id, child, exitCode, status == QProcess::CrashExit);

@@ -3,11 +3,9 @@
 #include "platform/AppInstance.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
@@ -97,6 +95,13 @@ XdgAutostartLoginItems::XdgAutostartLoginItems(
 QString XdgAutostartLoginItems::entryPath() const
 {
     return m_directory + QLatin1Char('/') + kApplicationId + QStringLiteral(".desktop");
+}
+
+QUrl XdgAutostartLoginItems::managementLocation()
+{
+    // The file manager needs the folder to exist to show it.
+    QDir().mkpath(m_directory);
+    return QUrl::fromLocalFile(m_directory);
 }
 
 bool XdgAutostartLoginItems::executableFound() const
@@ -240,17 +245,6 @@ std::optional<QString> XdgAutostartLoginItems::unregisterMainApp()
     if (system.isEmpty() || readEntry(system).switchedOff)
         return std::nullopt;
     return write(QByteArrayLiteral("[Desktop Entry]\nType=Application\nName=Kestrum\nHidden=true\n"));
-}
-
-bool XdgAutostartLoginItems::openSettings()
-{
-    if (qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QLatin1String("KDE"), Qt::CaseInsensitive)) {
-        const QString kcmshell = QStandardPaths::findExecutable(QStringLiteral("kcmshell5"));
-        if (!kcmshell.isEmpty() && QProcess::startDetached(kcmshell, {QStringLiteral("kcm_autostart")}))
-            return true;
-    }
-    QDir().mkpath(m_directory);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(m_directory));
 }
 
 } // namespace kestrum

@@ -22,7 +22,8 @@ public:
     std::optional<QString> registerMainApp() override;
     // Removes the user's entry; a system entry is switched off by a user entry that hides it.
     std::optional<QString> unregisterMainApp() override;
-    bool openSettings() override;
+    // The autostart folder.
+    QUrl managementLocation() override;
 
     QString entryPath() const;
     QString autostartDirectory() const { return m_directory; }

@@ -25,12 +25,7 @@ public:
         current = LoginItemStatus::notRegistered;
         return std::nullopt;
     }
-
-    bool openSettings() override
-    {
-        ++settingsOpened;
-        return true;
-    }
+    QUrl managementLocation() override { return location; }
 
     LoginItemStatus current = LoginItemStatus::notRegistered;
     LoginItemStatus statusAfterRegister = LoginItemStatus::enabled;
@@ -38,7 +33,7 @@ public:
     std::optional<QString> failure;
     int registerCount = 0;
     int unregisterCount = 0;
-    int settingsOpened = 0;
+    QUrl location = QUrl::fromLocalFile(QStringLiteral("/home/test/.config/autostart"));
 };
 
 } // namespace kestrum

@@ -11,10 +11,13 @@
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimFileDialogs.h"
 #include "platform/sim/SimFileIndex.h"
+#include "platform/sim/SimGeocoder.h"
+#include "platform/sim/SimHttp.h"
 #include "platform/sim/SimLocation.h"
 #include "platform/sim/SimLoginItems.h"
 #include "platform/sim/SimPasteboard.h"
 #include "platform/sim/SimPermissions.h"
+#include "platform/sim/SimPlayers.h"
 #include "platform/sim/SimPowerSources.h"
 #include "platform/sim/SimSharing.h"
 #include "platform/sim/SimSounds.h"
@@ -49,12 +52,15 @@ struct SimPlatform {
     SimPlayerAutomation automation;
     SimSettingsLinks settingsLinks;
     SimProcesses processes;
+    SimPlayers players;
+    SimHttp http;
+    SimGeocoder geocoder;
 
     Platform platform()
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
             loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex,
-            applications, automation, settingsLinks, processes};
+            applications, automation, settingsLinks, processes, players, http, geocoder};
     }
 };
 

@@ -2,9 +2,8 @@
 
 #include "core/Model.h"
 #include "core/ShortcutController.h"
-#include "interface/EmptyState.h"
-#include "interface/PanelChrome.h"
 #include "interface/PermissionViews.h"
+#include "interface/WeatherViews.h"
 #include "interface/kit/Kit.h"
 #include "interface/kit/Symbols.h"
 #include "setup/OnboardingState.h"
@@ -31,17 +30,6 @@ QVBoxLayout* column(QWidget* owner, int spacing)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
     return layout;
-}
-
-// The weather step shows the weather page. Until that page is part of the panel it shows what
-// the panel shows for any page not built yet, at the top of the step.
-QWidget* weatherView(WeatherStore&, QWidget* parent)
-{
-    auto* view = new QWidget(parent);
-    column(view, 0)->addWidget(emptyState(chrome::pageSymbol(Page::weather), rawValue(Page::weather),
-                                   QStringLiteral("Diese Seite ist noch nicht verfügbar.")),
-        0, Qt::AlignTop);
-    return view;
 }
 
 // A text of the steps that wraps onto as many lines as it needs.
@@ -339,7 +327,7 @@ QWidget* OnboardingPane::stepContent(int step)
     case 2:
         return scrolled(music());
     case 3:
-        return weatherView(m_weather, this);
+        return new WeatherPane(m_weather, m_model.platform().desktop, this);
     case 4:
         return scrolled(capture());
     default:
@@ -350,12 +338,7 @@ QWidget* OnboardingPane::stepContent(int step)
 QScrollArea* OnboardingPane::scrolled(QWidget* content)
 {
     auto* area = new QScrollArea(this);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    kit::styleScrollBar(area->verticalScrollBar());
-    area->viewport()->setAutoFillBackground(false);
+    kit::makeQuietScrollArea(area);
     // The content stands at the top; room for the bar at the right.
     auto* holder = new QWidget;
     holder->setAutoFillBackground(false);

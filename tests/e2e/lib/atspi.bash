@@ -14,6 +14,9 @@
 #                                    ShowMenu...) or the one named; wait for its effect afterwards
 #   atspi_text ROLE NAME             prints the first match's text (a label's, a field's), else its name
 #   atspi_names ROLE                 prints the names of all showing elements of ROLE in document order
+#   atspi_click ROLE NAME            clicks the middle of the first showing element named exactly
+#                                    NAME with the pointer, as a user does (gives it the keyboard)
+#   atspi_description ROLE NAME      prints the first match's accessible description (its help text)
 #
 # ROLE is an AT-SPI role name: "push button", "label", "page tab", "check box", "menu item",
 # "filler"... ROLE and NAME are shell patterns ("*" for any); an exact name matches itself. Tabs
@@ -74,3 +77,13 @@ atspi_wait_gone() { atspi_run gone "$1" "$2" "${3:-10}"; }
 atspi_press() { atspi_run press "$@"; }
 atspi_text() { atspi_run text "$1" "$2"; }
 atspi_names() { atspi_run names "$1"; }
+
+atspi_click() {
+  local extents
+  extents=$(atspi_tree | awk -F'\t' -v role="$1" -v name="$2" \
+    '{ r = $1; sub(/^ +/, "", r) } r == role && $2 == name { print $4; exit }')
+  [ -n "$extents" ] || return 1
+  local -a e=($extents)
+  xdotool mousemove $((e[0] + e[2] / 2)) $((e[1] + e[3] / 2)) click 1
+}
+atspi_description() { atspi_run description "$1" "$2"; }

@@ -276,7 +276,7 @@ def parser():
     sub.add_parser("ping")
     sub.add_parser("app")
     sub.add_parser("tree")
-    for command in ("find", "absent", "text", "press", "wait", "gone"):
+    for command in ("find", "absent", "text", "description", "press", "wait", "gone"):
         c = sub.add_parser(command)
         c.add_argument("role")
         c.add_argument("name")
@@ -328,6 +328,12 @@ def execute(args, popups, out, err):
         return 1
     if args.command == "text":
         print(clean(text_of(found)), file=out)
+        return 0
+    if args.command == "description":
+        try:
+            print(clean(found.accessible.get_description() or ""), file=out)
+        except GONE:
+            return 1
         return 0
     if args.command == "press":
         return do_action(found, args.action, err)

@@ -1,0 +1,349 @@
+#include "platform/linux/MprisPlayers.h"
+
+#include "platform/linux/MprisNames.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+namespace kestrum {
+
+namespace {
+
+const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
+const QString kBusService = QStringLiteral("org.freedesktop.DBus");
+const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
+
+QString errorName(const char* name)
+{
+    return QStringLiteral("org.freedesktop.DBus.Error.") + QLatin1String(name);
+}
+
+bool isObjectPath(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^/([A-Za-z0-9_]+(/[A-Za-z0-9_]+)*)?$"));
+    return pattern.match(text).hasMatch();
+}
+
+QVariantMap asMap(const QVariant& value)
+{
+    if (value.canConvert<QDBusArgument>()) {
+        const QDBusArgument arg = value.value<QDBusArgument>();
+        if (arg.currentType() == QDBusArgument::MapType)
+            return qdbus_cast<QVariantMap>(arg);
+        return {};
+    }
+    return value.toMap();
+}
+
+std::optional<QString> asText(const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::QString)
+        return value.toString();
+    if (value.canConvert<QDBusObjectPath>() && value.metaType() == QMetaType::fromType<QDBusObjectPath>())
+        return value.value<QDBusObjectPath>().path();
+    return std::nullopt;
+}
+
+std::optional<QStringList> asTextList(const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::QStringList)
+        return value.toStringList();
+    if (value.metaType().id() == QMetaType::QString)
+        return QStringList{value.toString()};
+    if (value.canConvert<QDBusArgument>()) {
+        const QDBusArgument arg = value.value<QDBusArgument>();
+        if (arg.currentType() == QDBusArgument::ArrayType && arg.currentSignature() == QStringLiteral("as"))
+            return qdbus_cast<QStringList>(arg);
+    }
+    return std::nullopt;
+}
+
+std::optional<double> asNumber(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::Double:
+        return value.toDouble();
+    default:
+        return std::nullopt;
+    }
+}
+
+// A regular file of at most the limit, read without following it into a device or a pipe.
+QByteArray readCover(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return {};
+    QByteArray out;
+    struct stat st { };
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kPlayerArtworkLimit) {
+        out.resize(qsizetype(kPlayerArtworkLimit + 1));
+        qsizetype got = 0;
+        while (got < out.size()) {
+            const ssize_t n = ::read(fd, out.data() + got, size_t(out.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        // Grown past the limit since the check: refused like a large file.
+        out.resize(got > kPlayerArtworkLimit ? 0 : got);
+    }
+    ::close(fd);
+    return out;
+}
+
+// One request's calls, all within the one budget.
+class Session {
+public:
+    Session(QDBusConnection& bus, QString service)
+        : m_bus(bus)
+        , m_service(std::move(service))
+    {
+        m_clock.start();
+    }
+
+    QDBusMessage call(const QString& interface, const QString& method, const QVariantList& args = {})
+    {
+        const qint64 remaining = MprisPlayers::kBudgetMs - m_clock.elapsed();
+        if (remaining <= 0)
+            return QDBusMessage::createError(errorName("Timeout"), QStringLiteral("budget used up"));
+        QDBusMessage message = QDBusMessage::createMethodCall(m_service, kObjectPath, interface, method);
+        message.setArguments(args);
+        message.setAutoStartService(false);
+        return m_bus.call(message, QDBus::Block, int(remaining));
+    }
+
+    // The player's properties, or the reply that ends the request.
+    std::variant<QVariantMap, PlayerReply> properties()
+    {
+        const QDBusMessage reply = call(kProperties, QStringLiteral("GetAll"), {kPlayerInterface});
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return failure(reply);
+        if (reply.arguments().isEmpty())
+            return QVariantMap();
+        return asMap(reply.arguments().constFirst());
+    }
+
+    // How an error reply ends the request. A player that left the bus is no longer running: that
+    // is no answer at all rather than a failure.
+    PlayerReply failure(const QDBusMessage& reply)
+    {
+        const QString name = reply.errorName();
+        if (name == errorName("ServiceUnknown") || name == errorName("NameHasNoOwner") || !hasOwner())
+            return PlayerReply::none();
+        if (name == errorName("AccessDenied"))
+            return PlayerReply::failure(automation::kNotPermitted);
+        if (name == errorName("NoReply") || name == errorName("Timeout") || name == errorName("TimedOut"))
+            return PlayerReply::failure(playererror::kTimedOut);
+        for (const char* n :
+            {"UnknownMethod", "UnknownObject", "UnknownInterface", "UnknownProperty", "InvalidArgs", "NotSupported"})
+            if (name == errorName(n))
+                return PlayerReply::failure(playererror::kNotUnderstood);
+        return PlayerReply::failure();
+    }
+
+private:
+    bool hasOwner()
+    {
+        QDBusMessage message
+            = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, QStringLiteral("NameHasOwner"));
+        message.setArguments({m_service});
+        const QDBusMessage reply = m_bus.call(message, QDBus::Block, 1000);
+        // Without an answer from the bus itself, keep the player's own error.
+        return reply.type() != QDBusMessage::ReplyMessage || reply.arguments().value(0).toBool();
+    }
+
+    QDBusConnection& m_bus;
+    QString m_service;
+    QElapsedTimer m_clock;
+};
+
+QVariantMap metadataOf(const QVariantMap& properties)
+{
+    return asMap(properties.value(QStringLiteral("Metadata")));
+}
+
+// The track id as text; empty without a track.
+QString trackOf(const QVariantMap& metadata)
+{
+    const QString id = asText(metadata.value(QStringLiteral("mpris:trackid"))).value_or(QString());
+    return id == kNoTrack ? QString() : id;
+}
+
+PlayerReply pollReply(const QString& player, const QVariantMap& properties)
+{
+    const QString status = properties.value(QStringLiteral("PlaybackStatus")).toString();
+    const QVariantMap metadata = metadataOf(properties);
+    if (status.isEmpty() || status == QStringLiteral("Stopped") || metadata.isEmpty()
+        || asText(metadata.value(QStringLiteral("mpris:trackid"))) == kNoTrack)
+        return PlayerReply::list({});
+    const bool spotify = player == kSpotifyPlayerName;
+    PlayerItem title{asText(metadata.value(QStringLiteral("xesam:title"))), std::nullopt, std::nullopt};
+    PlayerItem artist;
+    if (const auto names = asTextList(metadata.value(QStringLiteral("xesam:artist"))))
+        artist.text = names->join(QStringLiteral(", "));
+    PlayerItem playing{std::nullopt, status == QStringLiteral("Playing"), std::nullopt};
+    PlayerItem duration;
+    // Spotify's own scripting answers milliseconds, the Music player's seconds.
+    if (const auto us = asNumber(metadata.value(QStringLiteral("mpris:length"))))
+        duration.number = spotify ? *us / 1000.0 : *us / 1e6;
+    PlayerItem position;
+    if (const auto us = asNumber(properties.value(QStringLiteral("Position"))))
+        position.number = *us / 1e6;
+    PlayerItem track{trackOf(metadata), std::nullopt, std::nullopt};
+    PlayerItem art{QString(), std::nullopt, std::nullopt};
+    if (spotify)
+        art.text = asText(metadata.value(QStringLiteral("mpris:artUrl")));
+    return PlayerReply::list({title, artist, playing, duration, position, track, art});
+}
+
+QString method(PlayerCommand command)
+{
+    switch (command) {
+    case PlayerCommand::playPause:
+        return QStringLiteral("PlayPause");
+    case PlayerCommand::nextTrack:
+        return QStringLiteral("Next");
+    case PlayerCommand::previousTrack:
+        return QStringLiteral("Previous");
+    }
+    return {};
+}
+
+} // namespace
+
+MprisPlayers::MprisPlayers(QDBusConnection bus, QObject* parent)
+    : QObject(parent)
+    , m_bus(std::move(bus))
+{
+    // Subscribe first, so no change falls between the list and the subscription.
+    m_bus.connect(kBusService, kBusPath, kBusService, QStringLiteral("NameOwnerChanged"), this,
+        SLOT(ownerChanged(QString, QString, QString)));
+    QDBusMessage message
+        = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, QStringLiteral("ListNames"));
+    const QDBusMessage reply = m_bus.call(message, QDBus::Block, kBudgetMs);
+    if (reply.type() == QDBusMessage::ReplyMessage) {
+        const QStringList names = reply.arguments().value(0).toStringList();
+        std::lock_guard lock(m_mutex);
+        for (const QString& name : names)
+            if (name.startsWith(mpris::kPrefix) && !m_names.contains(name))
+                m_names.append(name);
+    }
+}
+
+void MprisPlayers::ownerChanged(const QString& name, const QString&, const QString& newOwner)
+{
+    if (!name.startsWith(mpris::kPrefix))
+        return;
+    std::lock_guard lock(m_mutex);
+    m_names.removeAll(name);
+    if (!newOwner.isEmpty())
+        m_names.append(name);
+}
+
+QSet<QString> MprisPlayers::running() const
+{
+    std::lock_guard lock(m_mutex);
+    QSet<QString> out;
+    for (const QString& id : {kSpotifyId, kMusicId})
+        if (!mpris::busNameFor(id, m_names).isEmpty())
+            out.insert(id);
+    return out;
+}
+
+PlayerReply MprisPlayers::run(const PlayerRequest& request)
+{
+    QString service;
+    {
+        std::lock_guard lock(m_mutex);
+        const QString id = request.player == kSpotifyPlayerName ? kSpotifyId
+            : request.player == kMusicPlayerName                ? kMusicId
+                                                                : QString();
+        service = mpris::busNameFor(id, m_names);
+    }
+    if (service.isEmpty())
+        return PlayerReply::none();
+    Session session(m_bus, service);
+
+    if (request.kind == PlayerRequest::Kind::command) {
+        const QDBusMessage reply = session.call(kPlayerInterface, method(request.command));
+        return reply.type() == QDBusMessage::ReplyMessage ? PlayerReply::none() : session.failure(reply);
+    }
+
+    auto read = session.properties();
+    if (auto* reply = std::get_if<PlayerReply>(&read))
+        return *reply;
+    const QVariantMap& properties = std::get<QVariantMap>(read);
+
+    switch (request.kind) {
+    case PlayerRequest::Kind::poll:
+        return pollReply(request.player, properties);
+    case PlayerRequest::Kind::seek: {
+        const QVariantMap metadata = metadataOf(properties);
+        const QString current = trackOf(metadata);
+        // Moved on to another track since the user saw this one: nothing to do.
+        if (current.isEmpty() || current != request.trackID)
+            return PlayerReply::none();
+        const double target = std::isfinite(request.target) ? std::max(request.target, 0.0) : 0.0;
+        // Whole milliseconds, the value the position's text form carries.
+        qint64 us = qint64(std::llround(target * 1000.0)) * 1000;
+        if (const auto length = asNumber(metadata.value(QStringLiteral("mpris:length"))); length && *length > 0)
+            us = std::min(us, qint64(*length));
+        QDBusMessage reply;
+        if (isObjectPath(current)) {
+            reply = session.call(
+                kPlayerInterface, QStringLiteral("SetPosition"), {QVariant::fromValue(QDBusObjectPath(current)), us});
+        } else {
+            // A track id that is no object path cannot be named to SetPosition: move relatively.
+            const auto position = asNumber(properties.value(QStringLiteral("Position")));
+            if (!position)
+                return PlayerReply::none();
+            reply = session.call(kPlayerInterface, QStringLiteral("Seek"), {qint64(us - qint64(*position))});
+        }
+        return reply.type() == QDBusMessage::ReplyMessage ? PlayerReply::none() : session.failure(reply);
+    }
+    case PlayerRequest::Kind::artwork: {
+        const QVariantMap metadata = metadataOf(properties);
+        const QString current = trackOf(metadata);
+        if (current.isEmpty() || current != request.trackID)
+            return PlayerReply::bytes({});
+        const QUrl url(asText(metadata.value(QStringLiteral("mpris:artUrl"))).value_or(QString()));
+        // Only the player's own files; an address elsewhere is not fetched for it.
+        if (!url.isValid() || !url.isLocalFile())
+            return PlayerReply::bytes({});
+        return PlayerReply::bytes(readCover(url.toLocalFile()));
+    }
+    case PlayerRequest::Kind::command:
+        break;
+    }
+    return PlayerReply::none();
+}
+
+} // namespace kestrum

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/Players.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QStringList>
+
+#include <mutex>
+
+namespace kestrum {
+
+// The players over MPRIS on the session bus. "Spotify" is org.mpris.MediaPlayer2.spotify (with or
+// without an instance suffix); "Music" is the first running player of a fixed list of music
+// players. Nothing a player answers is trusted: addresses, ids and sizes are checked here.
+class MprisPlayers final : public QObject, public Players {
+    Q_OBJECT
+
+public:
+    explicit MprisPlayers(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+
+    QSet<QString> running() const override;
+    PlayerReply run(const PlayerRequest& request) override;
+
+    static constexpr int kBudgetMs = 3000;
+
+private Q_SLOTS:
+    void ownerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+
+private:
+    QDBusConnection m_bus;
+    mutable std::mutex m_mutex;
+    QStringList m_names;
+};
+
+} // namespace kestrum
