@@ -38,6 +38,7 @@ struct App {
     SimHotKeys hotKeys;
     SimKeyMonitor keyMonitor;
     SimStatusItems statusItems;
+    SystemSleep sleep;
     NotchPanel* panel = nullptr;
     std::unique_ptr<AppDelegate> delegate;
 
@@ -46,11 +47,13 @@ struct App {
         screens.setScreens({plainScreen(QRectF(0, 0, 1920, 1080))});
         pointer.point = QPointF(100, 100);
         suite->setBool(kWelcomeCompletedKey, true);
-        Windowing windowing{screens, pointer, workspace, hotKeys, keyMonitor, statusItems, [this](Model& model) {
-                                auto window = std::make_unique<NotchPanel>(model, &workspace);
-                                panel = window.get();
-                                return std::unique_ptr<PanelWindow>(std::move(window));
-                            }};
+        Windowing windowing{screens, pointer, workspace, hotKeys, keyMonitor, statusItems, sleep,
+            [this](Model& model) {
+                auto window = std::make_unique<NotchPanel>(model, &workspace);
+                panel = window.get();
+                return std::unique_ptr<PanelWindow>(std::move(window));
+            },
+            [] { return std::unique_ptr<WingWindow>(std::make_unique<SimWingWindow>()); }};
         delegate = std::make_unique<AppDelegate>(
             sim.platform(), std::move(windowing), suite, board, folder.filePath(QStringLiteral("clipboard.sqlite")));
         delegate->applicationDidFinishLaunching();

@@ -3,6 +3,7 @@
 #include "core/Model.h"
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
+#include "media/TrackToast.h"
 #include "menubar/MenuBarApps.h"
 #include "productivity/Productivity.h"
 #include "setup/LoginItemStore.h"
@@ -160,12 +161,18 @@ void AppDelegate::applicationDidFinishLaunching()
     };
     model.menuApps().setStarted(true);
     model.menuApps().configure();
-    // The song wing arrives with the media subsystem; until then there is nothing to preview.
-    model.previewTrackToast = [] {};
+    m_trackToast = std::make_unique<TrackToast>(
+        model, m_windowing.screens, m_windowing.workspace, m_windowing.sleep, m_windowing.makeWing());
+    model.previewTrackToast = [self] {
+        if (self && self->m_trackToast)
+            self->m_trackToast->preview();
+    };
     model.captureVisibility = [self](bool hidden) {
         if (!self)
             return;
         if (hidden) {
+            if (self->m_trackToast)
+                self->m_trackToast->hide();
             self->collapse();
             if (self->m_panel)
                 self->m_panel->orderOut();
@@ -233,6 +240,8 @@ void AppDelegate::applicationWillTerminate()
     if (!m_launched || m_terminated)
         return;
     m_terminated = true;
+    if (m_trackToast)
+        m_trackToast->hide();
     m_model->menuApps().shutdown();
     // No timer may fire into a half-torn-down delegate.
     if (m_pointerTimer)

@@ -11,6 +11,8 @@
 #include "platform/Pointer.h"
 #include "platform/Screens.h"
 #include "platform/StatusItems.h"
+#include "platform/SystemSleep.h"
+#include "platform/WingWindow.h"
 #include "platform/Workspace.h"
 
 #include <QObject>
@@ -26,6 +28,7 @@ class QWidget;
 namespace kestrum {
 
 class Model;
+class TrackToast;
 
 // What the delegate needs of the desktop besides the stores' platform.
 struct Windowing {
@@ -35,8 +38,12 @@ struct Windowing {
     HotKeys& hotKeys;
     KeyMonitor& keyMonitor;
     StatusItems& statusItems;
+    // Announces that the system is about to sleep.
+    SystemSleep& sleep;
     // Builds the notch panel around the model's root view.
     std::function<std::unique_ptr<PanelWindow>(Model&)> makePanel;
+    // Builds the window of the wing beside the notch.
+    std::function<std::unique_ptr<WingWindow>()> makeWing;
 };
 
 // The application delegate of the normal run: builds the model, owns the panel, places it,
@@ -77,6 +84,8 @@ public:
 
     Model& model() const { return *m_model; }
     PanelWindow* panel() const { return m_panel.get(); }
+    // The wing beside the notch; made by the launch step.
+    TrackToast* trackToast() const { return m_trackToast.get(); }
     const HoverPolicy& hover() const { return m_hover; }
     QRectF activationRect() const { return m_activationRect; }
     int menuDepth() const { return m_menuDepth; }
@@ -104,6 +113,7 @@ private:
     Windowing m_windowing;
     std::unique_ptr<Model> m_model;
     std::unique_ptr<PanelWindow> m_panel;
+    std::unique_ptr<TrackToast> m_trackToast;
     std::unique_ptr<StatusItem> m_status;
     KeyMonitor::Token m_globalMonitor = 0;
     KeyMonitor::Token m_localMonitor = 0;

@@ -14,24 +14,6 @@
 
 namespace kestrum {
 
-namespace {
-
-// A compositing manager owns the selection _NET_WM_CM_S<screen>.
-bool compositorRunning()
-{
-    xcb_connection_t* c = qtXcbConnection();
-    if (!c)
-        return false;
-    const xcb_atom_t atom = internAtom(c, "_NET_WM_CM_S0", true);
-    if (atom == XCB_ATOM_NONE)
-        return false;
-    const XcbReply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom), nullptr));
-    return owner && owner->owner != XCB_WINDOW_NONE;
-}
-
-} // namespace
-
 NotchPanel::NotchPanel(Model& model, Workspace* workspace)
     : QWidget(nullptr,
         Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint

@@ -1,9 +1,11 @@
 #include "app/AppDelegate.h"
+#include "app/CoverPanel.h"
 #include "app/NotchPanel.h"
 #include "app/QtFileDialogs.h"
 #include "app/TrayStatusItems.h"
 #include "core/RunModes.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/LogindSleep.h"
 #include "platform/linux/QtScreens.h"
 #include "platform/linux/X11HotKeys.h"
 #include "platform/linux/X11KeyMonitor.h"
@@ -147,16 +149,18 @@ struct LinuxWindowing {
     X11HotKeys hotKeys;
     X11KeyMonitor keyMonitor;
     TrayStatusItems statusItems;
+    LogindSleep sleep;
 
     Windowing windowing()
     {
-        return Windowing{screens, pointer, workspace, hotKeys, keyMonitor, statusItems, [this](Model& model) {
-                             auto panel = std::make_unique<NotchPanel>(model, &workspace);
-                             // A warp onto the notch sends no raw motion; the crossing tells the pointer.
-                             QObject::connect(
-                                 panel.get(), &NotchPanel::pointerCrossed, &pointer, [this] { pointer.invalidate(); });
-                             return panel;
-                         }};
+        return Windowing{screens, pointer, workspace, hotKeys, keyMonitor, statusItems, sleep,
+            [this](Model& model) {
+                auto panel = std::make_unique<NotchPanel>(model, &workspace);
+                // A warp onto the notch sends no raw motion; the crossing tells the pointer.
+                QObject::connect(panel.get(), &NotchPanel::pointerCrossed, &pointer, [this] { pointer.invalidate(); });
+                return panel;
+            },
+            [] { return std::make_unique<CoverPanel>(); }};
     }
 };
 

@@ -1,5 +1,7 @@
 #include "core/NotchGeometry.h"
 
+#include <algorithm>
+
 namespace kestrum {
 
 bool hasNotch(const ScreenInfo& screen)
@@ -61,6 +63,20 @@ std::optional<qsizetype> panelScreen(
     if (screens.isEmpty())
         return std::nullopt;
     return notchScreen(screens, mainScreen, screenMain).value_or(0);
+}
+
+std::optional<QRectF> wingFrame(const QRectF& screenFrame, const QRectF& notch)
+{
+    const double right = notch.x() + kWingOverlap;
+    const double width = std::clamp(right - screenFrame.x(), 0.0, kWingWidth);
+    if (!(width > kWingMinimumWidth) || !(notch.height() > 0.0))
+        return std::nullopt;
+    return QRectF(right - width, notch.y(), width, notch.height());
+}
+
+QRectF rightSliver(const QRectF& frame)
+{
+    return {rightEdge(frame) - 1.0, frame.y(), 1.0, frame.height()};
 }
 
 double pageAreaHeight(PanelLayout layout, Page page)

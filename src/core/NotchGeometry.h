@@ -59,6 +59,17 @@ std::optional<qsizetype> notchScreen(
 std::optional<qsizetype> panelScreen(
     const QList<ScreenInfo>& screens, std::optional<qsizetype> mainScreen, bool screenMain);
 
+// The wing that announces a song beside the closed notch: it grows to the left out of the notch,
+// which it overlaps by 2 points, is at most 230 points wide and never reaches past the screen's
+// left edge. Its y and height are the notch's, so it is never taller than the closed notch.
+inline constexpr double kWingWidth = 230.0;
+inline constexpr double kWingOverlap = 2.0;
+// A wing this narrow or narrower is not shown.
+inline constexpr double kWingMinimumWidth = 80.0;
+std::optional<QRectF> wingFrame(const QRectF& screenFrame, const QRectF& notch);
+// A frame narrowed to 1 point at its right edge: where the wing grows from and shrinks to.
+QRectF rightSliver(const QRectF& frame);
+
 // What decides the panel's size.
 struct PanelState {
     bool introActive = false;

@@ -4,6 +4,7 @@
 #include "interface/StatusRow.h"
 #include "interface/kit/Kit.h"
 #include "interface/kit/Symbols.h"
+#include "media/ui/MusicCard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,6 +84,35 @@ QString playSymbol(bool running)
     return running ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
 }
 
+QVBoxLayout* cardColumn(kit::Card* card)
+{
+    card->setFixedHeight(164);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(8);
+    column->setAlignment(Qt::AlignTop);
+    return column;
+}
+
+QHBoxLayout* cardHeader(QWidget* card, QVBoxLayout* column, const QString& symbol, int symbolSize, const QString& title)
+{
+    auto* box = new QWidget(card);
+    box->setFixedHeight(12);
+    auto* header = new QHBoxLayout(box);
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setSpacing(4);
+    auto* glyph = new QLabel(box);
+    glyph->setPixmap(kit::symbolPixmap(symbol, kit::accent(), symbolSize, card->devicePixelRatioF()));
+    glyph->setFixedSize(symbolSize, 12);
+    glyph->setAlignment(Qt::AlignCenter);
+    header->addWidget(glyph);
+    header->addWidget(kit::plainLabel(title, 9, QFont::Bold, kit::accent(), box));
+    header->addStretch(1);
+    column->addWidget(box);
+    return header;
+}
+
 } // namespace home
 
 namespace {
@@ -100,29 +130,6 @@ void setSymbol(QLabel* label, const QString& symbol, const QColor& tint)
     label->setPixmap(kit::symbolPixmap(symbol, tint, 16, label->devicePixelRatioF()));
 }
 
-// Until the player is connected: the model's own song and artist lines on the card's tile.
-QWidget* buildMusicCard(Model& model, QWidget* parent)
-{
-    auto* card = new kit::Card(parent, 16, 0.045);
-    card->setFixedHeight(164);
-    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(4);
-    auto* header = kit::plainLabel(QStringLiteral("MUSIK"), 9, QFont::Bold, kit::accent(), card);
-    column->addWidget(header);
-    column->addStretch(1);
-    QLabel* song = kit::plainLabel(model.song(), 13, QFont::Medium, Qt::white, card);
-    QLabel* artist = kit::plainLabel(model.artist(), 10, QFont::Normal, kit::grey(), card);
-    song->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    artist->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    column->addWidget(song);
-    column->addWidget(artist);
-    QObject::connect(&model, &Model::songChanged, song, [song, &model] { song->setText(model.song()); });
-    QObject::connect(&model, &Model::artistChanged, artist, [artist, &model] { artist->setText(model.artist()); });
-    return card;
-}
-
 } // namespace
 
 FocusCard::FocusCard(Model& model, QWidget* parent)
@@ -135,26 +142,13 @@ FocusCard::FocusCard(Model& model, QWidget* parent)
     , m_reset(
           new kit::SymbolButton(QStringLiteral("arrow.counterclockwise"), QStringLiteral("Timer zurücksetzen"), this))
 {
-    setFixedHeight(164);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(8);
-    column->setAlignment(Qt::AlignTop);
-
-    auto* header = new QHBoxLayout;
-    header->setSpacing(4);
-    auto* timer = new QLabel(this);
-    timer->setPixmap(kit::symbolPixmap(QStringLiteral("timer"), kit::accent(), 9, devicePixelRatioF()));
-    header->addWidget(timer);
-    header->addWidget(kit::plainLabel(QStringLiteral("FOKUSZEIT"), 9, QFont::Bold, kit::accent(), this));
-    header->addStretch(1);
+    QVBoxLayout* column = home::cardColumn(this);
+    QHBoxLayout* header = home::cardHeader(this, column, QStringLiteral("timer"), 9, QStringLiteral("FOKUSZEIT"));
     m_reset->setFixedSize(14, 12);
     m_reset->setSymbolSize(10);
     connect(m_reset, &QAbstractButton::clicked, this,
         [this] { m_model.setDuration(home::resetMinutes(m_model.duration())); });
     header->addWidget(m_reset);
-    column->addLayout(header);
 
     auto* time = new QHBoxLayout;
     m_time->setFixedHeight(40);
@@ -221,7 +215,7 @@ HomePage::HomePage(Model& model, QWidget* parent)
     column->setSpacing(10);
     m_top = new QBoxLayout(QBoxLayout::LeftToRight);
     m_top->setSpacing(10);
-    m_music = buildMusicCard(model, this);
+    m_music = new MusicCard(model, this);
     m_focus = new FocusCard(model, this);
     m_top->addWidget(m_music, 1);
     m_top->addWidget(m_focus, 1);

@@ -12,10 +12,13 @@
 class QLabel;
 class QProgressBar;
 class QBoxLayout;
+class QHBoxLayout;
+class QVBoxLayout;
 
 namespace kestrum {
 
 class Model;
+class MusicCard;
 namespace kit {
 class SymbolButton;
 class TextButton;
@@ -41,6 +44,14 @@ qint64 resetMinutes(qint64 duration);
 std::pair<qint64, qint64> progress(qint64 duration, qint64 seconds);
 QString focusState(bool running);
 QString playSymbol(bool running);
+
+// The outer shape the music and focus cards share, so that they fill a row side by side: 164
+// points high, the full width offered, 12 points of padding; returns the card's column.
+QVBoxLayout* cardColumn(kit::Card* card);
+// A card's header: a symbol and a title in bold capitals of the accent colour, 12 points high;
+// returns the row for what follows on the right.
+QHBoxLayout* cardHeader(
+    QWidget* card, QVBoxLayout* column, const QString& symbol, int symbolSize, const QString& title);
 
 } // namespace home
 
@@ -76,7 +87,7 @@ class HomePage : public QWidget {
 public:
     explicit HomePage(Model& model, QWidget* parent = nullptr);
     FocusCard* focusCard() const { return m_focus; }
-    QWidget* musicCard() const { return m_music; }
+    MusicCard* musicCard() const { return m_music; }
     kit::SymbolButton* muteButton() const { return m_mute; }
     QLabel* micLabel() const { return m_micLine; }
     QLabel* cameraLabel() const { return m_cameraLine; }
@@ -92,7 +103,7 @@ private:
 
     Model& m_model;
     QBoxLayout* m_top;
-    QWidget* m_music;
+    MusicCard* m_music;
     FocusCard* m_focus;
     QLabel* m_micSymbol;
     QLabel* m_micLine;

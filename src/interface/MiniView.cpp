@@ -4,39 +4,14 @@
 #include "interface/HomePage.h"
 #include "interface/kit/Kit.h"
 #include "interface/kit/Symbols.h"
+#include "media/ui/SongArtwork.h"
 #include "productivity/Productivity.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace kestrum {
-
-namespace {
-
-// Until cover art arrives: the cover's place as a quiet rounded square with a note.
-class CoverPlace : public QWidget {
-public:
-    explicit CoverPlace(QWidget* parent)
-        : QWidget(parent)
-    {
-        setFixedSize(24, 24);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 6, 6);
-        p.fillPath(path, kit::white(0.08));
-    }
-};
-
-} // namespace
 
 QString MiniView::title(const QString& song, const QString& mediaApp)
 {
@@ -69,7 +44,8 @@ MiniView::MiniView(Model& model, QWidget* parent)
     texts->setSpacing(5);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addWidget(new CoverPlace(this));
+    m_artwork = new SongArtwork(model.artwork(), 24, this);
+    titleRow->addWidget(m_artwork);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titleRow->addWidget(m_title, 1);
     texts->addLayout(titleRow);

@@ -7,6 +7,7 @@ class QLabel;
 namespace kestrum {
 
 class Model;
+class SongArtwork;
 namespace kit {
 class SymbolButton;
 class TextButton;
@@ -21,6 +22,7 @@ public:
     static QString status(bool hasBattery, qint64 battery, bool microphone);
 
     explicit MiniView(Model& model, QWidget* parent = nullptr);
+    SongArtwork* artwork() const { return m_artwork; }
     QLabel* titleLabel() const { return m_title; }
     QLabel* statusLabel() const { return m_status; }
     kit::TextButton* focusButton() const { return m_focus; }
@@ -31,6 +33,7 @@ private:
     void refresh();
 
     Model& m_model;
+    SongArtwork* m_artwork;
     QLabel* m_title;
     QLabel* m_status;
     kit::TextButton* m_focus;

@@ -224,7 +224,8 @@ QWidget* RootView::buildPage(Page page, QWidget* parent)
         return stacked(
             new SettingsPane(m_model, m_model.preferences(), m_model.permissions(), m_model.productivity()), {}, 0);
     case Page::weather:
-        return stacked(new WeatherPane(m_model.weather(), m_model.platform().desktop), {}, 0);
+        return stacked(
+            new WeatherPane(m_model.weather(), m_model.platform().desktop, m_model.platform().settingsLinks), {}, 0);
     case Page::onboarding:
         return new QWidget(parent);
     default:

@@ -7,6 +7,7 @@
 #include "interface/kit/Kit.h"
 #include "interface/kit/Symbols.h"
 #include "media/ArtworkStore.h"
+#include "media/ui/TrackToastSettingsView.h"
 #include "platform/SettingsLinks.h"
 #include "productivity/Productivity.h"
 #include "setup/LoginItemStore.h"
@@ -542,15 +543,18 @@ QWidget* SettingsPane::interaction(QWidget* parent)
     auto* section = new QWidget(parent);
     QVBoxLayout* rows = column(section, 14);
 
-    // Whether there is a cover is read once, as the section is built.
     Model& model = m_model;
-    rows->addWidget(settings::trackToastView(
+    auto* toast = new TrackToastSettingsView(
         model.trackToastSettings(),
         [&model] {
             if (model.previewTrackToast)
                 model.previewTrackToast();
         },
-        model.artwork().hasImage(), section));
+        model.artwork().hasImage(), section);
+    // A cover that arrives while the page is shown makes the test available.
+    connect(&model.artwork(), &ArtworkStore::imageChanged, toast,
+        [toast, &model] { toast->setHasArtwork(model.artwork().hasImage()); });
+    rows->addWidget(toast);
     rows->addWidget(divider(section));
     rows->addWidget(new LoginItemSettings(
         model.loginItem(), [&model](bool on) { model.loginItem().setEnabled(on, *model.defaults()); },

@@ -8,11 +8,6 @@ namespace kestrum::settings {
 
 // Until the views of their subsystems are placed here, each block is only its title.
 
-QWidget* trackToastView(TrackToastSettings&, std::function<void()>, bool, QWidget* parent)
-{
-    return kit::plainLabel(QStringLiteral("Song-Einblendung"), 12, QFont::Normal, Qt::white, parent);
-}
-
 QWidget* menuBarAppsView(MenuBarApps&, QWidget* parent)
 {
     QLabel* title = kit::plainLabel(QStringLiteral("Menüleiste"), 12, QFont::Normal, Qt::white, parent);

@@ -3,6 +3,7 @@
 #include "interface/kit/Kit.h"
 #include "interface/kit/Symbols.h"
 #include "platform/Desktop.h"
+#include "platform/SettingsLinks.h"
 #include "weather/WeatherStore.h"
 
 #include <QFrame>
@@ -253,7 +254,7 @@ void WeatherHeader::update()
 
 // Page
 
-WeatherPane::WeatherPane(WeatherStore& store, Desktop& desktop, QWidget* parent)
+WeatherPane::WeatherPane(WeatherStore& store, Desktop& desktop, SettingsLinks& settingsLinks, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
 {
@@ -362,11 +363,8 @@ WeatherPane::WeatherPane(WeatherStore& store, Desktop& desktop, QWidget* parent)
     link(QStringLiteral("CC BY 4.0"), weather::kLicenceLink);
     links->addStretch(1);
     auto* settings = new PageButton(QStringLiteral("Ortungsdienste öffnen"), 10, content);
-    connect(settings, &QPushButton::clicked, this, [&desktop] {
-        const QUrl url(weather::kLocationSettingsLink, QUrl::StrictMode);
-        if (url.isValid())
-            desktop.open(url);
-    });
+    connect(settings, &QPushButton::clicked, this,
+        [&settingsLinks] { settingsLinks.openAnchor(weather::kLocationSettingsAnchor); });
     links->addWidget(settings);
     column->addLayout(links);
     column->addStretch(1);

@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace kestrum {
 
 class Desktop;
+class SettingsLinks;
 class WeatherStore;
 
 namespace kit {
@@ -30,8 +31,7 @@ QString locationLine(const WeatherStore& store);
 // "Aktualisiert <time> · Standort" or "· Gewählte Stadt"; empty without an update time.
 QString updatedLine(const WeatherStore& store);
 
-inline const QString kLocationSettingsLink
-    = QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_LocationServices");
+inline const QString kLocationSettingsAnchor = QStringLiteral("Privacy_LocationServices");
 inline const QString kDocumentationLink
     = QStringLiteral("https://api.met.no/weatherapi/locationforecast/2.0/documentation");
 inline const QString kLicenceLink = QStringLiteral("https://creativecommons.org/licenses/by/4.0/");
@@ -70,7 +70,7 @@ class WeatherPane final : public QWidget {
     Q_OBJECT
 
 public:
-    WeatherPane(WeatherStore& store, Desktop& desktop, QWidget* parent = nullptr);
+    WeatherPane(WeatherStore& store, Desktop& desktop, SettingsLinks& settingsLinks, QWidget* parent = nullptr);
 
     QWidget* placeRow() const { return m_placeRow; }
     QLabel* titleLabel() const { return m_title; }

@@ -44,13 +44,14 @@ public:
 
     // Image bytes as a cover; null when they do not decode or pass the limit. Any thread.
     static QImage decode(const QByteArray& bytes);
+    // A load result for a track key; one for a track that is no longer current is dropped.
+    void finish(const QImage& image, const QString& identity);
 
 Q_SIGNALS:
     void imageChanged();
 
 private:
     void setImage(const QImage& image);
-    void finish(const QImage& image, const QString& identity);
     void download(const QUrl& url, const QString& identity);
 
     QImage m_image;

@@ -148,10 +148,12 @@ public:
     SimHotKeys hotKeys;
     SimKeyMonitor keyMonitor;
     SimStatusItems statusItems;
+    SystemSleep sleep;
     QStringList teardownLog;
     LoggingHotKeys loggedHotKeys{hotKeys, teardownLog};
     LoggingKeyMonitor loggedKeys{keyMonitor, teardownLog};
     SimPanelWindow* panel = nullptr;
+    SimWingWindow* wing = nullptr;
     std::unique_ptr<AppDelegate> delegate;
 
     void SetUp() override
@@ -167,6 +169,7 @@ public:
     {
         delegate.reset();
         panel = nullptr;
+        wing = nullptr;
         suite->clear();
     }
 
@@ -174,11 +177,17 @@ public:
     AppDelegate& create()
     {
         if (!delegate) {
-            Windowing windowing{screens, pointer, workspace, loggedHotKeys, loggedKeys, statusItems, [this](Model&) {
-                                    auto window = std::make_unique<SimPanelWindow>();
-                                    panel = window.get();
-                                    return std::unique_ptr<PanelWindow>(std::move(window));
-                                }};
+            Windowing windowing{screens, pointer, workspace, loggedHotKeys, loggedKeys, statusItems, sleep,
+                [this](Model&) {
+                    auto window = std::make_unique<SimPanelWindow>();
+                    panel = window.get();
+                    return std::unique_ptr<PanelWindow>(std::move(window));
+                },
+                [this] {
+                    auto window = std::make_unique<SimWingWindow>();
+                    wing = window.get();
+                    return std::unique_ptr<WingWindow>(std::move(window));
+                }};
             delegate = std::make_unique<AppDelegate>(sim.platform(), std::move(windowing), suite, board,
                 folder.filePath(QStringLiteral("clipboard.sqlite")));
         }
@@ -1171,6 +1180,38 @@ TEST_F(AppDelegateTest, CaptureVisibilityHidesAndShowsThePanel)
     EXPECT_FALSE(panel->isKey());
     EXPECT_FALSE(model().expanded());
     EXPECT_EQ(panel->log.last(), QStringLiteral("front"));
+}
+
+// The wing beside the notch
+
+TEST_F(AppDelegateTest, TheWingIsMadeAtLaunchPreviewedAndHiddenByACaptureAndTheTeardown)
+{
+    launchCompleted();
+    ASSERT_NE(delegate->trackToast(), nullptr);
+    ASSERT_NE(wing, nullptr);
+    screens.setScreens({plainScreen(kScreen)}, 0);
+    MediaSnapshot song;
+    song.title = QStringLiteral("Nachtfahrt");
+    song.app = QStringLiteral("Spotify");
+    song.trackID = QStringLiteral("a");
+    song.playing = true;
+    model().setMedia(song);
+    model().show(Page::home);
+
+    model().previewTrackToast();
+    EXPECT_FALSE(model().expanded()) << "the panel collapses for the test wing";
+    EXPECT_TRUE(wing->isVisible());
+    EXPECT_EQ(wing->content.title, QStringLiteral("Nachtfahrt"));
+
+    model().captureVisibility(true);
+    EXPECT_FALSE(wing->isVisible());
+    model().captureVisibility(false);
+    EXPECT_FALSE(wing->isVisible()) << "the end of a capture brings back only the panel";
+
+    model().previewTrackToast();
+    ASSERT_TRUE(wing->isVisible());
+    delegate->applicationWillTerminate();
+    EXPECT_FALSE(wing->isVisible());
 }
 
 TEST_F(AppDelegateTest, ThePollSlowsDownWhileNothingCanHappenAndSpeedsUpOnMotion)

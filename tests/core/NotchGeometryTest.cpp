@@ -308,3 +308,59 @@ TEST(NotchGeometry, PlacementWithoutScreensGivesNothing)
     EXPECT_FALSE(placePanel({}, std::nullopt, false, PanelState{}).has_value());
     EXPECT_FALSE(placePanel({}, std::nullopt, true, PanelState{}).has_value());
 }
+
+// A display whose camera notch spans [left, left + width] at the top, with the strips beside it.
+ScreenInfo notchAt(const QRectF& frame, double left, double width, double height)
+{
+    ScreenInfo s;
+    s.frame = frame;
+    s.safeAreaTopInset = height;
+    const double top = frame.y() + frame.height() - height;
+    s.auxiliaryTopLeftArea = QRectF(frame.x(), top, left - frame.x(), height);
+    s.auxiliaryTopRightArea = QRectF(left + width, top, frame.x() + frame.width() - left - width, height);
+    return s;
+}
+
+TEST(NotchGeometry, WingBesideTheClosedNotch)
+{
+    const QRectF offset(1440, 100, 1512, 982);
+    const QRectF origin(0, 0, 1920, 1080);
+    struct Case {
+        const char* name;
+        ScreenInfo screen;
+        std::optional<QRectF> wing;
+    };
+    const Case cases[] = {
+        {"24 pt notch on an offset display", notchAt(offset, 2100, 184, 24), QRectF(1872, 1058, 230, 24)},
+        {"32 pt notch on an offset display", notchAt(offset, 2100, 184, 32), QRectF(1872, 1050, 230, 32)},
+        {"37 pt notch on an offset display", notchAt(offset, 2100, 184, 37), QRectF(1872, 1045, 230, 37)},
+        {"fallback tab of a plain display", plainScreen(origin), QRectF(652, 1056, 230, 24)},
+        {"fallback tab of a display left of and below the primary", plainScreen(QRectF(-1280, -200, 1280, 1024)),
+            QRectF(-948, 800, 230, 24)},
+        {"notch near the left edge: the wing stops at the screen", notchAt(origin, 100, 184, 32),
+            QRectF(0, 1048, 102, 32)},
+        {"notch 79 pt from the left edge: 81 pt is enough", notchAt(offset, 1519, 184, 32), QRectF(1440, 1050, 81, 32)},
+        {"notch 78 pt from the left edge: 80 pt is too narrow", notchAt(offset, 1518, 184, 32), std::nullopt},
+        {"notch at the left edge", notchAt(origin, 0, 184, 32), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRectF notch = notchRect(c.screen);
+        const auto wing = wingFrame(c.screen.frame, notch);
+        ASSERT_EQ(wing.has_value(), c.wing.has_value()) << (wing ? text(*wing) : "no wing");
+        if (!wing)
+            continue;
+        EXPECT_EQ(*wing, *c.wing) << text(*wing);
+        // Exactly as high as the closed notch, overlapping it by 2 points, inside the display.
+        EXPECT_EQ(wing->y(), notch.y());
+        EXPECT_EQ(wing->height(), notch.height());
+        EXPECT_EQ(rightEdge(*wing), notch.x() + 2.0);
+        EXPECT_GE(wing->x(), c.screen.frame.x());
+    }
+    EXPECT_FALSE(wingFrame(origin, QRectF(880, 1080, 160, 0))) << "a notch without height has no wing";
+}
+
+TEST(NotchGeometry, WingGrowsFromASliverAtItsRightEdge)
+{
+    EXPECT_EQ(rightSliver(QRectF(1872, 1050, 230, 32)), QRectF(2101, 1050, 1, 32));
+}

@@ -204,12 +204,6 @@ TEST_F(NotesPageTest, AStaleEditingIdStartsInEditMode)
     EXPECT_EQ(fresh.editor()->toPlainText(), QStringLiteral("Rest"));
 }
 
-QString artifactsDir()
-{
-    const QString fromEnv = qEnvironmentVariable("KESTRUM_E2E_ARTIFACTS");
-    return fromEnv.isEmpty() ? QStringLiteral(KESTRUM_BUILD_DIR "/e2e-artifacts") : fromEnv;
-}
-
 // Both pages in the open panel, with data: each is built by the page switch, its first row lies
 // wholly inside the page, and a picture of it is left beside the end-to-end artifacts.
 TEST(NotesPageSwitch, TheNotesAndWorkspacesPagesInThePanel)

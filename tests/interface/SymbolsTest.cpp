@@ -541,12 +541,6 @@ Coverage coverage(const QImage& image, const QColor& tint)
     return c;
 }
 
-QString artifactsDir()
-{
-    const QString fromEnv = qEnvironmentVariable("KESTRUM_E2E_ARTIFACTS");
-    return fromEnv.isEmpty() ? QStringLiteral(KESTRUM_BUILD_DIR "/e2e-artifacts") : fromEnv;
-}
-
 } // namespace
 
 // --- The table and its drawings
@@ -822,7 +816,7 @@ TEST(Symbols, GallerySheet)
             QRect(box.left() + 2, square.bottom() + 10, cell - 4, 30), Qt::AlignHCenter | Qt::TextWordWrap, label);
     }
     p.end();
-    const QDir dir(artifactsDir() + u"/symbols"_s);
+    const QDir dir(test::artifactsDir() + u"/symbols"_s);
     ASSERT_TRUE(QDir().mkpath(dir.path()));
     const QString out = dir.filePath(u"gallery.png"_s);
     ASSERT_TRUE(sheet.save(out)) << out.toStdString();

@@ -86,7 +86,7 @@ TEST_F(WeatherViewsTest, HeaderShowsSymbolNameAndTemperature)
 
 TEST_F(WeatherViewsTest, PageFollowsTheStore)
 {
-    WeatherPane pane(*store, sim.desktop);
+    WeatherPane pane(*store, sim.desktop, sim.settingsLinks);
     pane.resize(620, 400);
     pane.show();
     EXPECT_TRUE(pane.placeRow()->isHidden());
@@ -129,7 +129,7 @@ TEST_F(WeatherViewsTest, PageFollowsTheStore)
 
 TEST_F(WeatherViewsTest, SearchFieldButtonAndResults)
 {
-    WeatherPane pane(*store, sim.desktop);
+    WeatherPane pane(*store, sim.desktop, sim.settingsLinks);
     pane.show();
     QTest::keyClicks(pane.searchField(), QStringLiteral("Bonn"));
     EXPECT_EQ(store->searchText(), QStringLiteral("Bonn"));
@@ -162,9 +162,9 @@ TEST_F(WeatherViewsTest, SearchFieldButtonAndResults)
     EXPECT_EQ(sim.http.requests.size(), 1u);
 }
 
-TEST_F(WeatherViewsTest, LinksAndTheLocationSettingsGoToTheDesktop)
+TEST_F(WeatherViewsTest, LinksGoToTheDesktopAndTheLocationSettingsToTheSystemSettings)
 {
-    WeatherPane pane(*store, sim.desktop);
+    WeatherPane pane(*store, sim.desktop, sim.settingsLinks);
     for (const char* text : {"MET Norway", "CC BY 4.0", "Ortungsdienste öffnen"}) {
         QAbstractButton* button = nullptr;
         for (QAbstractButton* b : pane.findChildren<QAbstractButton*>())
@@ -179,8 +179,10 @@ TEST_F(WeatherViewsTest, LinksAndTheLocationSettingsGoToTheDesktop)
             opened.append(call.urls.value(0).toString());
     EXPECT_EQ(opened,
         (QStringList{QStringLiteral("https://api.met.no/weatherapi/locationforecast/2.0/documentation"),
-            QStringLiteral("https://creativecommons.org/licenses/by/4.0/"),
-            QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_LocationServices")}));
+            QStringLiteral("https://creativecommons.org/licenses/by/4.0/")}));
+    ASSERT_EQ(sim.settingsLinks.opened.size(), 1);
+    EXPECT_EQ(sim.settingsLinks.opened.constFirst().toString(),
+        QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_LocationServices"));
 }
 
 } // namespace

@@ -35,4 +35,10 @@ QString kestrumBinary()
     return qEnvironmentVariable("KESTRUM_BINARY");
 }
 
+QString artifactsDir()
+{
+    const QString fromEnv = qEnvironmentVariable("KESTRUM_E2E_ARTIFACTS");
+    return fromEnv.isEmpty() ? QStringLiteral(KESTRUM_BUILD_DIR "/e2e-artifacts") : fromEnv;
+}
+
 } // namespace kestrum::test

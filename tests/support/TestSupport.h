@@ -45,4 +45,8 @@ ProcessResult runProgram(
 // The kestrum binary under test (from KESTRUM_BINARY).
 QString kestrumBinary();
 
+// Where tests leave pictures for people to look at: KESTRUM_E2E_ARTIFACTS, else the build's
+// e2e-artifacts folder.
+QString artifactsDir();
+
 } // namespace kestrum::test

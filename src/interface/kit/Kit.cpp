@@ -507,7 +507,10 @@ void Capsule::paintEvent(QPaintEvent*)
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.fillPath(
         roundedRect(r, m_radius < 0 ? r.height() / 2.0 : m_radius), on ? accent() : white(underMouse() ? 0.10 : 0.05));
-    p.setPen(on ? QColor(Qt::black) : (m_radius < 0 ? white(0.85) : grey()));
+    QColor ink = on ? QColor(Qt::black) : (m_radius < 0 ? white(0.85) : grey());
+    if (!isEnabled())
+        ink.setAlphaF(ink.alphaF() * 0.45f);
+    p.setPen(ink);
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
@@ -675,6 +678,40 @@ void Switch::paintEvent(QPaintEvent*)
     p.setBrush(isChecked() ? QColor(Qt::black) : white(0.9));
     p.setPen(Qt::NoPen);
     p.drawEllipse(QRectF(x, track.top() + 2.0, d, d));
+}
+
+// --- Picker
+
+Picker::Picker(QWidget* parent)
+    : QComboBox(parent)
+{
+    setFont(kit::font(11));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize Picker::sizeHint() const
+{
+    int text = 0;
+    for (int i = 0; i < count(); ++i)
+        text = std::max(text, fontMetrics().horizontalAdvance(itemText(i)));
+    return {10 + text + 8 + 10 + 8, 24};
+}
+
+void Picker::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.fillPath(roundedRect(r, 7), white(underMouse() && isEnabled() ? 0.14 : 0.09));
+    const QColor ink = isEnabled() ? QColor(Qt::white) : white(0.35);
+    p.setPen(ink);
+    p.setFont(font());
+    p.drawText(rect().adjusted(10, 0, -26, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        fontMetrics().elidedText(currentText(), Qt::ElideRight, width() - 36));
+    const QPixmap chevron = symbolPixmap(QStringLiteral("chevron.up.chevron.down"), ink, 10, devicePixelRatioF());
+    p.drawPixmap(QPointF(width() - 18.0, (height() - 10) / 2.0), chevron);
 }
 
 // --- SegmentedControl

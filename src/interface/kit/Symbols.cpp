@@ -44,6 +44,7 @@ constexpr Entry kTable[] = {
     {"checkmark.circle.fill", "checkmark.circle.fill.svg"},
     {"chevron.left", "chevron.left.svg"},
     {"chevron.right", "chevron.right.svg"},
+    {"chevron.up.chevron.down", "chevron.up.chevron.down.svg"},
     {"circle.dashed", "circle.dashed.svg"},
     {"cloud", "cloud.svg"},
     {"cloud.bolt.rain.fill", "cloud.bolt.rain.fill.svg"},

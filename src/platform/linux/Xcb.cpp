@@ -32,6 +32,19 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name, bool onlyI
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
+bool compositorRunning()
+{
+    xcb_connection_t* c = qtXcbConnection();
+    if (!c)
+        return false;
+    const xcb_atom_t atom = internAtom(c, "_NET_WM_CM_S0", true);
+    if (atom == XCB_ATOM_NONE)
+        return false;
+    const XcbReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom), nullptr));
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
 QByteArray windowProperty(
     xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type, std::uint32_t longs)
 {

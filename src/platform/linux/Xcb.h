@@ -27,6 +27,10 @@ std::vector<std::uint32_t> rootWindows(xcb_connection_t* connection);
 // XCB_ATOM_NONE when the server gives no answer, or with onlyIfExists when no such atom exists.
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name, bool onlyIfExists = false);
 
+// Whether a compositing manager runs on Qt's connection (it owns the selection _NET_WM_CM_S0), so
+// a window's transparent pixels show what lies below.
+bool compositorRunning();
+
 // The top-level window (a child of `root`) that holds the input focus, or none. Where no window
 // manager names the active window, this is the window in front.
 xcb_window_t focusedTopLevel(xcb_connection_t* connection, xcb_window_t root);

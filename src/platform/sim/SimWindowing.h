@@ -2,10 +2,13 @@
 
 #include "platform/PanelWindow.h"
 #include "platform/StatusItems.h"
+#include "platform/WingWindow.h"
 #include "platform/Workspace.h"
 
 #include <QList>
 #include <QStringList>
+
+#include <utility>
 
 namespace kestrum {
 
@@ -66,6 +69,75 @@ private:
     QRectF m_frame;
     bool m_visible = false;
     bool m_key = false;
+};
+
+// Records what the wing controller does with its window; animations end when the test says so.
+class SimWingWindow final : public WingWindow {
+public:
+    struct Animation {
+        QRectF target;
+        double seconds;
+        WingCurve curve;
+        std::function<void()> completion;
+    };
+    QRectF frame() const override { return m_frame; }
+    void setFrame(const QRectF& frame) override
+    {
+        m_running = false;
+        m_frame = frame;
+        log.append(QStringLiteral("frame"));
+    }
+    void animateFrame(const QRectF& target, double seconds, WingCurve curve, std::function<void()> completion) override
+    {
+        animations.append({target, seconds, curve, std::move(completion)});
+        m_frame = target;
+        m_running = true;
+        log.append(QStringLiteral("animate"));
+    }
+    bool isVisible() const override { return m_visible; }
+    void orderFront() override
+    {
+        m_visible = true;
+        log.append(QStringLiteral("front"));
+    }
+    void orderOut() override
+    {
+        m_running = false;
+        m_visible = false;
+        log.append(QStringLiteral("out"));
+    }
+    void setContent(const WingContent& c) override
+    {
+        content = c;
+        log.append(QStringLiteral("content"));
+    }
+
+    bool animating() const { return m_running; }
+    // The running animation reaches its end.
+    void finishAnimation()
+    {
+        if (!m_running || animations.isEmpty())
+            return;
+        m_running = false;
+        if (auto done = animations.last().completion)
+            done();
+    }
+    // The completion of an earlier animation arrives after all, as a platform may deliver one
+    // of an animation that a newer one replaced.
+    void completeLate(qsizetype index)
+    {
+        if (auto done = animations.at(index).completion)
+            done();
+    }
+
+    QList<Animation> animations;
+    WingContent content;
+    QStringList log;
+
+private:
+    QRectF m_frame;
+    bool m_visible = false;
+    bool m_running = false;
 };
 
 class SimStatusItems final : public StatusItems {

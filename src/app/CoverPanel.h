@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/WingWindow.h"
+
+#include <QWidget>
+
+#include <QEasingCurve>
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace kestrum {
+
+class NotchWing;
+
+// The window of the wing beside the notch: borderless, above everything, on every workspace,
+// never moved by a window manager, never focused and transparent for the pointer.
+class CoverPanel final : public QWidget, public WingWindow {
+    Q_OBJECT
+
+public:
+    CoverPanel();
+    ~CoverPanel() override;
+
+    QRectF frame() const override;
+    void setFrame(const QRectF& frame) override;
+    void animateFrame(const QRectF& target, double seconds, WingCurve curve, std::function<void()> completion) override;
+    bool isVisible() const override { return QWidget::isVisible(); }
+    void orderFront() override;
+    void orderOut() override;
+    void setContent(const WingContent& content) override;
+
+    NotchWing* wing() const { return m_wing; }
+    bool animating() const { return m_stepper.isActive(); }
+    // The frame the running animation goes to, or the current one.
+    QRectF targetFrame() const { return m_target; }
+
+Q_SIGNALS:
+    // Every step of a frame animation, as the window moves.
+    void frameStepped();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // One step of a frame animation: 62.5 steps a second, a little more than a 60 Hz display shows.
+    static constexpr int kStepMs = 16;
+
+    void step();
+    void stopAnimation();
+    void updateMask();
+
+    NotchWing* m_wing;
+    QRectF m_target;
+    // The widest frame since the window was last hidden: the wing at rest, whose content stays
+    // in place while the window grows or shrinks.
+    double m_restWidth = 0.0;
+    bool m_composited = false;
+    // Counts animations, so a posted completion of one that was stopped does nothing.
+    quint64 m_serial = 0;
+    QTimer m_stepper;
+    QElapsedTimer m_clock;
+    QRect m_from;
+    QRect m_to;
+    QEasingCurve m_curve;
+    int m_duration = 0;
+    std::function<void()> m_finish;
+};
+
+} // namespace kestrum

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/WingWindow.h"
+
+#include <QPainterPath>
+#include <QPixmap>
+#include <QWidget>
+
+class QPainter;
+
+namespace kestrum {
+
+// The black wing's face: a cover or icon, the title and, where the notch is tall enough, the
+// subtitle. The content is laid out at the full wing width against the right edge, the notch
+// side, so while the window grows out of the notch it uncovers the content instead of sliding
+// it, and a wing narrower than usual cuts nothing off.
+class NotchWing : public QWidget {
+    Q_OBJECT
+
+public:
+    // Square corners except the bottom left one, the one away from the notch.
+    static QPainterPath shape(const QSizeF& size);
+
+    explicit NotchWing(QWidget* parent = nullptr);
+    void setContent(const WingContent& content);
+    const WingContent& content() const { return m_content; }
+    // The width of the wing at rest; the window is narrower while it grows or shrinks.
+    void setFullWidth(double width);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void paintContent(QPainter& painter, const QSizeF& size) const;
+
+    WingContent m_content;
+    double m_fullWidth = 230.0;
+    QPixmap m_face;
+};
+
+} // namespace kestrum
