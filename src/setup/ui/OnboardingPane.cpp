@@ -327,7 +327,7 @@ QWidget* OnboardingPane::stepContent(int step)
     case 2:
         return scrolled(music());
     case 3:
-        return new WeatherPane(m_weather, m_model.platform().desktop, this);
+        return new WeatherPane(m_weather, m_model.platform().desktop, m_model.platform().settingsLinks, this);
     case 4:
         return scrolled(capture());
     default:
