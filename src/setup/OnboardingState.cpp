@@ -23,4 +23,23 @@ void OnboardingState::begin(bool replay)
     Q_EMIT activeChanged();
 }
 
+void OnboardingState::setStep(int step)
+{
+    m_step = std::clamp(step, 0, kLastStep);
+    Q_EMIT stepChanged();
+    m_defaults->setInteger(kWelcomeStepKey, m_step);
+}
+
+void OnboardingState::finish()
+{
+    m_completed = true;
+    Q_EMIT completedChanged();
+    m_active = false;
+    Q_EMIT activeChanged();
+    m_defaults->setBool(kWelcomeCompletedKey, true);
+    m_step = 0;
+    Q_EMIT stepChanged();
+    m_defaults->setInteger(kWelcomeStepKey, 0);
+}
+
 } // namespace kestrum

@@ -33,6 +33,10 @@ public:
     // Shows the onboarding; a replay starts it again at the first step. Without replay it resumes
     // at the stored step.
     void begin(bool replay);
+    // Moves to a step, clamped to 0...5, and stores it.
+    void setStep(int step);
+    // Marks the onboarding completed and puts the stored step back at the start.
+    void finish();
 
 Q_SIGNALS:
     void activeChanged();
