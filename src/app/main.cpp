@@ -5,7 +5,6 @@
 #include "app/TrayStatusItems.h"
 #include "core/RunModes.h"
 #include "platform/linux/LinuxPlatform.h"
-#include "platform/linux/LogindSleep.h"
 #include "platform/linux/QtScreens.h"
 #include "platform/linux/X11HotKeys.h"
 #include "platform/linux/X11KeyMonitor.h"
@@ -149,11 +148,10 @@ struct LinuxWindowing {
     X11HotKeys hotKeys;
     X11KeyMonitor keyMonitor;
     TrayStatusItems statusItems;
-    LogindSleep sleep;
 
     Windowing windowing()
     {
-        return Windowing{screens, pointer, workspace, hotKeys, keyMonitor, statusItems, sleep,
+        return Windowing{screens, pointer, workspace, hotKeys, keyMonitor, statusItems,
             [this](Model& model) {
                 auto panel = std::make_unique<NotchPanel>(model, &workspace);
                 // A warp onto the notch sends no raw motion; the crossing tells the pointer.
