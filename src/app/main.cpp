@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -156,10 +157,18 @@ struct LinuxWindowing {
                 auto panel = std::make_unique<NotchPanel>(model, &workspace);
                 // A warp onto the notch sends no raw motion; the crossing tells the pointer.
                 QObject::connect(panel.get(), &NotchPanel::pointerCrossed, &pointer, [this] { pointer.invalidate(); });
+                notch = panel.get();
                 return panel;
             },
-            [] { return std::make_unique<CoverPanel>(); }};
+            [this] {
+                auto wing = std::make_unique<CoverPanel>();
+                if (notch)
+                    wing->standBeside(notch->rootView());
+                return wing;
+            }};
     }
+    // The panel the wing stands beside, once built.
+    QPointer<NotchPanel> notch;
 };
 
 int runNormal(int argc, char** argv)

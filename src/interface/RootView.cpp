@@ -72,7 +72,7 @@ RootView::Face RootView::faceFor(bool introActive, bool expanded, Page page, boo
     return Face::full;
 }
 
-QPainterPath RootView::shape(const QSizeF& size, double bottomRadius)
+QPainterPath RootView::shape(const QSizeF& size, double bottomRadius, bool squareBottomLeft)
 {
     const double w = size.width();
     const double h = size.height();
@@ -82,8 +82,12 @@ QPainterPath RootView::shape(const QSizeF& size, double bottomRadius)
     path.lineTo(w, 0);
     path.lineTo(w, h - r);
     path.quadTo(w, h, w - r, h);
-    path.lineTo(r, h);
-    path.quadTo(0, h, 0, h - r);
+    if (squareBottomLeft) {
+        path.lineTo(0, h);
+    } else {
+        path.lineTo(r, h);
+        path.quadTo(0, h, 0, h - r);
+    }
     path.closeSubpath();
     return path;
 }
@@ -247,7 +251,17 @@ QPainterPath RootView::currentShape() const
 {
     if (m_face == Face::intro)
         return NotchWelcomeGlow::capShape(QRectF(rect()));
-    return shape(QSizeF(size()), bottomRadius(m_model.expanded()));
+    const bool expanded = m_model.expanded();
+    return shape(QSizeF(size()), bottomRadius(expanded), m_wingBeside && !expanded);
+}
+
+void RootView::setWingBeside(bool beside)
+{
+    if (beside == m_wingBeside)
+        return;
+    m_wingBeside = beside;
+    update();
+    Q_EMIT shapeChanged();
 }
 
 void RootView::paintEvent(QPaintEvent*)
