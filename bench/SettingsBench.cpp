@@ -38,7 +38,6 @@ struct App {
     SimHotKeys hotKeys;
     SimKeyMonitor keyMonitor;
     SimStatusItems statusItems;
-    SystemSleep sleep;
     NotchPanel* panel = nullptr;
     std::unique_ptr<AppDelegate> delegate;
 
@@ -47,7 +46,7 @@ struct App {
         screens.setScreens({plainScreen(QRectF(0, 0, 1920, 1080))});
         pointer.point = QPointF(100, 100);
         suite->setBool(kWelcomeCompletedKey, true);
-        Windowing windowing{screens, pointer, workspace, hotKeys, keyMonitor, statusItems, sleep,
+        Windowing windowing{screens, pointer, workspace, hotKeys, keyMonitor, statusItems,
             [this](Model& model) {
                 auto window = std::make_unique<NotchPanel>(model, &workspace);
                 panel = window.get();

@@ -167,7 +167,7 @@ void AppDelegate::applicationDidFinishLaunching()
     model.menuApps().setStarted(true);
     model.menuApps().configure();
     m_trackToast = std::make_unique<TrackToast>(
-        model, m_windowing.screens, m_windowing.workspace, m_windowing.sleep, m_windowing.makeWing());
+        model, m_windowing.screens, m_windowing.workspace, model.platform().sessionEvents, m_windowing.makeWing());
     model.previewTrackToast = [self] {
         if (self && self->m_trackToast)
             self->m_trackToast->preview();

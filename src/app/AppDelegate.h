@@ -11,7 +11,6 @@
 #include "platform/Pointer.h"
 #include "platform/Screens.h"
 #include "platform/StatusItems.h"
-#include "platform/SystemSleep.h"
 #include "platform/WingWindow.h"
 #include "platform/Workspace.h"
 
@@ -38,8 +37,6 @@ struct Windowing {
     HotKeys& hotKeys;
     KeyMonitor& keyMonitor;
     StatusItems& statusItems;
-    // Announces that the system is about to sleep.
-    SystemSleep& sleep;
     // Builds the notch panel around the model's root view.
     std::function<std::unique_ptr<PanelWindow>(Model&)> makePanel;
     // Builds the window of the wing beside the notch.

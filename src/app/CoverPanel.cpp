@@ -1,5 +1,6 @@
 #include "app/CoverPanel.h"
 
+#include "interface/RootView.h"
 #include "interface/kit/Kit.h"
 #include "media/ui/NotchWing.h"
 #include "platform/linux/ScreenSpace.h"
@@ -120,10 +121,19 @@ void CoverPanel::step()
         finish();
 }
 
+void CoverPanel::standBeside(RootView* notch)
+{
+    m_notch = notch;
+    if (m_notch)
+        m_notch->setWingBeside(isVisible());
+}
+
 void CoverPanel::orderFront()
 {
     show();
     raise();
+    if (m_notch)
+        m_notch->setWingBeside(true);
 }
 
 void CoverPanel::orderOut()
@@ -131,6 +141,8 @@ void CoverPanel::orderOut()
     stopAnimation();
     m_restWidth = 0.0;
     hide();
+    if (m_notch)
+        m_notch->setWingBeside(false);
 }
 
 void CoverPanel::setContent(const WingContent& content)

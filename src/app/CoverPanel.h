@@ -6,11 +6,13 @@
 
 #include <QEasingCurve>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 
 namespace kestrum {
 
 class NotchWing;
+class RootView;
 
 // The window of the wing beside the notch: borderless, above everything, on every workspace,
 // never moved by a window manager, never focused and transparent for the pointer.
@@ -30,6 +32,9 @@ public:
     void setContent(const WingContent& content) override;
 
     NotchWing* wing() const { return m_wing; }
+    // The view of the notch the wing stands beside: while the wing is up, the notch squares the
+    // corner between them, so no desktop shows through where they meet.
+    void standBeside(RootView* notch);
     bool animating() const { return m_stepper.isActive(); }
     // The frame the running animation goes to, or the current one.
     QRectF targetFrame() const { return m_target; }
@@ -50,6 +55,7 @@ private:
     void updateMask();
 
     NotchWing* m_wing;
+    QPointer<RootView> m_notch;
     QRectF m_target;
     // The widest frame since the window was last hidden: the wing at rest, whose content stays
     // in place while the window grows or shrinks.

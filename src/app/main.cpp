@@ -5,7 +5,6 @@
 #include "app/TrayStatusItems.h"
 #include "core/RunModes.h"
 #include "platform/linux/LinuxPlatform.h"
-#include "platform/linux/LogindSleep.h"
 #include "platform/linux/QtScreens.h"
 #include "platform/linux/X11HotKeys.h"
 #include "platform/linux/X11KeyMonitor.h"
@@ -16,6 +15,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -149,19 +149,26 @@ struct LinuxWindowing {
     X11HotKeys hotKeys;
     X11KeyMonitor keyMonitor;
     TrayStatusItems statusItems;
-    LogindSleep sleep;
 
     Windowing windowing()
     {
-        return Windowing{screens, pointer, workspace, hotKeys, keyMonitor, statusItems, sleep,
+        return Windowing{screens, pointer, workspace, hotKeys, keyMonitor, statusItems,
             [this](Model& model) {
                 auto panel = std::make_unique<NotchPanel>(model, &workspace);
                 // A warp onto the notch sends no raw motion; the crossing tells the pointer.
                 QObject::connect(panel.get(), &NotchPanel::pointerCrossed, &pointer, [this] { pointer.invalidate(); });
+                notch = panel.get();
                 return panel;
             },
-            [] { return std::make_unique<CoverPanel>(); }};
+            [this] {
+                auto wing = std::make_unique<CoverPanel>();
+                if (notch)
+                    wing->standBeside(notch->rootView());
+                return wing;
+            }};
     }
+    // The panel the wing stands beside, once built.
+    QPointer<NotchPanel> notch;
 };
 
 int runNormal(int argc, char** argv)

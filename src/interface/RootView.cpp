@@ -22,6 +22,8 @@
 #include "menubar/ui/MenuBarAppsPane.h"
 #include "platform/Workspace.h"
 #include "productivity/Productivity.h"
+#include "setup/ui/NotchWelcomeGlow.h"
+#include "setup/ui/OnboardingPane.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -55,36 +57,6 @@ private:
     Model& m_model;
 };
 
-// Until the glow of the onboarding arrives: a soft accent outline around the notch.
-class IntroGlow : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(2, -2, -2, -2);
-        QColor glow = kit::accent();
-        for (int i = 0; i < 4; ++i) {
-            glow.setAlphaF(0.18f - 0.04f * float(i));
-            p.setPen(QPen(glow, 2.0 + 2.0 * i));
-            p.drawPath(RootView::shape(r.size(), 16.0).translated(r.topLeft()));
-        }
-        p.fillPath(RootView::shape(QRectF(rect()).adjusted(12, 0, -12, -8).size(), 14.0).translated(12, 0),
-            kit::panelGround());
-    }
-};
-
-QWidget* emptyArea(QWidget* parent, int height)
-{
-    auto* w = new QWidget(parent);
-    if (height > 0)
-        w->setFixedHeight(height);
-    return w;
-}
-
 } // namespace
 
 RootView::Face RootView::faceFor(bool introActive, bool expanded, Page page, bool mini)
@@ -100,7 +72,7 @@ RootView::Face RootView::faceFor(bool introActive, bool expanded, Page page, boo
     return Face::full;
 }
 
-QPainterPath RootView::shape(const QSizeF& size, double bottomRadius)
+QPainterPath RootView::shape(const QSizeF& size, double bottomRadius, bool squareBottomLeft)
 {
     const double w = size.width();
     const double h = size.height();
@@ -110,8 +82,12 @@ QPainterPath RootView::shape(const QSizeF& size, double bottomRadius)
     path.lineTo(w, 0);
     path.lineTo(w, h - r);
     path.quadTo(w, h, w - r, h);
-    path.lineTo(r, h);
-    path.quadTo(0, h, 0, h - r);
+    if (squareBottomLeft) {
+        path.lineTo(0, h);
+    } else {
+        path.lineTo(r, h);
+        path.quadTo(0, h, 0, h - r);
+    }
     path.closeSubpath();
     return path;
 }
@@ -184,7 +160,7 @@ QWidget* RootView::buildFace(Face face)
     column->setSpacing(0);
     column->setAlignment(Qt::AlignTop);
     if (face == Face::intro) {
-        column->addWidget(new IntroGlow(container), 1);
+        column->addWidget(new NotchWelcomeGlow(m_workspace && m_workspace->reduceMotion(), container), 1);
         return container;
     }
     if (face == Face::collapsed) {
@@ -203,7 +179,9 @@ QWidget* RootView::buildFace(Face face)
     } else if (face == Face::mini) {
         column->addWidget(new MiniView(m_model, container));
     } else {
-        column->addWidget(emptyArea(container, 0), 1);
+        // The onboarding takes the place of the toolbar, tab bar, page switch and footer.
+        column->addWidget(new OnboardingPane(m_model, container), 1);
+        return container;
     }
     column->addStretch(1);
     return container;
@@ -271,7 +249,19 @@ QWidget* RootView::buildPage(Page page, QWidget* parent)
 
 QPainterPath RootView::currentShape() const
 {
-    return shape(QSizeF(size()), bottomRadius(m_model.expanded()));
+    if (m_face == Face::intro)
+        return NotchWelcomeGlow::capShape(QRectF(rect()));
+    const bool expanded = m_model.expanded();
+    return shape(QSizeF(size()), bottomRadius(expanded), m_wingBeside && !expanded);
+}
+
+void RootView::setWingBeside(bool beside)
+{
+    if (beside == m_wingBeside)
+        return;
+    m_wingBeside = beside;
+    update();
+    Q_EMIT shapeChanged();
 }
 
 void RootView::paintEvent(QPaintEvent*)

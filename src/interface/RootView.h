@@ -23,8 +23,9 @@ class RootView : public QWidget {
 public:
     enum class Face { intro, collapsed, onboarding, mini, full };
     static Face faceFor(bool introActive, bool expanded, Page page, bool mini);
-    // Square top corners, rounded bottom corners.
-    static QPainterPath shape(const QSizeF& size, double bottomRadius);
+    // Square top corners, rounded bottom corners; the bottom-left one square too where the wing
+    // beside the notch joins it.
+    static QPainterPath shape(const QSizeF& size, double bottomRadius, bool squareBottomLeft = false);
     static double bottomRadius(bool expanded) { return expanded ? 28.0 : 16.0; }
 
     // `workspace` names the frontmost application for the commands tab; may be null.
@@ -32,6 +33,10 @@ public:
 
     Face face() const { return m_face; }
     bool targeted() const { return m_targeted; }
+    // The wing shows beside the closed notch: the two read as one shape, without a rounded
+    // corner between them for the desktop to show through.
+    void setWingBeside(bool beside);
+    bool wingBeside() const { return m_wingBeside; }
     // The search text the history and commands pages share; every tab press empties it.
     const QString& search() const { return m_search; }
     void setSearch(const QString& search);
@@ -76,6 +81,7 @@ private:
     double m_shownNotchHeight = 0.0;
     bool m_built = false;
     bool m_targeted = false;
+    bool m_wingBeside = false;
     QPointer<QWidget> m_content;
 };
 

@@ -7,7 +7,6 @@
 #include "media/TrackToastSettings.h"
 #include "menubar/MenuBarApps.h"
 #include "platform/Screens.h"
-#include "platform/SystemSleep.h"
 #include "platform/Workspace.h"
 
 #include <QPointer>
@@ -30,7 +29,7 @@ bool showsSubtitle(double height, const QString& subtitle)
 
 } // namespace wing
 
-TrackToast::TrackToast(Model& model, Screens& screens, Workspace& workspace, SystemSleep& sleep,
+TrackToast::TrackToast(Model& model, Screens& screens, Workspace& workspace, SessionEvents& session,
     std::unique_ptr<WingWindow> window, QObject* parent)
     : QObject(parent)
     , m_model(model)
@@ -73,7 +72,7 @@ TrackToast::TrackToast(Model& model, Screens& screens, Workspace& workspace, Sys
     menuApps.onNotification
         = [this](const MenuBarEntry& entry, qint64 count) { notice(applicationIcon(entry.appID), entry.name, count); };
     connect(&m_screens, &Screens::changed, this, &TrackToast::hide);
-    connect(&sleep, &SystemSleep::willSleep, this, &TrackToast::hide);
+    connect(&session, &SessionEvents::willSleep, this, &TrackToast::hide);
 }
 
 TrackToast::~TrackToast()

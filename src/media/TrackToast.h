@@ -17,7 +17,7 @@ namespace kestrum {
 
 class Model;
 class Screens;
-class SystemSleep;
+class SessionEvents;
 class Workspace;
 
 // How the wing lays out its content; pure, for the tables.
@@ -41,7 +41,7 @@ class TrackToast : public QObject {
     Q_OBJECT
 
 public:
-    TrackToast(Model& model, Screens& screens, Workspace& workspace, SystemSleep& sleep,
+    TrackToast(Model& model, Screens& screens, Workspace& workspace, SessionEvents& session,
         std::unique_ptr<WingWindow> window, QObject* parent = nullptr);
     ~TrackToast() override;
 

@@ -1,9 +1,11 @@
 #include "core/Model.h"
+#include "setup/OnboardingState.h"
 
 namespace kestrum {
 
 void Model::finishWelcome()
 {
+    m_onboarding->finish();
     setIntroActive(false);
     setPanelPinned(false);
     setPage(Page::home);

@@ -148,7 +148,6 @@ public:
     SimHotKeys hotKeys;
     SimKeyMonitor keyMonitor;
     SimStatusItems statusItems;
-    SystemSleep sleep;
     QStringList teardownLog;
     LoggingHotKeys loggedHotKeys{hotKeys, teardownLog};
     LoggingKeyMonitor loggedKeys{keyMonitor, teardownLog};
@@ -177,7 +176,7 @@ public:
     AppDelegate& create()
     {
         if (!delegate) {
-            Windowing windowing{screens, pointer, workspace, loggedHotKeys, loggedKeys, statusItems, sleep,
+            Windowing windowing{screens, pointer, workspace, loggedHotKeys, loggedKeys, statusItems,
                 [this](Model&) {
                     auto window = std::make_unique<SimPanelWindow>();
                     panel = window.get();

@@ -72,6 +72,20 @@ check_panel_look() {
   done
 }
 
+# A screenshot as $artifacts/$1.png once it has the panel's look (check_panel_look with the
+# remaining arguments). The page's first frame after a resize comes a moment after the window has
+# its new size, later the more the page holds: look again until it has come, for up to 5 s.
+settled_shot() { # name W H radius what
+  local deadline=$((SECONDS + 5)) img
+  while :; do
+    img=$(shot "$1")
+    (check_panel_look "$img" "$2" "$3" "$4" "$5") >/dev/null 2>&1 && return 0
+    [ $SECONDS -ge $deadline ] && break
+    sleep 0.1
+  done
+  check_panel_look "$img" "$2" "$3" "$4" "$5"
+}
+
 # Another X client for the whole run: the Ctrl gesture needs one, and it keeps the server from
 # resetting (and forgetting the desktop colour) between the two starts of kestrum.
 xev -name kestrum-e2e-other -geometry 300x200+100+600 >/dev/null 2>&1 &
@@ -93,8 +107,7 @@ shot intro >/dev/null
 expect_panel 640 528 10 "onboarding after the intro"
 elapsed=$(($(panel_now_ms) - started))
 [ "$elapsed" -ge 2200 ] || fail "the onboarding opened ${elapsed} ms after the start, before the 2.2 s intro ended"
-img=$(shot onboarding)
-check_panel_look "$img" 640 528 28 "onboarding"
+settled_shot onboarding 640 528 28 "onboarding"
 stop_kestrum "first start"
 echo "panel: first start played the intro (184x40) and opened the onboarding (640x528) after ${elapsed} ms"
 
@@ -107,8 +120,7 @@ expect_panel 160 24 10 "collapsed after start"
 # Nothing opens by itself: no intro on a completed profile.
 sleep 0.5
 panel_is 160 24 "$screen_w" || fail "the collapsed panel changed to [$(panel_geometry)] without input"
-img=$(shot collapsed)
-check_panel_look "$img" 160 24 16 "collapsed"
+settled_shot collapsed 160 24 16 "collapsed"
 echo "panel: collapsed at 160x24, top centre, rounded 16"
 
 # Hover: onto the notch, and the home page (the only page of that height) opens within half a
@@ -119,8 +131,7 @@ panel_wait_ms 3000 panel_is 620 378 "$screen_w" ||
   fail "hover: the panel did not open to 620x378; it is [$(panel_geometry)]"
 elapsed=$(($(panel_now_ms) - moved))
 [ "$elapsed" -le 500 ] || fail "hover: the panel took ${elapsed} ms to open, more than 0.5 s"
-img=$(shot home)
-check_panel_look "$img" 620 378 28 "home"
+settled_shot home 620 378 28 "home"
 echo "panel: hover opened the home page at 620x378 in ${elapsed} ms"
 
 # Away again: the panel stays for the close delay, then collapses.

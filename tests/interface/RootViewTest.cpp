@@ -89,6 +89,33 @@ TEST_F(RootViewTest, FacesChangeWithTheModel)
     EXPECT_EQ(view.face(), RootView::Face::intro);
 }
 
+// The desktop must not show through a rounded corner where the wing meets the closed notch.
+TEST_F(RootViewTest, TheWingBesideSquaresOnlyTheClosedNotchsBottomLeftCorner)
+{
+    RootView view(*model);
+    view.resize(160, 24);
+    int changes = 0;
+    QObject::connect(&view, &RootView::shapeChanged, [&changes] { ++changes; });
+    const QPointF bottomLeft(0.5, 23.5), bottomRight(159.5, 23.5);
+    EXPECT_FALSE(view.currentShape().contains(bottomLeft));
+
+    view.setWingBeside(true);
+    EXPECT_EQ(changes, 1) << "the mask follows the new outline";
+    EXPECT_TRUE(view.currentShape().contains(bottomLeft));
+    EXPECT_FALSE(view.currentShape().contains(bottomRight));
+    view.setWingBeside(true);
+    EXPECT_EQ(changes, 1);
+
+    // The open panel keeps its round corners; a wing never stands beside it for long.
+    model->setExpanded(true);
+    view.resize(620, 378);
+    EXPECT_FALSE(view.currentShape().contains(QPointF(0.5, 377.5)));
+    model->setExpanded(false);
+    view.resize(160, 24);
+    view.setWingBeside(false);
+    EXPECT_FALSE(view.currentShape().contains(bottomLeft));
+}
+
 TEST_F(RootViewTest, MiniModeChangeAsksForANewSize)
 {
     RootView view(*model);

@@ -7,7 +7,7 @@
 #include "media/TrackToast.h"
 #include "media/TrackToastSettings.h"
 #include "menubar/MenuBarApps.h"
-#include "platform/SystemSleep.h"
+#include "platform/Workspace.h"
 #include "platform/sim/SimScreens.h"
 #include "platform/sim/SimWindowing.h"
 
@@ -48,7 +48,7 @@ struct TrackToastTest : ::testing::Test {
     std::unique_ptr<Model> model = fixture.make();
     SimScreens screens;
     SimWorkspace workspace;
-    SystemSleep sleep;
+    SessionEvents sleep;
     SimWingWindow* window = nullptr;
     std::unique_ptr<TrackToast> toast;
     int closes = 0;

@@ -1,9 +1,13 @@
 #include "platform/linux/XdgAutostartLoginItems.h"
+#include "platform/sim/SimDefaults.h"
+#include "setup/LoginItemStore.h"
 
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -11,21 +15,39 @@
 namespace kestrum {
 namespace {
 
+void makeProgram(const QString& path)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    file.close();
+    ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
 struct XdgAutostartLoginItemsTest : ::testing::Test {
     QTemporaryDir root;
     QString autostart = root.path() + QStringLiteral("/config/autostart");
+    QString system = root.path() + QStringLiteral("/etc/xdg/autostart");
     QString program = root.path() + QStringLiteral("/bin/kestrum");
 
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
-        ASSERT_TRUE(QDir().mkpath(root.path() + QStringLiteral("/bin")));
-        QFile file(program);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\n");
-        file.close();
-        ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        makeProgram(program);
     }
+    XdgAutostartLoginItems items(const QString& exe = {}) const
+    {
+        return XdgAutostartLoginItems(autostart, exe.isEmpty() ? program : exe, QStringList{system});
+    }
+    static void writeFile(const QString& path, const QByteArray& content)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QByteArray execLine(const QString& exe) const { return "Exec=" + XdgAutostartLoginItems::execValue(exe).toUtf8(); }
 
     QByteArray entry() const
     {
@@ -34,16 +56,13 @@ struct XdgAutostartLoginItemsTest : ::testing::Test {
     }
     void writeEntry(const QByteArray& content) const
     {
-        QDir().mkpath(autostart);
-        QFile file(autostart + QStringLiteral("/org.kestrum.Kestrum.desktop"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
+        writeFile(autostart + QStringLiteral("/org.kestrum.Kestrum.desktop"), content);
     }
 };
 
 TEST_F(XdgAutostartLoginItemsTest, RegisterWritesTheEntryAndUnregisterRemovesIt)
 {
-    XdgAutostartLoginItems items(autostart, program);
+    XdgAutostartLoginItems items = this->items();
     EXPECT_EQ(items.entryPath(), autostart + QStringLiteral("/org.kestrum.Kestrum.desktop"));
     EXPECT_EQ(items.status(), LoginItemStatus::notRegistered);
 
@@ -62,13 +81,18 @@ TEST_F(XdgAutostartLoginItemsTest, RegisterWritesTheEntryAndUnregisterRemovesIt)
 
 TEST_F(XdgAutostartLoginItemsTest, EntrySwitchedOffByTheDesktopCountsAsNotRegistered)
 {
+    const QByteArray exec = execLine(program);
     const std::pair<QByteArray, LoginItemStatus> cases[] = {
-        {"[Desktop Entry]\nType=Application\nExec=x\n", LoginItemStatus::enabled},
-        {"[Desktop Entry]\nExec=x\nHidden=true\n", LoginItemStatus::notRegistered},
-        {"[Desktop Entry]\nExec=x\nX-GNOME-Autostart-enabled = false\n", LoginItemStatus::notRegistered},
-        {"[Desktop Entry]\nExec=x\n[Desktop Action off]\nHidden=true\n", LoginItemStatus::enabled},
+        {"[Desktop Entry]\nType=Application\n" + exec + "\n", LoginItemStatus::enabled},
+        {"[Desktop Entry]\nExec=" + program.toUtf8() + " --quiet\n", LoginItemStatus::enabled},
+        {"[Desktop Entry]\n" + exec + "\nHidden=true\n", LoginItemStatus::notRegistered},
+        {"[Desktop Entry]\n" + exec + "\nX-GNOME-Autostart-enabled = false\n", LoginItemStatus::notRegistered},
+        {"[Desktop Entry]\n" + exec + "\n[Desktop Action off]\nHidden=true\n", LoginItemStatus::enabled},
+        // An entry left behind by a copy that was moved away starts nothing of ours.
+        {"[Desktop Entry]\nExec=\"/old/place/kestrum\"\n", LoginItemStatus::notFound},
+        {"[Desktop Entry]\nType=Application\n", LoginItemStatus::notFound},
     };
-    XdgAutostartLoginItems items(autostart, program);
+    XdgAutostartLoginItems items = this->items();
     for (const auto& [content, status] : cases) {
         writeEntry(content);
         EXPECT_EQ(items.status(), status) << content.toStdString();
@@ -79,7 +103,7 @@ TEST_F(XdgAutostartLoginItemsTest, EntrySwitchedOffByTheDesktopCountsAsNotRegist
 
 TEST_F(XdgAutostartLoginItemsTest, MissingProgramIsNotFoundAndCannotBeRegistered)
 {
-    XdgAutostartLoginItems items(autostart, root.path() + QStringLiteral("/bin/gone"));
+    XdgAutostartLoginItems items = this->items(root.path() + QStringLiteral("/bin/gone"));
     EXPECT_EQ(items.status(), LoginItemStatus::notFound);
     const auto error = items.registerMainApp();
     ASSERT_TRUE(error);
@@ -94,10 +118,122 @@ TEST_F(XdgAutostartLoginItemsTest, UnwritableFolderIsReported)
     ASSERT_TRUE(QDir().mkpath(root.path() + QStringLiteral("/config")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    XdgAutostartLoginItems items(autostart, program);
+    XdgAutostartLoginItems items = this->items();
     const auto error = items.registerMainApp();
     ASSERT_TRUE(error);
     EXPECT_FALSE(error->isEmpty());
+}
+
+TEST_F(XdgAutostartLoginItemsTest, SystemEntryIsHiddenByAUserEntry)
+{
+    writeFile(system + QStringLiteral("/org.kestrum.Kestrum.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Kestrum\n" + execLine(program) + "\n");
+    XdgAutostartLoginItems items = this->items();
+    EXPECT_EQ(items.status(), LoginItemStatus::enabled);
+
+    EXPECT_EQ(items.unregisterMainApp(), std::nullopt);
+    EXPECT_EQ(items.status(), LoginItemStatus::notRegistered);
+    EXPECT_TRUE(entry().contains("Hidden=true\n")) << entry().toStdString();
+
+    EXPECT_EQ(items.registerMainApp(), std::nullopt);
+    EXPECT_EQ(items.status(), LoginItemStatus::enabled);
+    EXPECT_FALSE(entry().contains("Hidden")) << "the user's entry now starts the program";
+}
+
+TEST_F(XdgAutostartLoginItemsTest, PathWithALineBreakIsRefused)
+{
+    const QString odd = root.path() + QStringLiteral("/bin/a\nX-Injected=true/kestrum");
+    makeProgram(odd);
+    XdgAutostartLoginItems items = this->items(odd);
+    const auto error = items.registerMainApp();
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->contains(odd)) << error->toStdString();
+    EXPECT_FALSE(QFile::exists(items.entryPath()));
+}
+
+TEST_F(XdgAutostartLoginItemsTest, WrittenEntriesAreValidAndStartTheProgram)
+{
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    const QString names[] = {QStringLiteral("kestrum"), QStringLiteral("My Apps/kestrum"),
+        QStringLiteral("a\"b`c$d/kestrum"), QStringLiteral("back\\slash/kestrum"), QStringLiteral("100%/kestrum"),
+        QStringLiteral("Grüße (neu) & 'alt'/kestrum")};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString exe = root.path() + QStringLiteral("/apps/") + name;
+        makeProgram(exe);
+        XdgAutostartLoginItems items = this->items(exe);
+        ASSERT_EQ(items.registerMainApp(), std::nullopt);
+        EXPECT_EQ(items.status(), LoginItemStatus::enabled) << entry().toStdString();
+        if (validator.isEmpty())
+            continue;
+        QProcess validate;
+        validate.start(validator, {items.entryPath()});
+        ASSERT_TRUE(validate.waitForFinished(10000));
+        EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString() << entry().toStdString();
+    }
+    if (validator.isEmpty())
+        GTEST_SKIP() << "desktop-file-validate is not installed (scripts/install-deps installs desktop-file-utils)";
+}
+
+TEST(XdgAutostartLoginItems, FollowsXdgConfigHome)
+{
+    QTemporaryDir config;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    XdgAutostartLoginItems items;
+    if (saved.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", saved);
+    EXPECT_EQ(items.entryPath(), config.path() + QStringLiteral("/autostart/org.kestrum.Kestrum.desktop"));
+}
+
+// The store on the real backend, as the first launches and the switch use it.
+TEST_F(XdgAutostartLoginItemsTest, StoreOnTheAutostartFolder)
+{
+    SimDefaults defaults(QStringLiteral("standard"));
+    XdgAutostartLoginItems backend = items();
+    {
+        LoginItemStore store(backend);
+        store.configureInitialLaunch(defaults);
+        EXPECT_EQ(store.status(), LoginItemStatus::enabled);
+        EXPECT_TRUE(QFile::exists(backend.entryPath()));
+        EXPECT_EQ(defaults.object(QStringLiteral("loginItem.configured.v1")), QVariant(true));
+    }
+    // The user removed the entry; later launches leave it removed.
+    ASSERT_TRUE(QFile::remove(backend.entryPath()));
+    {
+        LoginItemStore store(backend);
+        store.configureInitialLaunch(defaults);
+        EXPECT_EQ(store.status(), LoginItemStatus::notRegistered);
+        EXPECT_FALSE(QFile::exists(backend.entryPath()));
+    }
+    // A stale entry counts as not found; switching off removes it.
+    writeFile(backend.entryPath(), "[Desktop Entry]\nType=Application\nExec=/old/kestrum\n");
+    LoginItemStore store(backend);
+    EXPECT_EQ(store.status(), LoginItemStatus::notFound);
+    store.setEnabled(false, defaults);
+    EXPECT_FALSE(store.errorMessage());
+    EXPECT_FALSE(QFile::exists(backend.entryPath()));
+    EXPECT_EQ(store.status(), LoginItemStatus::notRegistered);
+    // Switching on again writes it for this program.
+    store.setEnabled(true, defaults);
+    EXPECT_EQ(store.status(), LoginItemStatus::enabled);
+}
+
+TEST_F(XdgAutostartLoginItemsTest, FailedFirstLaunchLeavesTheKeyUnset)
+{
+    // A file where the autostart folder should be.
+    writeFile(autostart, "");
+    SimDefaults defaults(QStringLiteral("standard"));
+    XdgAutostartLoginItems backend = items();
+    LoginItemStore store(backend);
+    store.configureInitialLaunch(defaults);
+    ASSERT_TRUE(store.errorMessage());
+    EXPECT_TRUE(store.errorMessage()->startsWith(QStringLiteral("Autostart konnte nicht geändert werden: ")));
+    EXPECT_GT(store.errorMessage()->size(), 40) << "with the system's reason";
+    EXPECT_FALSE(defaults.contains(QStringLiteral("loginItem.configured.v1")));
+    EXPECT_EQ(store.status(), LoginItemStatus::notRegistered);
 }
 
 TEST(XdgAutostartExecTest, QuotesAndEscapes)
@@ -110,8 +246,17 @@ TEST(XdgAutostartExecTest, QuotesAndEscapes)
         {QStringLiteral("/100%/k"), QStringLiteral("\"/100%%/k\"")},
         {QStringLiteral("/a\nb"), QStringLiteral("\"/a\\nb\"")},
     };
-    for (const auto& [program, value] : cases)
+    for (const auto& [program, value] : cases) {
         EXPECT_EQ(XdgAutostartLoginItems::execValue(program), value);
+        EXPECT_EQ(XdgAutostartLoginItems::execProgram(value), program) << "read back";
+    }
+    EXPECT_EQ(XdgAutostartLoginItems::execProgram(QStringLiteral("/usr/bin/kestrum --quiet %U")),
+        QStringLiteral("/usr/bin/kestrum"));
+    // A blank escaped as \s still separates arguments unless it stands in quotes.
+    EXPECT_EQ(XdgAutostartLoginItems::execProgram(QStringLiteral("/opt/My\\sApps/k")), QStringLiteral("/opt/My"));
+    EXPECT_EQ(XdgAutostartLoginItems::execProgram(QStringLiteral("\"/opt/My\\sApps/k\" -x")),
+        QStringLiteral("/opt/My Apps/k"));
+    EXPECT_EQ(XdgAutostartLoginItems::execProgram(QString()), QString());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "setup/OnboardingState.h"
+#include "core/ModelTestSupport.h"
 #include "platform/sim/SimDefaults.h"
 
 #include <QSignalSpy>
@@ -80,6 +81,75 @@ TEST(OnboardingStateTest, ReplayStartsAtTheFirstStepAndKeepsCompleted)
     EXPECT_EQ(defaults->object(kStep).metaType().id(), QMetaType::LongLong);
     EXPECT_EQ(defaults->integer(kStep), 0);
     EXPECT_EQ(defaults->object(kCompleted), QVariant(true));
+}
+
+TEST(OnboardingStateTest, SetStepClampsAndStores)
+{
+    const std::pair<int, int> cases[] = {{0, 0}, {3, 3}, {5, 5}, {6, 5}, {99, 5}, {-1, 0}, {-50, 0}};
+    for (const auto& [asked, stored] : cases) {
+        SCOPED_TRACE(asked);
+        auto defaults = std::make_shared<SimDefaults>(QStringLiteral("t"));
+        OnboardingState state(defaults);
+        QSignalSpy step(&state, &OnboardingState::stepChanged);
+        state.setStep(asked);
+        EXPECT_EQ(state.step(), stored);
+        EXPECT_EQ(step.count(), 1);
+        EXPECT_EQ(defaults->object(kStep), QVariant(qint64(stored)));
+        EXPECT_EQ(OnboardingState(defaults).step(), stored) << "a new state resumes there";
+    }
+}
+
+TEST(OnboardingStateTest, FinishCompletesAndResetsTheStoredStep)
+{
+    auto defaults = std::make_shared<SimDefaults>(QStringLiteral("t"));
+    OnboardingState state(defaults);
+    state.begin(false);
+    state.setStep(4);
+    // The order of the published changes: completed, active, then the step.
+    QStringList order;
+    QObject::connect(&state, &OnboardingState::completedChanged, [&] { order << QStringLiteral("completed"); });
+    QObject::connect(&state, &OnboardingState::activeChanged, [&] { order << QStringLiteral("active"); });
+    QObject::connect(&state, &OnboardingState::stepChanged, [&] { order << QStringLiteral("step"); });
+
+    state.finish();
+
+    EXPECT_EQ(order, (QStringList{QStringLiteral("completed"), QStringLiteral("active"), QStringLiteral("step")}));
+    EXPECT_TRUE(state.completed());
+    EXPECT_FALSE(state.active());
+    EXPECT_EQ(state.step(), 0);
+    EXPECT_EQ(defaults->object(kCompleted), QVariant(true));
+    EXPECT_EQ(defaults->object(kStep), QVariant(qint64(0)));
+
+    OnboardingState next(defaults);
+    EXPECT_TRUE(next.completed());
+    EXPECT_EQ(next.step(), 0);
+    EXPECT_FALSE(next.active());
+}
+
+TEST(OnboardingStateTest, FinishWelcomeDuringAReplayEndsOnTheHomePage)
+{
+    test::ModelFixture fixture;
+    auto model = fixture.make();
+    std::vector<std::optional<Page>> shown;
+    model->show = [&](std::optional<Page> page) { shown.push_back(page); };
+    OnboardingState& state = model->onboarding();
+    state.finish();
+    state.begin(true);
+    state.setStep(2);
+    model->setIntroActive(true);
+    model->setPanelPinned(true);
+    model->setPage(Page::onboarding);
+
+    model->finishWelcome();
+
+    EXPECT_TRUE(state.completed());
+    EXPECT_FALSE(state.active());
+    EXPECT_EQ(state.step(), 0);
+    EXPECT_FALSE(model->introActive());
+    EXPECT_FALSE(model->panelPinned());
+    EXPECT_EQ(model->page(), Page::home);
+    EXPECT_EQ(fixture.suite->string(QStringLiteral("lastPage")), QStringLiteral("Übersicht"));
+    EXPECT_EQ(shown, (std::vector<std::optional<Page>>{Page::home}));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/NotchPanel.h"
 #include "core/ModelTestSupport.h"
 #include "core/NotchGeometry.h"
+#include "interface/RootView.h"
 #include "interface/kit/Kit.h"
 #include "media/ui/NotchWing.h"
 #include "platform/linux/QtScreens.h"
@@ -132,12 +133,16 @@ TEST_F(CoverPanelTest, PictureOfTheWingBesideTheNotch)
     NotchPanel notch(*model);
     notch.setFrame(kNotch, false);
     notch.orderFrontRegardless();
+    panel.standBeside(notch.rootView());
     grow(0.22);
     // Both windows have been drawn on the server.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
+            // The wing's ground, and the notch's corner squared where the wing meets it.
             const QImage top = QGuiApplication::primaryScreen()->grabWindow(0, 700, 0, 1, 1).toImage();
-            return !top.isNull() && top.pixel(0, 0) == kit::panelGround().rgb();
+            const QImage corner = QGuiApplication::primaryScreen()->grabWindow(0, 884, 23, 1, 1).toImage();
+            return !top.isNull() && top.pixel(0, 0) == kit::panelGround().rgb() && !corner.isNull()
+                && corner.pixel(0, 0) == kit::panelGround().rgb();
         },
         5000));
     const QRect area = ScreenSpace::current().toQt(QRectF(kWing.x() - 40, kNotch.y() - 36, 430, 60)).toRect();
@@ -147,9 +152,17 @@ TEST_F(CoverPanelTest, PictureOfTheWingBesideTheNotch)
     // The wing's ground right of its rounded corner, and the desktop under it.
     EXPECT_EQ(shot.pixel(40 + 120, 2), kit::panelGround().rgb());
     EXPECT_NE(shot.pixel(40 + 120, 30), kit::panelGround().rgb()) << "the wing is taller than the notch";
+    // Where the wing meets the notch, the notch's corner is square: no desktop shows through.
+    const int seam = 40 + int(kWing.width());
+    for (int x = seam - 4; x < seam + 16; ++x)
+        EXPECT_EQ(shot.pixel(x, int(kNotch.height()) - 1), kit::panelGround().rgb()) << "at the seam, x " << x;
     const QString dir = test::artifactsDir() + QStringLiteral("/media");
     ASSERT_TRUE(QDir().mkpath(dir));
     EXPECT_TRUE(shot.save(dir + QStringLiteral("/wing-on-xvfb.png")));
+
+    // Gone again, the notch has its rounded corner back.
+    panel.orderOut();
+    EXPECT_FALSE(notch.rootView()->wingBeside());
 }
 
 } // namespace

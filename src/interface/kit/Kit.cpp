@@ -272,6 +272,12 @@ void PushButton::setTint(const QColor& tint)
     update();
 }
 
+void PushButton::setFill(const QColor& fill)
+{
+    m_fill = fill;
+    update();
+}
+
 QSize PushButton::sizeHint() const
 {
     return {fontMetrics().horizontalAdvance(text()) + 20, fontMetrics().height() + 8};
@@ -284,8 +290,14 @@ void PushButton::paintEvent(QPaintEvent*)
     if (!isEnabled())
         p.setOpacity(0.45);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double ground = isDown() ? 0.20 : (underMouse() && isEnabled() ? 0.15 : 0.10);
-    p.fillPath(roundedRect(r, 5.0), white(ground));
+    if (m_fill.isValid()) {
+        const QColor fill
+            = isDown() ? m_fill.darker(115) : (underMouse() && isEnabled() ? m_fill.lighter(108) : m_fill);
+        p.fillPath(roundedRect(r, 6.0), fill);
+    } else {
+        const double ground = isDown() ? 0.20 : (underMouse() && isEnabled() ? 0.15 : 0.10);
+        p.fillPath(roundedRect(r, 5.0), white(ground));
+    }
     p.setPen(m_tint);
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());

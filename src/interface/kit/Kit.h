@@ -107,6 +107,9 @@ public:
     PushButton(const QString& text, int points, QWidget* parent = nullptr);
     void setTint(const QColor& tint);
     const QColor& tint() const { return m_tint; }
+    // A prominent button: filled with this colour instead of the light ground.
+    void setFill(const QColor& fill);
+    const QColor& fill() const { return m_fill; }
     QSize sizeHint() const override;
 
 protected:
@@ -114,6 +117,7 @@ protected:
 
 private:
     QColor m_tint = Qt::white;
+    QColor m_fill;
 };
 
 // One of the panel's tabs: a symbol and, when asked, its label, on a rounded ground that is

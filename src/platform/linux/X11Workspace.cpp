@@ -2,9 +2,6 @@
 
 #include "platform/linux/Xcb.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QFile>
 #include <QGuiApplication>
 #include <QWindow>
@@ -64,27 +61,7 @@ qint64 X11Workspace::ownPid() const
 
 bool X11Workspace::reduceMotion()
 {
-    if (m_reduceMotion)
-        return *m_reduceMotion;
-    m_reduceMotion = false;
-    auto bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
-    auto read = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
-        QStringLiteral("/org/freedesktop/portal/desktop"), QStringLiteral("org.freedesktop.portal.Settings"),
-        QStringLiteral("Read"));
-    read << QStringLiteral("org.gnome.desktop.interface") << QStringLiteral("enable-animations");
-    read.setAutoStartService(false);
-    const QDBusMessage reply = bus.call(read, QDBus::Block, 300);
-    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-        // The value comes wrapped in one or two variants, depending on the portal's version.
-        QVariant v = reply.arguments().constFirst();
-        while (v.canConvert<QDBusVariant>() && v.metaType() == QMetaType::fromType<QDBusVariant>())
-            v = v.value<QDBusVariant>().variant();
-        if (v.metaType().id() == QMetaType::Bool)
-            m_reduceMotion = !v.toBool();
-    }
-    return *m_reduceMotion;
+    return m_motion.reduceMotion();
 }
 
 } // namespace kestrum

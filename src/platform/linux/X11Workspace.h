@@ -1,13 +1,14 @@
 #pragma once
 
 #include "platform/Workspace.h"
+#include "platform/linux/DesktopMotion.h"
 
 #include <optional>
 
 namespace kestrum {
 
 // The frontmost application from the window manager's _NET_ACTIVE_WINDOW; the motion setting
-// from the desktop portal. Needs the Qt GUI application on the xcb platform.
+// from the desktop's settings. Needs the Qt GUI application on the xcb platform.
 class X11Workspace final : public Workspace {
 public:
     std::optional<RunningApplication> frontmostApplication() override;
@@ -15,7 +16,7 @@ public:
     bool reduceMotion() override;
 
 private:
-    std::optional<bool> m_reduceMotion;
+    DesktopMotion m_motion;
 };
 
 } // namespace kestrum

@@ -2,30 +2,48 @@
 
 #include "platform/LoginItems.h"
 
+#include <QStringList>
+
 namespace kestrum {
 
 // The login item is a desktop entry in the XDG autostart folder, named after the application id.
+// An entry of the same name in the user's folder overrides one the system installs in
+// $XDG_CONFIG_DIRS/autostart.
 class XdgAutostartLoginItems final : public LoginItems {
 public:
-    // `directory` defaults to $XDG_CONFIG_HOME/autostart, `executable` to this program's file.
-    explicit XdgAutostartLoginItems(QString directory = {}, QString executable = {});
+    // `directory` defaults to $XDG_CONFIG_HOME/autostart, `executable` to this program's file and
+    // `systemDirectories` to the autostart folders of $XDG_CONFIG_DIRS (or /etc/xdg).
+    explicit XdgAutostartLoginItems(
+        QString directory = {}, QString executable = {}, std::optional<QStringList> systemDirectories = {});
 
+    // On when an entry that is not switched off starts this program; not found when the program
+    // is missing or the entry starts another one (a copy that was moved or removed).
     LoginItemStatus status() override;
     std::optional<QString> registerMainApp() override;
+    // Removes the user's entry; a system entry is switched off by a user entry that hides it.
     std::optional<QString> unregisterMainApp() override;
     // The autostart folder.
     QUrl managementLocation() override;
 
     QString entryPath() const;
+    QString autostartDirectory() const { return m_directory; }
     // The Exec value that starts `program` with no arguments: quoted, with the characters the
     // desktop entry format reserves escaped.
     static QString execValue(const QString& program);
+    // The program an Exec value starts, undoing execValue (and the unquoted form); empty when
+    // there is none.
+    static QString execProgram(const QString& value);
 
 private:
     bool executableFound() const;
+    // The entry in force: the user's, else the first system one; empty when there is none.
+    QString effectiveEntry() const;
+    QString systemEntry() const;
+    std::optional<QString> write(const QByteArray& content);
 
     QString m_directory;
     QString m_executable;
+    QStringList m_systemDirectories;
 };
 
 } // namespace kestrum

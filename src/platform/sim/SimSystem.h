@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kestrum {
 
 // Names held by running instances, shared by the SimAppInstance objects of one test.
@@ -43,14 +45,27 @@ private:
 
 class SimScreenCapture final : public ScreenCaptureAccess {
 public:
-    bool preflight() override { return granted; }
+    bool preflight() override
+    {
+        if (trace)
+            trace(QStringLiteral("preflight"));
+        return granted;
+    }
     bool request() override
     {
         ++requests;
+        if (trace)
+            trace(QStringLiteral("request"));
+        if (grantOnRequest)
+            granted = true;
         return granted;
     }
     bool granted = true;
+    // The user allows access when asked.
+    bool grantOnRequest = false;
     int requests = 0;
+    // Told of each check, for tests of the order of calls.
+    std::function<void(const QString&)> trace;
 };
 
 } // namespace kestrum

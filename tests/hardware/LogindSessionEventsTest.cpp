@@ -1,5 +1,5 @@
 // The sleep announcement against a stand-in logind on the private session bus.
-#include "platform/linux/LogindSleep.h"
+#include "platform/linux/LogindSessionEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,13 @@ using namespace kestrum;
 
 namespace {
 
-TEST(LogindSleep, OnlyTheStartOfASleepIsAnnounced)
+TEST(LogindSessionEvents, OnlyTheStartOfASleepIsAnnounced)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     ASSERT_TRUE(bus.isConnected());
     ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.login1")));
-    LogindSleep sleep(bus);
-    QSignalSpy announced(&sleep, &SystemSleep::willSleep);
+    LogindSessionEvents sleep(bus);
+    QSignalSpy announced(&sleep, &SessionEvents::willSleep);
     const auto prepare = [&bus](bool start) {
         QDBusMessage m = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
             QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"));
@@ -39,10 +39,10 @@ TEST(LogindSleep, OnlyTheStartOfASleepIsAnnounced)
     bus.unregisterService(QStringLiteral("org.freedesktop.login1"));
 }
 
-TEST(LogindSleep, WithoutABusNothingHappens)
+TEST(LogindSessionEvents, WithoutABusNothingHappens)
 {
-    LogindSleep sleep(QDBusConnection(QStringLiteral("none")));
-    QSignalSpy announced(&sleep, &SystemSleep::willSleep);
+    LogindSessionEvents sleep(QDBusConnection(QStringLiteral("none")));
+    QSignalSpy announced(&sleep, &SessionEvents::willSleep);
     EXPECT_EQ(announced.count(), 0);
 }
 
