@@ -70,10 +70,12 @@ void PermissionStore::refresh()
     m_checking = true;
     Q_EMIT checkingChanged();
 
-    const QSet<QString> running = m_automation.runningPlayers();
     PlayerAutomation* automation = &m_automation;
     PermissionStore* store = this;
-    m_queue->async([running, automation, store] {
+    // Which players run is a bus call here, so it is asked on the queue too, never on the
+    // heartbeat's thread.
+    m_queue->async([automation, store] {
+        const QSet<QString> running = automation->runningPlayers();
         // A player that is not running is not asked at all.
         const auto probe = [&](const QString& id) {
             return running.contains(id) ? automationAccessForCode(automation->probe(id)) : AutomationAccess::notRunning;
