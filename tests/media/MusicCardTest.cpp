@@ -6,6 +6,7 @@
 #include "media/MediaPlayback.h"
 #include "media/ui/MusicCard.h"
 #include "media/ui/SongArtwork.h"
+#include "ui/kit/SymbolButton.h"
 
 #include <gtest/gtest.h>
 
