@@ -3,6 +3,7 @@
 #include "interface/RootView.h"
 #include "platform/linux/ScreenSpace.h"
 #include "platform/linux/Xcb.h"
+#include "ui/kit/KeyboardFocus.h"
 #include "ui/kit/Kit.h"
 
 #include <QGuiApplication>
@@ -23,6 +24,9 @@ NotchPanel::NotchPanel(Model& model, Workspace* workspace)
     setWindowTitle(QStringLiteral("Kestrum"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11NetWmWindowTypeDock);
+    // Opened by hover the panel never holds the keyboard, and that is how it mostly opens: its
+    // help texts show all the same.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     m_composited = compositorRunning();
     if (m_composited)
         setAttribute(Qt::WA_TranslucentBackground);
@@ -90,6 +94,12 @@ bool NotchPanel::eventFilter(QObject* watched, QEvent* event)
             makeKey();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool NotchPanel::focusNextPrevChild(bool next)
+{
+    // With no control focused yet the window gets Tab; the panel's own order applies.
+    return kit::KeyboardFocus::moveFocus(m_root, next);
 }
 
 void NotchPanel::enterEvent(QEnterEvent* event)

@@ -66,11 +66,12 @@ public:
         , m_item(item)
     {
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-        setAccessibleName(item.name);
+        setFocusPolicy(Qt::TabFocus);
         setAttribute(Qt::WA_Hover);
         kit::setHelp(this, commands::rowHelp(item.enabled));
         setAccessibleName(item.name);
+        // The help text is the tooltip; a screen reader hears the keys, as the row shows them.
+        setAccessibleDescription(item.keys);
         setFixedHeight(kit::font(12).pixelSize() + 21);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -162,7 +163,11 @@ CommandsPage::CommandsPage(Model& model, RootView& root, QWidget* parent)
     m_search->setFont(kit::font(11));
     m_search->setClearButtonEnabled(true);
     m_search->setText(m_root.search());
-    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { m_root.setSearch(text); });
+    // Every change of the text, typed or set by assistive input; the write-back below is equal.
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text != m_root.search())
+            m_root.setSearch(text);
+    });
     listColumn->addWidget(m_search);
     auto* emptyColumn = new QVBoxLayout(m_empty);
     emptyColumn->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 #include "interface/EmptyState.h"
 #include "interface/RootView.h"
 #include "productivity/Productivity.h"
+#include "ui/kit/ArrowKeys.h"
 #include "ui/kit/Capsule.h"
 #include "ui/kit/Card.h"
 #include "ui/kit/ClampedTextButton.h"
@@ -129,7 +130,11 @@ HistoryPage::HistoryPage(Model& model, RootView& root, QWidget* parent)
     m_search->setAccessibleName(QStringLiteral("Im Verlauf suchen"));
     m_search->setText(m_root.search());
     header->addWidget(m_search, 1);
-    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { m_root.setSearch(text); });
+    // Every change of the text, typed or set by assistive input; the write-back below is equal.
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text != m_root.search())
+            m_root.setSearch(text);
+    });
     connect(&m_root, &RootView::searchChanged, this, [this] {
         if (m_search->text() != m_root.search())
             m_search->setText(m_root.search());
@@ -163,6 +168,7 @@ HistoryPage::HistoryPage(Model& model, RootView& root, QWidget* parent)
     }
     for (int c = 0; c < 5; ++c)
         chips->setColumnStretch(c, 1);
+    new kit::ArrowKeys(QList<QWidget*>(m_chips.begin(), m_chips.end()), 5, this);
     column->addLayout(chips);
     column->addWidget(m_empty, 1);
     column->addWidget(m_list, 1);

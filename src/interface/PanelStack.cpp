@@ -4,6 +4,7 @@
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
 #include "menubar/MenuBarApps.h"
+#include "ui/kit/ArrowKeys.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/SymbolButton.h"
 #include "ui/kit/TabButton.h"
@@ -117,6 +118,7 @@ QWidget* PanelStack::buildTabBar()
         row->addWidget(b, 1);
         m_tabs.append(b);
     }
+    kit::ArrowKeys::row(QList<QWidget*>(m_tabs.begin(), m_tabs.end()), bar);
     return bar;
 }
 

@@ -24,6 +24,7 @@
 #include "setup/ui/NotchWelcomeGlow.h"
 #include "setup/ui/OnboardingPane.h"
 #include "setup/ui/SettingsPane.h"
+#include "ui/kit/KeyboardFocus.h"
 #include "ui/kit/Kit.h"
 #include "weather/ui/WeatherPane.h"
 
@@ -120,6 +121,7 @@ RootView::RootView(Model& model, Workspace* workspace, QWidget* parent)
     setAcceptDrops(true);
     setAttribute(Qt::WA_TranslucentBackground);
     kit::applyDarkStyle(this);
+    kit::KeyboardFocus::install(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -134,6 +136,11 @@ RootView::RootView(Model& model, Workspace* workspace, QWidget* parent)
         rebuild();
     });
     rebuild();
+}
+
+bool RootView::focusNextPrevChild(bool next)
+{
+    return kit::KeyboardFocus::moveFocus(this, next);
 }
 
 void RootView::rebuild()

@@ -80,7 +80,7 @@ public:
         setIcon(icon);
         setFixedSize(35, 35);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
     }
 
 protected:

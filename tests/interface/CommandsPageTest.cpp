@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 #include "ui/kit/Kit.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -113,6 +114,9 @@ TEST_F(CommandsPageTest, LoadingExecutingAndTheSharedSearch)
     EXPECT_TRUE(page()->list()->rowAt(0)->isEnabled());
     EXPECT_FALSE(page()->list()->rowAt(1)->isEnabled()) << "a disabled entry is never pressable";
     EXPECT_EQ(page()->list()->rowAt(1)->toolTip(), kit::tooltipText(commands::rowHelp(false)));
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(page()->list()->rowAt(0));
+    EXPECT_EQ(row->text(QAccessible::Name), QStringLiteral("Ablage › Neu"));
+    EXPECT_EQ(row->text(QAccessible::Description), QStringLiteral("⌘ N")) << "a screen reader hears the keys";
     model->setCommandExecuting(true);
     EXPECT_FALSE(page()->list()->rowAt(0)->isEnabled()) << "no row while a press is in flight";
     model->setCommandExecuting(false);

@@ -210,7 +210,17 @@ TEST_F(HistoryPageTest, ChipsChooseTheFilterAndSayWhichIsChosen)
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(links);
     EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Filter: Links"));
     EXPECT_EQ(iface->text(QAccessible::Value), QStringLiteral("Ausgewählt"));
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(page()->chips()[0])->text(QAccessible::Value), QString());
+    // Over AT-SPI a button has no text value: the description carries it, the states say it too.
+    EXPECT_EQ(iface->text(QAccessible::Description), QStringLiteral("Ausgewählt"));
+    EXPECT_TRUE(iface->state().checked);
+    EXPECT_TRUE(iface->state().selected);
+    QAccessibleInterface* all = QAccessible::queryAccessibleInterface(page()->chips()[0]);
+    EXPECT_EQ(all->text(QAccessible::Value), QString());
+    EXPECT_EQ(all->text(QAccessible::Description), QString());
+    EXPECT_TRUE(all->state().checkable);
+    EXPECT_FALSE(all->state().checked);
+    EXPECT_TRUE(all->state().selectable);
+    EXPECT_FALSE(all->state().selected);
     // The filter outlives the page.
     model->setPage(Page::home);
     model->setPage(Page::clipboard);

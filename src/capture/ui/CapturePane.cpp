@@ -28,7 +28,7 @@ CaptureButton::CaptureButton(const QString& symbol, const QString& name, const Q
     setAccessibleName(name);
     setAccessibleDescription(detail);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);

@@ -164,7 +164,7 @@ MusicCard::MusicCard(Model& model, QWidget* parent)
     m_slider = new QSlider(Qt::Horizontal, position);
     m_slider->setAccessibleName(QStringLiteral("Songposition"));
     m_slider->setFixedHeight(16);
-    m_slider->setFocusPolicy(Qt::NoFocus);
+    m_slider->setFocusPolicy(Qt::TabFocus);
     m_slider->setCursor(Qt::PointingHandCursor);
     m_slider->setStyleSheet(kSliderStyle.arg(kit::accent().name(), QColor(Qt::white).name()));
     positionColumn->addWidget(m_slider);

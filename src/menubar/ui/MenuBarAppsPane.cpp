@@ -57,7 +57,7 @@ MenuBarTile::MenuBarTile(const MenuBarEntry& entry, QIcon icon, QWidget* parent)
     setToolTip(kit::tooltipText(entry.detail));
     setFont(kit::font(11));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

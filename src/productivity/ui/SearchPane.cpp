@@ -40,7 +40,7 @@ public:
         setText(name);
         setAccessibleName(name);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setFixedHeight(28);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -100,7 +100,8 @@ SearchPane::SearchPane(Model& model, QWidget* parent)
     m_spinner = new kit::Spinner(QStringLiteral("Suche läuft"), kit::white(0.7), searchRow);
     row->addWidget(m_spinner);
     column->addWidget(searchRow);
-    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) { m_search->setText(text); });
+    // Every change of the text, typed or set by assistive input; the search never writes back.
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) { m_search->setText(text); });
     connect(m_field, &QLineEdit::returnPressed, this, [this] {
         const QList<QUrl> hits = filtered();
         if (!hits.isEmpty())

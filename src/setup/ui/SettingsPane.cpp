@@ -140,7 +140,7 @@ LayoutTile::LayoutTile(PanelLayout layout, QWidget* parent)
     setToolTip(kit::tooltipText(SettingsPane::layoutDescription(layout)));
     setFont(kit::font(12, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

@@ -4,6 +4,7 @@
 #include "ui/kit/KitAccessible.h"
 #include "ui/kit/Painting.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 namespace kestrum::kit {
@@ -15,9 +16,20 @@ Capsule::Capsule(const QString& text, QWidget* parent)
     setText(text);
     setAccessibleName(text);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setFont(kit::font(10, QFont::Medium));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Checking tells of the checked state; a choice's selected state and description change with it.
+    connect(this, &QAbstractButton::toggled, this, [this] {
+        if (!isChoice())
+            return;
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent state(this, changed);
+        QAccessible::updateAccessibility(&state);
+        QAccessibleEvent description(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&description);
+    });
 }
 
 QSize Capsule::sizeHint() const
@@ -39,6 +51,12 @@ void Capsule::paintEvent(QPaintEvent*)
     p.setPen(ink);
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+void Capsule::focusInEvent(QFocusEvent* event)
+{
+    // Qt keeps only the focused button of a group as a stop of Tab; every segment stays one.
+    QWidget::focusInEvent(event);
 }
 
 void Capsule::setRadius(int radius)

@@ -16,11 +16,14 @@ public:
     // Corners of this radius instead of round ends.
     void setRadius(int radius);
     // What a screen reader hears as the value of a checked capsule ("Ausgewählt").
+    // Such a capsule is one choice of several: a screen reader hears it selected while checked.
     void setCheckedValue(const QString& value) { m_checkedValue = value; }
     QString accessibleValue() const { return isChecked() ? m_checkedValue : QString(); }
+    bool isChoice() const { return !m_checkedValue.isEmpty(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     int m_radius = -1;

@@ -12,7 +12,7 @@ ClampedTextButton::ClampedTextButton(const QString& text, int points, int lines,
     , m_column(new QVBoxLayout(this))
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(text.left(200));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_column->setContentsMargins(0, 0, 0, 0);

@@ -51,15 +51,34 @@ public:
         if (t == QAccessible::Name)
             return widget()->accessibleName();
         if (t == QAccessible::Value)
-            return static_cast<Capsule*>(widget())->accessibleValue();
+            return capsule()->accessibleValue();
+        // AT-SPI carries no text value for a button; a screen reader hears the description.
+        if (t == QAccessible::Description && capsule()->isChoice())
+            return capsule()->accessibleValue();
         return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (capsule()->isCheckable()) {
+            s.checkable = true;
+            s.checked = capsule()->isChecked();
+        }
+        if (capsule()->isChoice()) {
+            s.selectable = true;
+            s.selected = capsule()->isChecked();
+        }
+        return s;
     }
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& action) override
     {
         if (action == pressAction())
-            static_cast<Capsule*>(widget())->click();
+            capsule()->click();
     }
+
+private:
+    Capsule* capsule() const { return static_cast<Capsule*>(widget()); }
 };
 
 // A push button draws its text as it is, an ampersand included, so a screen reader hears the same

@@ -1,7 +1,10 @@
 #include "ui/kit/LazyList.h"
 
+#include "ui/kit/KeyboardFocus.h"
 #include "ui/kit/Kit.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -25,6 +28,9 @@ LazyList::LazyList(QWidget* parent, int spacing)
 
 void LazyList::reset(int count, std::function<QWidget*(int)> row)
 {
+    // The keyboard stays where it was in the list (a row pinned or deleted with it), not lost
+    // with the old rows.
+    const auto [focusRow, focusControl] = placeOf(QApplication::focusWidget());
     while (m_rows->count() > 1) {
         QLayoutItem* item = m_rows->takeAt(0);
         if (QWidget* w = item->widget())
@@ -35,6 +41,8 @@ void LazyList::reset(int count, std::function<QWidget*(int)> row)
     m_count = std::max(0, count);
     m_built = 0;
     buildMore();
+    if (focusRow >= 0 && m_built > 0)
+        focusPlace(std::min(focusRow, m_built - 1), focusControl);
 }
 
 void LazyList::buildMore()
@@ -44,7 +52,72 @@ void LazyList::buildMore()
         QWidget* w = m_row(m_built);
         w->setParent(m_body);
         m_rows->insertWidget(m_built, w);
+        // At once rather than when the layout gets to it, so the keyboard can go to it now.
+        w->show();
+        listenToKeys(w);
     }
+}
+
+void LazyList::listenToKeys(QWidget* row)
+{
+    row->installEventFilter(this);
+    for (QWidget* child : row->findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+QList<QWidget*> LazyList::controlsOf(QWidget* row)
+{
+    QList<QWidget*> controls = KeyboardFocus::readingOrder(row);
+    if (KeyboardFocus::reachable(row))
+        controls.prepend(row);
+    return controls;
+}
+
+std::pair<int, int> LazyList::placeOf(const QWidget* widget) const
+{
+    if (!widget || !m_body->isAncestorOf(widget))
+        return {-1, -1};
+    for (int i = 0; i < m_built; ++i) {
+        QWidget* row = rowAt(i);
+        if (row && (row == widget || row->isAncestorOf(widget))) {
+            const QList<QWidget*> controls = controlsOf(row);
+            return {i, int(std::max<qsizetype>(0, controls.indexOf(const_cast<QWidget*>(widget))))};
+        }
+    }
+    return {-1, -1};
+}
+
+void LazyList::focusPlace(int row, int control)
+{
+    QWidget* target = rowAt(row);
+    if (!target)
+        return;
+    const QList<QWidget*> controls = controlsOf(target);
+    if (controls.isEmpty())
+        return;
+    KeyboardFocus::focusControl(controls[std::clamp(control, 0, int(controls.size()) - 1)], Qt::OtherFocusReason);
+}
+
+bool LazyList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QScrollArea::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool up = key->key() == Qt::Key_Up;
+    if ((!up && key->key() != Qt::Key_Down) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QScrollArea::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !widget->hasFocus())
+        return QScrollArea::eventFilter(watched, event);
+    const auto [row, control] = placeOf(widget);
+    if (row < 0)
+        return QScrollArea::eventFilter(watched, event);
+    const int next = row + (up ? -1 : 1);
+    if (next >= m_built && m_built < m_count)
+        buildMore();
+    if (next >= 0 && next < m_built)
+        focusPlace(next, control);
+    return true;
 }
 
 QWidget* LazyList::rowAt(int index) const

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 class QVBoxLayout;
 
@@ -27,8 +28,18 @@ public:
     void buildMore();
     QWidget* rowAt(int index) const;
 
+protected:
+    // Up and Down move the keyboard to the row above or below, onto its control in the same place.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void scrolled(int value);
+    void listenToKeys(QWidget* row);
+    // The row holding the widget and the place of the widget among the row's controls.
+    std::pair<int, int> placeOf(const QWidget* widget) const;
+    void focusPlace(int row, int control);
+    // A row's controls in reading order, the row first when it is one itself.
+    static QList<QWidget*> controlsOf(QWidget* row);
 
     QWidget* m_body;
     QVBoxLayout* m_rows;

@@ -13,7 +13,7 @@ Picker::Picker(QWidget* parent)
 {
     setFont(kit::font(11));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

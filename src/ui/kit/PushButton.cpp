@@ -15,7 +15,7 @@ PushButton::PushButton(const QString& text, int points, QWidget* parent)
     setText(text);
     setFont(kit::font(points));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

@@ -1,5 +1,6 @@
 #include "ui/kit/SegmentedControl.h"
 
+#include "ui/kit/ArrowKeys.h"
 #include "ui/kit/Capsule.h"
 #include "ui/kit/Kit.h"
 
@@ -15,9 +16,12 @@ SegmentedControl::SegmentedControl(const QStringList& segments, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
+    QList<QWidget*> members;
     for (int i = 0; i < segments.size(); ++i) {
         auto* segment = new Capsule(segments[i], this);
         segment->setCheckable(true);
+        segment->setCheckedValue(QStringLiteral("Ausgewählt"));
+        members.append(segment);
         segment->setRadius(7);
         segment->setFixedHeight(24);
         segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -25,6 +29,7 @@ SegmentedControl::SegmentedControl(const QStringList& segments, QWidget* parent)
         row->addWidget(segment);
     }
     m_group->setExclusive(true);
+    ArrowKeys::row(members, this);
     if (!segments.isEmpty())
         m_group->button(0)->setChecked(true);
     connect(m_group, &QButtonGroup::idClicked, this, &SegmentedControl::currentChanged);

@@ -14,7 +14,7 @@ SymbolButton::SymbolButton(const QString& symbol, const QString& help, QWidget* 
 {
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setFixedSize(24, 24);
     if (!help.isEmpty())
         setHelp(this, help);

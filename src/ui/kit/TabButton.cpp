@@ -18,7 +18,7 @@ TabButton::TabButton(const QString& symbol, const QString& label, QWidget* paren
     setText(label);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setHelp(this, label);
     setFont(kit::font(11, QFont::Medium));
     setFixedHeight(30);

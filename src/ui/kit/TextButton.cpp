@@ -14,7 +14,7 @@ TextButton::TextButton(const QString& text, int points, QWidget* parent)
     setAccessibleName(text);
     setFont(kit::font(points));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

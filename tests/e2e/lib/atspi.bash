@@ -17,6 +17,10 @@
 #   atspi_click ROLE NAME            clicks the middle of the first showing element named exactly
 #                                    NAME with the pointer, as a user does (gives it the keyboard)
 #   atspi_description ROLE NAME      prints the first match's accessible description (its help text)
+#   atspi_focused                    prints ROLE<TAB>NAME<TAB>X Y W H of the element that has the
+#                                    keyboard; fails when none has
+#   atspi_set_text ROLE NAME TEXT    writes the first match's text through EditableText, as
+#                                    assistive input does (no key is typed)
 #
 # ROLE is an AT-SPI role name: "push button", "label", "page tab", "check box", "menu item",
 # "filler"... ROLE and NAME are shell patterns ("*" for any); an exact name matches itself. Tabs
@@ -87,3 +91,5 @@ atspi_click() {
   xdotool mousemove $((e[0] + e[2] / 2)) $((e[1] + e[3] / 2)) click 1
 }
 atspi_description() { atspi_run description "$1" "$2"; }
+atspi_focused() { atspi_run focused; }
+atspi_set_text() { atspi_run settext "$1" "$2" "$3"; }

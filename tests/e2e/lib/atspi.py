@@ -11,6 +11,9 @@ the event sent when they show. So `serve SOCKET` runs a server that listens for 
 for the whole test and answers the commands of clients started with ATSPI_SOCKET set; without
 it a command runs in its own process and sees no menus.
 
+`focused` prints ROLE, NAME and extents of the element that has the keyboard; `settext` writes a
+field's text through its EditableText interface, as assistive input does.
+
 Exit status: 0 done, 1 not found (or the condition did not come in time), 2 bad use or no bus,
 3 the walk ran out of time, 4 a fault of this tool (with a traceback).
 """
@@ -285,6 +288,11 @@ def parser():
         if command in ("wait", "gone"):
             c.add_argument("timeout", nargs="?", type=float, default=10.0)
     sub.add_parser("names").add_argument("role")
+    sub.add_parser("focused")
+    c = sub.add_parser("settext")
+    c.add_argument("role")
+    c.add_argument("name")
+    c.add_argument("text")
     return p
 
 
@@ -319,6 +327,13 @@ def execute(args, popups, out, err):
             if fnmatch.fnmatchcase(e.role, args.role):
                 print(clean(e.name), file=out)
         return 0
+    if args.command == "focused":
+        focused = next((e for e in elements if "focused" in e.states), None)
+        if focused is None:
+            return 1
+        extents = " ".join(str(v) for v in focused.extents) if focused.extents else "- - - -"
+        print("\t".join((focused.role, clean(focused.name), extents)), file=out)
+        return 0
     found = next((e for e in elements if matches(e, args.role, args.name)), None)
     if args.command == "absent":
         return 1 if found else 0
@@ -337,6 +352,17 @@ def execute(args, popups, out, err):
         return 0
     if args.command == "press":
         return do_action(found, args.action, err)
+    if args.command == "settext":
+        # As assistive input writes: the whole text at once through EditableText, no key typed.
+        if "EditableText" not in found.interfaces:
+            print(f"atspi: {found.role} '{found.name}' has no editable text", file=err)
+            return 1
+        try:
+            done = found.accessible.set_text_contents(args.text)
+        except GONE as error:
+            print(f"atspi: setting the text of '{found.name}' failed: {error}", file=err)
+            return 1
+        return 0 if done else 1
     return 0
 
 

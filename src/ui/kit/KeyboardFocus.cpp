@@ -1,0 +1,219 @@
+#include "ui/kit/KeyboardFocus.h"
+
+#include "ui/kit/Kit.h"
+#include "ui/kit/Painting.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextEdit>
+
+#include <algorithm>
+
+namespace kestrum::kit {
+
+namespace {
+
+// The shown children of a widget in reading order: lines from top to bottom, each left to right.
+// A child joins a line when its top lies above the middle of the line's first child, so rows of
+// controls that are centred against each other stay one line.
+QList<QWidget*> childrenInReadingOrder(const QWidget* parent)
+{
+    QList<QWidget*> children;
+    for (QObject* object : parent->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (child && !child->isWindow() && !child->isHidden())
+            children.append(child);
+    }
+    std::stable_sort(children.begin(), children.end(),
+        [](const QWidget* a, const QWidget* b) { return a->geometry().top() < b->geometry().top(); });
+    QList<QWidget*> ordered;
+    qsizetype start = 0;
+    while (start < children.size()) {
+        const QRect first = children[start]->geometry();
+        const int middle = first.top() + first.height() / 2;
+        qsizetype end = start + 1;
+        while (end < children.size() && children[end]->geometry().top() < std::max(middle, first.top() + 1))
+            ++end;
+        QList<QWidget*> line = children.mid(start, end - start);
+        std::stable_sort(line.begin(), line.end(),
+            [](const QWidget* a, const QWidget* b) { return a->geometry().left() < b->geometry().left(); });
+        ordered.append(line);
+        start = end;
+    }
+    return ordered;
+}
+
+void collect(const QWidget* parent, QList<QWidget*>& all)
+{
+    for (QWidget* child : childrenInReadingOrder(parent)) {
+        all.append(child);
+        collect(child, all);
+    }
+}
+
+// Every shown widget under root in reading order, root's own first.
+QList<QWidget*> documentOrder(QWidget* root)
+{
+    QList<QWidget*> all;
+    collect(root, all);
+    return all;
+}
+
+bool isReturn(const QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier;
+}
+
+} // namespace
+
+KeyboardFocus::KeyboardFocus()
+{
+    connect(qApp, &QApplication::focusChanged, this, &KeyboardFocus::focusChanged);
+}
+
+KeyboardFocus& KeyboardFocus::instance()
+{
+    static auto* focus = new KeyboardFocus;
+    return *focus;
+}
+
+void KeyboardFocus::install(QWidget* root)
+{
+    KeyboardFocus& self = instance();
+    self.m_roots.removeAll(nullptr);
+    if (!self.m_roots.contains(root))
+        self.m_roots.append(root);
+}
+
+bool KeyboardFocus::inRoots(const QWidget* widget) const
+{
+    return std::any_of(m_roots.begin(), m_roots.end(),
+        [widget](const QPointer<QWidget>& root) { return root && (root == widget || root->isAncestorOf(widget)); });
+}
+
+bool KeyboardFocus::reachable(const QWidget* widget)
+{
+    if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisible() || !widget->isEnabled())
+        return false;
+    // Scrolling follows the focus, so a scroll bar is no stop of its own; a scroll area takes the
+    // keyboard only where it is itself the control: a list view, a text.
+    if (qobject_cast<const QScrollBar*>(widget))
+        return false;
+    if (qobject_cast<const QAbstractScrollArea*>(widget))
+        return qobject_cast<const QAbstractItemView*>(widget) || qobject_cast<const QPlainTextEdit*>(widget)
+            || qobject_cast<const QTextEdit*>(widget);
+    return true;
+}
+
+bool KeyboardFocus::drawsRing(const QWidget* widget)
+{
+    return !qobject_cast<const QLineEdit*>(widget) && !qobject_cast<const QAbstractScrollArea*>(widget);
+}
+
+QList<QWidget*> KeyboardFocus::readingOrder(QWidget* root)
+{
+    QList<QWidget*> order = documentOrder(root);
+    order.removeIf([](const QWidget* w) { return !reachable(w); });
+    return order;
+}
+
+void KeyboardFocus::focusControl(QWidget* control, Qt::FocusReason reason)
+{
+    control->setFocus(reason);
+    // Every scroll area around it shows it, innermost first.
+    for (QWidget* up = control->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up))
+            area->ensureWidgetVisible(control, 4, 4);
+    }
+}
+
+bool KeyboardFocus::moveFocus(QWidget* root, bool next)
+{
+    const QList<QWidget*> all = documentOrder(root);
+    QList<QWidget*> order;
+    // Where the focus stands among the controls: also when it is on a widget Tab does not stop at.
+    qsizetype at = -1;
+    QWidget* focused = QApplication::focusWidget();
+    for (QWidget* w : all) {
+        if (w == focused)
+            at = order.size();
+        if (reachable(w))
+            order.append(w);
+    }
+    if (order.isEmpty())
+        return false;
+    qsizetype target;
+    if (at < 0)
+        target = next ? 0 : order.size() - 1;
+    else if (next)
+        target = order.value(at) == focused ? (at + 1) % order.size() : at % order.size();
+    else
+        target = (at - 1 + order.size()) % order.size();
+    focusControl(order[target], next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void KeyboardFocus::paintRing(QPainter& painter, const QWidget* widget)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(accent(), 2.0));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF r = QRectF(widget->rect()).adjusted(1.0, 1.0, -1.0, -1.0);
+    const double radius = std::min(6.0, std::min(r.width(), r.height()) / 2.0);
+    painter.drawPath(roundedRect(r, radius));
+}
+
+void KeyboardFocus::focusChanged(QWidget*, QWidget* now)
+{
+    if (m_current) {
+        m_current->removeEventFilter(this);
+        m_current->update();
+    }
+    m_current = nullptr;
+    m_roots.removeAll(nullptr);
+    if (now && inRoots(now)) {
+        m_current = now;
+        now->installEventFilter(this);
+        now->update();
+    }
+}
+
+bool KeyboardFocus::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_current)
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Paint && drawsRing(widget)) {
+        // The control paints itself first; the ring goes on top.
+        static_cast<QObject*>(widget)->event(event);
+        QPainter painter(widget);
+        paintRing(painter, widget);
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (isReturn(key) && !key->isAutoRepeat()) {
+            if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+                button->click();
+                return true;
+            }
+            if (auto* combo = qobject_cast<QComboBox*>(widget); combo && !combo->isEditable()) {
+                combo->showPopup();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace kestrum::kit
