@@ -1,5 +1,6 @@
 #include "core/Model.h"
 #include "core/SharingSession.h"
+#include "platform/NativePath.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -51,10 +52,11 @@ void Model::addFiles(const QList<QUrl>& urls)
 
 void Model::persistShelf()
 {
+    // A name that is not UTF-8 has no path string that leads back to it: it is kept as its URL.
     const auto paths = [](const QList<QUrl>& urls) {
         QStringList out;
         for (const auto& u : urls)
-            out.append(u.toLocalFile());
+            out.append(QUtf8StringView(nativePath(u)).isValidUtf8() ? u.toLocalFile() : u.toString(QUrl::FullyEncoded));
         return out;
     };
     m_defaults->setStringArray(kFilesKey, paths(m_files));
@@ -64,14 +66,17 @@ void Model::persistShelf()
 void Model::restoreShelf()
 {
     // The defaults while there is no array of strings; an empty array stays empty.
+    const auto url = [](const QString& stored) {
+        return stored.startsWith(QLatin1String("file://")) ? QUrl(stored, QUrl::StrictMode) : QUrl::fromLocalFile(stored);
+    };
     const QStringList apps = m_defaults->stringArray(kAppsKey).value_or(kDefaultApps);
     QList<QUrl> appUrls;
     for (const auto& p : apps)
-        appUrls.append(QUrl::fromLocalFile(p));
+        appUrls.append(url(p));
     setApps(appUrls);
     QList<QUrl> fileUrls;
     for (const auto& p : m_defaults->stringArray(kFilesKey).value_or(QStringList{}))
-        fileUrls.append(QUrl::fromLocalFile(p));
+        fileUrls.append(url(p));
     setFiles(fileUrls);
 }
 
