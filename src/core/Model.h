@@ -360,6 +360,7 @@ private:
         CaptureKind kind, const QUrl& destination, const QString& temporary, int exitStatus, const QString& errorText);
     void finishCapture(const QString& status);
     void openHistory(const QString& historyPath, bool startServices);
+    void openArchive();
     void restoreFocus();
     void restoreShelf();
 
@@ -376,6 +377,9 @@ private:
     std::unique_ptr<Productivity> m_productivity;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<ClipboardArchive> m_archive;
+    std::optional<QUrl> m_historyUrl;
+    // The archive could not be opened because another process held it; a capture tries again.
+    bool m_reopenHistory = false;
     std::unique_ptr<SerialQueue> m_commandQueue;
     std::unique_ptr<SerialQueue> m_mediaQueue;
     QTimer* m_timer = nullptr;
