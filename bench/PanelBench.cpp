@@ -3,7 +3,7 @@
 #include "interface/HistoryPage.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 #include "platform/sim/SimWindowing.h"
 
 #include <benchmark/benchmark.h>

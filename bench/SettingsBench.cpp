@@ -5,10 +5,10 @@
 #include "core/Model.h"
 #include "core/Preferences.h"
 #include "interface/RootView.h"
-#include "interface/SettingsPane.h"
 #include "platform/sim/SimPlatform.h"
 #include "platform/sim/SimWindowing.h"
 #include "setup/OnboardingState.h"
+#include "setup/ui/SettingsPane.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 #include "core/Model.h"
 #include "interface/EmptyState.h"
 #include "interface/HistoryPage.h"
-#include "interface/PermissionViews.h"
+#include "setup/ui/PermissionViews.h"
 #include "interface/RootView.h"
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

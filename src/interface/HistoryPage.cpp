@@ -3,7 +3,7 @@
 #include "core/Model.h"
 #include "interface/EmptyState.h"
 #include "interface/RootView.h"
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 #include "productivity/Productivity.h"
 
 #include <QGridLayout>

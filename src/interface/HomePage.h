@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Preferences.h"
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 
 #include <QColor>
 #include <QStringList>

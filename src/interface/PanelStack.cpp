@@ -3,7 +3,7 @@
 #include "core/Model.h"
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 #include "menubar/MenuBarApps.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 
 #include "core/Model.h"
 #include "interface/EmptyState.h"
-#include "interface/kit/Kit.h"
-#include "interface/kit/Symbols.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/Symbols.h"
 #include "platform/Desktop.h"
 #include "platform/DesktopEntry.h"
 #include "platform/FileDialogs.h"

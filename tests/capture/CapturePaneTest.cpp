@@ -6,7 +6,7 @@
 #include "capture/ui/CameraMirrorPane.h"
 #include "capture/ui/CapturePane.h"
 #include "capture/ui/MirrorPreview.h"
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "interface/HistoryPage.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 #include "productivity/Productivity.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "interface/MiniView.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 #include "productivity/Productivity.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
 #include "interface/StatusRow.h"
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 #include "menubar/MenuBarApps.h"
 #include "platform/sim/SimWindowing.h"
 #include "productivity/Productivity.h"

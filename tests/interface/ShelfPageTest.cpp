@@ -4,7 +4,7 @@
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
 #include "interface/ShelfPage.h"
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 
 #include <gtest/gtest.h>
 

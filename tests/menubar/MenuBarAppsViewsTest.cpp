@@ -1,4 +1,4 @@
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 #include "menubar/MenuBarApps.h"
 #include "menubar/ui/ExtraMenu.h"
 #include "menubar/ui/MenuBarAppsPane.h"

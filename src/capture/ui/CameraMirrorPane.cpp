@@ -3,8 +3,8 @@
 #include "capture/CameraMirror.h"
 #include "capture/ui/MirrorPreview.h"
 #include "core/Model.h"
-#include "interface/kit/Kit.h"
-#include "interface/kit/Symbols.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/Symbols.h"
 #include "platform/SettingsLinks.h"
 
 #include <QHBoxLayout>

@@ -3,8 +3,8 @@
 #include "capture/CaptureKind.h"
 #include "capture/ui/CameraMirrorPane.h"
 #include "core/Model.h"
-#include "interface/kit/Kit.h"
-#include "interface/kit/Symbols.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/Symbols.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 #include "media/MediaSnapshot.h"
 
 #include <QList>

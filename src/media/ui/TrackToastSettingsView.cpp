@@ -1,6 +1,6 @@
 #include "media/ui/TrackToastSettingsView.h"
 
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 #include "media/TrackToastSettings.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "menubar/ui/MenuBarAppsPane.h"
 
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 
 #include <QDir>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "menubar/ui/MenuBarAppsSettings.h"
 
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
-#include "interface/SearchPage.h"
+#include "productivity/ui/SearchPane.h"
 
 #include "core/Model.h"
-#include "interface/kit/Kit.h"
-#include "interface/kit/Symbols.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/Symbols.h"
 #include "platform/Desktop.h"
 #include "productivity/DeviceSearch.h"
 
@@ -18,8 +18,8 @@
 
 namespace kestrum {
 
-const QString SearchPage::kOpenFailed = QStringLiteral("Element konnte nicht geöffnet werden.");
-const QString SearchPage::kAddedToShelf = QStringLiteral("Zur Ablage hinzugefügt");
+const QString SearchPane::kOpenFailed = QStringLiteral("Element konnte nicht geöffnet werden.");
+const QString SearchPane::kAddedToShelf = QStringLiteral("Zur Ablage hinzugefügt");
 
 namespace {
 
@@ -63,7 +63,7 @@ private:
 
 } // namespace
 
-SearchPage::SearchPage(Model& model, QWidget* parent)
+SearchPane::SearchPane(Model& model, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_search(
@@ -106,8 +106,8 @@ SearchPage::SearchPage(Model& model, QWidget* parent)
     column->addWidget(m_list, 1);
     column->addWidget(m_status);
 
-    connect(m_scopes, &kit::SegmentedControl::currentChanged, this, &SearchPage::refresh);
-    connect(m_search, &DeviceSearch::resultsChanged, this, &SearchPage::refresh);
+    connect(m_scopes, &kit::SegmentedControl::currentChanged, this, &SearchPane::refresh);
+    connect(m_search, &DeviceSearch::resultsChanged, this, &SearchPane::refresh);
     const auto searching = [this] { m_spinner->setVisible(m_search->searching()); };
     connect(m_search, &DeviceSearch::searchingChanged, this, searching);
     const auto status = [this] { m_status->setText(m_search->status()); };
@@ -117,19 +117,19 @@ SearchPage::SearchPage(Model& model, QWidget* parent)
     refresh();
 }
 
-QString SearchPage::scope() const
+QString SearchPane::scope() const
 {
     static const QString scopes[] = {kScopeAll, kScopeApps, kScopeFiles};
     const int i = m_scopes->current();
     return i >= 0 && i < 3 ? scopes[i] : kScopeAll;
 }
 
-QList<QUrl> SearchPage::filtered() const
+QList<QUrl> SearchPane::filtered() const
 {
     return filterByScope(m_search->results(), scope());
 }
 
-void SearchPage::showEvent(QShowEvent* event)
+void SearchPane::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // Typing goes straight into the field each time the page is shown.
@@ -139,7 +139,7 @@ void SearchPage::showEvent(QShowEvent* event)
     }
 }
 
-void SearchPage::open(const QUrl& url)
+void SearchPane::open(const QUrl& url)
 {
     QPointer<Model> model(&m_model);
     m_model.platform().desktop.open(url, [model](const DesktopResult& result) {
@@ -154,13 +154,13 @@ void SearchPage::open(const QUrl& url)
     });
 }
 
-void SearchPage::refresh()
+void SearchPane::refresh()
 {
     const QList<QUrl> hits = filtered();
     m_list->reset(int(hits.size()), [this, hits](int i) { return row(hits[i]); });
 }
 
-QWidget* SearchPage::row(const QUrl& url)
+QWidget* SearchPane::row(const QUrl& url)
 {
     auto* ground = new kit::Card(nullptr, 9, 0.035);
     auto* row = new QHBoxLayout(ground);

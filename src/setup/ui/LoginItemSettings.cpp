@@ -1,6 +1,6 @@
-#include "interface/LoginItemSettings.h"
+#include "setup/ui/LoginItemSettings.h"
 
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 #include "setup/LoginItemStore.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
-#include "interface/WorkspacesPage.h"
+#include "productivity/ui/WorkspacesPane.h"
 
 #include "core/Model.h"
-#include "interface/kit/Kit.h"
-#include "interface/kit/Symbols.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/Symbols.h"
 #include "platform/Desktop.h"
 #include "platform/FileDialogs.h"
 #include "productivity/Productivity.h"
@@ -265,7 +265,7 @@ QMenu* darkMenu(QWidget* parent)
 
 } // namespace
 
-WorkspacesPage::WorkspacesPage(Productivity& store, Model& model, QWidget* parent)
+WorkspacesPane::WorkspacesPane(Productivity& store, Model& model, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
     , m_controller(store, model)
@@ -326,27 +326,27 @@ WorkspacesPage::WorkspacesPage(Productivity& store, Model& model, QWidget* paren
     column->addWidget(introBox);
     column->addWidget(m_list, 1);
 
-    connect(&store, &Productivity::workspaceDraftChanged, this, &WorkspacesPage::refreshForm);
-    connect(&store, &Productivity::workspacePathsChanged, this, &WorkspacesPage::refreshForm);
-    connect(&store, &Productivity::workspaceEditingIDChanged, this, &WorkspacesPage::refreshForm);
-    connect(&store, &Productivity::presetsChanged, this, &WorkspacesPage::refreshList);
+    connect(&store, &Productivity::workspaceDraftChanged, this, &WorkspacesPane::refreshForm);
+    connect(&store, &Productivity::workspacePathsChanged, this, &WorkspacesPane::refreshForm);
+    connect(&store, &Productivity::workspaceEditingIDChanged, this, &WorkspacesPane::refreshForm);
+    connect(&store, &Productivity::presetsChanged, this, &WorkspacesPane::refreshList);
     refreshForm();
     refreshList();
 }
 
-QAbstractButton* WorkspacesPage::startButton(int row) const
+QAbstractButton* WorkspacesPane::startButton(int row) const
 {
     QWidget* w = m_list->rowAt(row);
     return w ? w->findChild<kit::TextButton*>() : nullptr;
 }
 
-QToolButton* WorkspacesPage::rowMenu(int row) const
+QToolButton* WorkspacesPane::rowMenu(int row) const
 {
     QWidget* w = m_list->rowAt(row);
     return w ? w->findChild<QToolButton*>() : nullptr;
 }
 
-QStringList WorkspacesPage::rowTexts(int row, bool asDrawn) const
+QStringList WorkspacesPane::rowTexts(int row, bool asDrawn) const
 {
     QStringList out;
     if (QWidget* w = m_list->rowAt(row)) {
@@ -359,7 +359,7 @@ QStringList WorkspacesPage::rowTexts(int row, bool asDrawn) const
     return out;
 }
 
-void WorkspacesPage::refreshForm()
+void WorkspacesPane::refreshForm()
 {
     // Only a text from outside is put in, so typing keeps its cursor.
     if (m_name->text() != m_store.workspaceDraft())
@@ -377,14 +377,14 @@ void WorkspacesPage::refreshForm()
     m_save->setEnabled(workspaces::canSave(m_store.workspaceDraft(), urls));
 }
 
-void WorkspacesPage::refreshList()
+void WorkspacesPane::refreshList()
 {
     const QList<WorkspacePreset> list = m_store.presets();
     m_intro->parentWidget()->setVisible(list.isEmpty());
     m_list->reset(int(list.size()), [this, list](int i) { return row(list[i]); });
 }
 
-QWidget* WorkspacesPage::row(const WorkspacePreset& preset)
+QWidget* WorkspacesPane::row(const WorkspacePreset& preset)
 {
     auto* ground = new kit::Card(nullptr, 10);
     auto* layout = new QHBoxLayout(ground);

@@ -53,11 +53,11 @@ private:
 } // namespace notes
 
 // The notes page: a small form for a quick note above the saved notes, newest first.
-class NotesPage : public QWidget {
+class NotesPane : public QWidget {
     Q_OBJECT
 
 public:
-    explicit NotesPage(Productivity& store, QWidget* parent = nullptr);
+    explicit NotesPane(Productivity& store, QWidget* parent = nullptr);
 
     QLabel* titleLabel() const { return m_title; }
     NoteEditor* editor() const { return m_editor; }

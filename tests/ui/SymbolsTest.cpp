@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "interface/kit/Kit.h"
-#include "interface/kit/Symbols.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/Symbols.h"
 
 #include <gtest/gtest.h>
 
@@ -766,7 +766,7 @@ TEST(SymbolScan, EveryNameUsedInTheSourcesIsInTheTable)
         const QString path = it.next();
         const QString relative = root.relativeFilePath(path);
         // The table itself holds file names, not uses.
-        if (relative.startsWith(u"src/interface/kit/Symbols."))
+        if (relative.startsWith(u"src/ui/kit/Symbols."))
             continue;
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << relative.toStdString();

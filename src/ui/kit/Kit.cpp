@@ -1,6 +1,6 @@
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 
-#include "interface/kit/Symbols.h"
+#include "ui/kit/Symbols.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>

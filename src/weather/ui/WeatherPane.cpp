@@ -1,7 +1,7 @@
-#include "interface/WeatherViews.h"
+#include "weather/ui/WeatherPane.h"
 
-#include "interface/kit/Kit.h"
-#include "interface/kit/Symbols.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/Symbols.h"
 #include "platform/Desktop.h"
 #include "platform/SettingsLinks.h"
 #include "weather/WeatherStore.h"

@@ -1,8 +1,8 @@
 #include "core/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
-#include "interface/WorkspacesPage.h"
-#include "interface/kit/Kit.h"
+#include "productivity/ui/WorkspacesPane.h"
+#include "ui/kit/Kit.h"
 #include "platform/sim/FakeClock.h"
 #include "productivity/Productivity.h"
 
@@ -42,11 +42,11 @@ TEST(WorkspacesTexts, CountsNamesSubtitlesAndResults)
     EXPECT_TRUE(request.multipleSelection && request.files && request.folders && !request.appsOnly);
 }
 
-class WorkspacesPageTest : public ::testing::Test, public ModelFixture {
+class WorkspacesPaneTest : public ::testing::Test, public ModelFixture {
 protected:
     std::unique_ptr<Model> model = make();
     Productivity& store = model->productivity();
-    std::unique_ptr<WorkspacesPage> page;
+    std::unique_ptr<WorkspacesPane> page;
     QString project, notes, app, missing;
 
     void SetUp() override
@@ -61,7 +61,7 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
         missing = folder.filePath(QStringLiteral("Weg.pdf"));
-        page = std::make_unique<WorkspacesPage>(store, *model);
+        page = std::make_unique<WorkspacesPane>(store, *model);
         page->resize(560, 310);
         page->show();
     }
@@ -94,7 +94,7 @@ protected:
     }
 };
 
-TEST_F(WorkspacesPageTest, AnEmptyFormAndTheFirstSave)
+TEST_F(WorkspacesPaneTest, AnEmptyFormAndTheFirstSave)
 {
     EXPECT_EQ(page->countLabel()->text(), QStringLiteral("0 Elemente"));
     EXPECT_TRUE(page->selectionMenu()->isHidden());
@@ -139,7 +139,7 @@ TEST_F(WorkspacesPageTest, AnEmptyFormAndTheFirstSave)
     EXPECT_TRUE(drawn[1].endsWith(QChar(0x2026))) << drawn[1].toStdString();
 }
 
-TEST_F(WorkspacesPageTest, ChoosingKeepsOneEntryPerItemAndItemsCanBeTakenOut)
+TEST_F(WorkspacesPaneTest, ChoosingKeepsOneEntryPerItemAndItemsCanBeTakenOut)
 {
     choose({url(project), url(notes)});
     choose({url(project), url(app)});
@@ -162,7 +162,7 @@ TEST_F(WorkspacesPageTest, ChoosingKeepsOneEntryPerItemAndItemsCanBeTakenOut)
     EXPECT_EQ(again.workspacePaths(), (QList<QUrl>{url(project), url(app)}));
 }
 
-TEST_F(WorkspacesPageTest, EditingKeepsTheIdAndPlace)
+TEST_F(WorkspacesPaneTest, EditingKeepsTheIdAndPlace)
 {
     const WorkspacePreset first = preset("Alt", {project, notes});
     const WorkspacePreset second = preset("Zweit", {app});
@@ -185,7 +185,7 @@ TEST_F(WorkspacesPageTest, EditingKeepsTheIdAndPlace)
     EXPECT_TRUE(page->cancelButton()->isHidden());
 }
 
-TEST_F(WorkspacesPageTest, RemovingThePresetBeingEditedKeepsTheFormAndSaveAppends)
+TEST_F(WorkspacesPaneTest, RemovingThePresetBeingEditedKeepsTheFormAndSaveAppends)
 {
     const WorkspacePreset first = preset("Alt", {project});
     const WorkspacePreset second = preset("Zweit", {app});
@@ -211,7 +211,7 @@ TEST_F(WorkspacesPageTest, RemovingThePresetBeingEditedKeepsTheFormAndSaveAppend
 }
 
 // Starting a preset: what goes to the desktop, and what the footer and the activity list say.
-TEST_F(WorkspacesPageTest, StartTable)
+TEST_F(WorkspacesPaneTest, StartTable)
 {
     struct Case {
         const char* name;
@@ -255,7 +255,7 @@ TEST_F(WorkspacesPageTest, StartTable)
     EXPECT_EQ(closes, 0) << "a start leaves the panel open";
 }
 
-TEST_F(WorkspacesPageTest, AStartOutlivesItsPage)
+TEST_F(WorkspacesPaneTest, AStartOutlivesItsPage)
 {
     store.setPresets({preset("Dev", {project, notes})});
     click(page->startButton(0));

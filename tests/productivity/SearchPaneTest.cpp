@@ -3,8 +3,8 @@
 
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
-#include "interface/SearchPage.h"
-#include "interface/kit/Kit.h"
+#include "productivity/ui/SearchPane.h"
+#include "ui/kit/Kit.h"
 #include "productivity/DeviceSearch.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ using namespace kestrum::test;
 
 namespace {
 
-class SearchPageTest : public ::testing::Test, public ModelFixture {
+class SearchPaneTest : public ::testing::Test, public ModelFixture {
 protected:
     std::unique_ptr<Model> model;
     int closes = 0;
@@ -44,7 +44,7 @@ protected:
         model->setExpanded(true);
         view->show();
     }
-    SearchPage* page() { return view->panelStack()->pageWidget()->findChild<SearchPage*>(); }
+    SearchPane* page() { return view->panelStack()->pageWidget()->findChild<SearchPane*>(); }
     void typeAndIndex(const QString& text)
     {
         QTest::keyClicks(page()->field(), text);
@@ -53,7 +53,7 @@ protected:
     }
 };
 
-TEST_F(SearchPageTest, ScopesNarrowWhatTheStoreFound)
+TEST_F(SearchPaneTest, ScopesNarrowWhatTheStoreFound)
 {
     ASSERT_NE(page(), nullptr);
     EXPECT_EQ(page()->statusLabel()->text(), kSearchIdleStatus);
@@ -71,7 +71,7 @@ TEST_F(SearchPageTest, ScopesNarrowWhatTheStoreFound)
     EXPECT_EQ(page()->store().text(), QStringLiteral("bericht")) << "a scope starts no new search";
 }
 
-TEST_F(SearchPageTest, ReturnOpensTheFirstHitOfTheScopeAndClosesOnSuccess)
+TEST_F(SearchPaneTest, ReturnOpensTheFirstHitOfTheScopeAndClosesOnSuccess)
 {
     QTest::keyClick(page()->field(), Qt::Key_Return);
     EXPECT_TRUE(sim.desktop.calls.isEmpty()) << "nothing to open";
@@ -89,11 +89,11 @@ TEST_F(SearchPageTest, ReturnOpensTheFirstHitOfTheScopeAndClosesOnSuccess)
     sim.desktop.failures.insert(QUrl::fromLocalFile(report).toString(), QStringLiteral("kein Programm"));
     page()->open(QUrl::fromLocalFile(report));
     sim.desktop.finishPending();
-    EXPECT_EQ(model->message(), SearchPage::kOpenFailed);
+    EXPECT_EQ(model->message(), SearchPane::kOpenFailed);
     EXPECT_EQ(closes, 1);
 }
 
-TEST_F(SearchPageTest, RowsAddToTheShelfAndReveal)
+TEST_F(SearchPaneTest, RowsAddToTheShelfAndReveal)
 {
     typeAndIndex(QStringLiteral("bericht"));
     QWidget* row = page()->list()->rowAt(1);
@@ -101,17 +101,17 @@ TEST_F(SearchPageTest, RowsAddToTheShelfAndReveal)
     const QList<QAbstractButton*> buttons = row->findChildren<QAbstractButton*>();
     ASSERT_EQ(buttons.size(), 3);
     QTest::mouseClick(buttons[1], Qt::LeftButton);
-    EXPECT_EQ(model->message(), SearchPage::kAddedToShelf);
+    EXPECT_EQ(model->message(), SearchPane::kAddedToShelf);
     EXPECT_EQ(model->files().size(), 1);
     QTest::mouseClick(buttons[1], Qt::LeftButton);
-    EXPECT_EQ(model->message(), SearchPage::kAddedToShelf) << "also when it is there already";
+    EXPECT_EQ(model->message(), SearchPane::kAddedToShelf) << "also when it is there already";
     EXPECT_EQ(model->files().size(), 1);
     QTest::mouseClick(buttons[2], Qt::LeftButton);
     EXPECT_EQ(sim.desktop.calls.last().request, SimDesktop::Request::reveal);
     EXPECT_EQ(closes, 0);
 }
 
-TEST_F(SearchPageTest, EveryVisitStartsAfresh)
+TEST_F(SearchPaneTest, EveryVisitStartsAfresh)
 {
     typeAndIndex(QStringLiteral("bericht"));
     page()->scopes()->setCurrent(1);

@@ -1,5 +1,5 @@
-#include "interface/WeatherViews.h"
-#include "interface/kit/Kit.h"
+#include "weather/ui/WeatherPane.h"
+#include "ui/kit/Kit.h"
 #include "platform/sim/SimPlatform.h"
 #include "weather/WeatherStore.h"
 

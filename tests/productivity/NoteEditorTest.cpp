@@ -1,4 +1,4 @@
-#include "interface/NoteEditor.h"
+#include "productivity/ui/NoteEditor.h"
 
 #include <gtest/gtest.h>
 

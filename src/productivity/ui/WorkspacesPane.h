@@ -78,11 +78,11 @@ private:
 
 // The workspaces page: a form to compose a named set of apps, folders and documents, and the
 // saved sets, each started with one click.
-class WorkspacesPage : public QWidget {
+class WorkspacesPane : public QWidget {
     Q_OBJECT
 
 public:
-    WorkspacesPage(Productivity& store, Model& model, QWidget* parent = nullptr);
+    WorkspacesPane(Productivity& store, Model& model, QWidget* parent = nullptr);
 
     QLineEdit* nameField() const { return m_name; }
     kit::TextButton* chooseButton() const { return m_choose; }

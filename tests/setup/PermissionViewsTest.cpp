@@ -1,7 +1,7 @@
 #include "core/ModelTestSupport.h"
 
-#include "interface/PermissionViews.h"
-#include "interface/kit/Kit.h"
+#include "setup/ui/PermissionViews.h"
+#include "ui/kit/Kit.h"
 
 #include <QCoreApplication>
 #include <QLabel>

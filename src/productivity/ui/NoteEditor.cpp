@@ -1,6 +1,6 @@
-#include "interface/NoteEditor.h"
+#include "productivity/ui/NoteEditor.h"
 
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "interface/kit/Symbols.h"
+#include "ui/kit/Symbols.h"
 
 #include <QCache>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "interface/NotesPage.h"
+#include "productivity/ui/NotesPane.h"
 
-#include "interface/NoteEditor.h"
-#include "interface/kit/Kit.h"
+#include "productivity/ui/NoteEditor.h"
+#include "ui/kit/Kit.h"
 #include "productivity/Productivity.h"
 
 #include <QHBoxLayout>
@@ -77,7 +77,7 @@ void Controller::remove(const QUuid& id)
 
 } // namespace notes
 
-NotesPage::NotesPage(Productivity& store, QWidget* parent)
+NotesPane::NotesPane(Productivity& store, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
     , m_controller(store)
@@ -119,26 +119,26 @@ NotesPage::NotesPage(Productivity& store, QWidget* parent)
     column->addWidget(m_list, 1);
 
     connect(&store, &Productivity::noteDraftChanged, m_editor, &NoteEditor::sync);
-    connect(&store, &Productivity::noteDraftChanged, this, &NotesPage::refreshForm);
-    connect(&store, &Productivity::noteEditingIDChanged, this, &NotesPage::refreshForm);
-    connect(&store, &Productivity::notesChanged, this, &NotesPage::refreshList);
+    connect(&store, &Productivity::noteDraftChanged, this, &NotesPane::refreshForm);
+    connect(&store, &Productivity::noteEditingIDChanged, this, &NotesPane::refreshForm);
+    connect(&store, &Productivity::notesChanged, this, &NotesPane::refreshList);
     refreshForm();
     refreshList();
 }
 
-QAbstractButton* NotesPage::noteButton(int row) const
+QAbstractButton* NotesPane::noteButton(int row) const
 {
     QWidget* w = m_list->rowAt(row);
     return w ? w->findChild<kit::ClampedTextButton*>() : nullptr;
 }
 
-QAbstractButton* NotesPage::trashButton(int row) const
+QAbstractButton* NotesPane::trashButton(int row) const
 {
     QWidget* w = m_list->rowAt(row);
     return w ? w->findChild<kit::SymbolButton*>() : nullptr;
 }
 
-void NotesPage::refreshForm()
+void NotesPane::refreshForm()
 {
     const bool editing = m_controller.editing();
     m_title->setText(notes::headerTitle(editing));
@@ -148,13 +148,13 @@ void NotesPage::refreshForm()
     m_save->updateGeometry();
 }
 
-void NotesPage::refreshList()
+void NotesPane::refreshList()
 {
     const QList<QuickNote> list = m_store.notes();
     m_list->reset(int(list.size()), [this, list](int i) { return row(list[i]); });
 }
 
-QWidget* NotesPage::row(const QuickNote& note)
+QWidget* NotesPane::row(const QuickNote& note)
 {
     auto* ground = new kit::Card(nullptr, 9, 0.04);
     auto* layout = new QHBoxLayout(ground);

@@ -1,12 +1,12 @@
 #include "core/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
-#include "interface/NoteEditor.h"
-#include "interface/NotesPage.h"
+#include "productivity/ui/NoteEditor.h"
+#include "productivity/ui/NotesPane.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
-#include "interface/WorkspacesPage.h"
-#include "interface/kit/Kit.h"
+#include "productivity/ui/WorkspacesPane.h"
+#include "ui/kit/Kit.h"
 #include "platform/sim/FakeClock.h"
 #include "productivity/Productivity.h"
 
@@ -34,18 +34,18 @@ TEST(NotesTexts, TitlesLabelsAndTheSaveRule)
     EXPECT_TRUE(notes::canSave(QStringLiteral("  x ")));
 }
 
-class NotesPageTest : public ::testing::Test, public ModelFixture {
+class NotesPaneTest : public ::testing::Test, public ModelFixture {
 protected:
     std::unique_ptr<Model> model = make();
     Productivity& store = model->productivity();
-    std::unique_ptr<NotesPage> page;
+    std::unique_ptr<NotesPane> page;
     QuickNote a{QUuid::createUuid(), QStringLiteral("Einkaufen"), QDateTime::fromSecsSinceEpoch(1000, Qt::UTC)};
     QuickNote b{QUuid::createUuid(), QStringLiteral("Anrufen"), QDateTime::fromSecsSinceEpoch(2000, Qt::UTC)};
 
     void SetUp() override
     {
         store.setNotes({b, a});
-        page = std::make_unique<NotesPage>(store);
+        page = std::make_unique<NotesPane>(store);
         page->resize(560, 270);
         page->show();
     }
@@ -62,7 +62,7 @@ protected:
 
 // Each case runs its steps on the page (notes: b, a; an empty form) and then checks the store
 // and what the page shows.
-TEST_F(NotesPageTest, ActionTable)
+TEST_F(NotesPaneTest, ActionTable)
 {
     using Steps = std::function<void()>;
     struct Case {
@@ -143,7 +143,7 @@ TEST_F(NotesPageTest, ActionTable)
     }
 }
 
-TEST_F(NotesPageTest, EditKeepsIdAndDateAndTheFormIsStored)
+TEST_F(NotesPaneTest, EditKeepsIdAndDateAndTheFormIsStored)
 {
     QTest::mouseClick(page->noteButton(1), Qt::LeftButton);
     EXPECT_EQ(store.noteEditingID(), a.id);
@@ -164,7 +164,7 @@ TEST_F(NotesPageTest, EditKeepsIdAndDateAndTheFormIsStored)
     EXPECT_EQ(page->saveButton()->text(), QStringLiteral("Notiz speichern"));
 }
 
-TEST_F(NotesPageTest, SaveNeedsTextAndLoadingANoteResetsTheEditorsHistory)
+TEST_F(NotesPaneTest, SaveNeedsTextAndLoadingANoteResetsTheEditorsHistory)
 {
     EXPECT_FALSE(saveEnabled());
     QTest::keyClicks(page->editor(), QStringLiteral(" "));
@@ -180,7 +180,7 @@ TEST_F(NotesPageTest, SaveNeedsTextAndLoadingANoteResetsTheEditorsHistory)
     EXPECT_EQ(store.noteDraft(), QStringLiteral("Anrufen"));
 }
 
-TEST_F(NotesPageTest, RowsShowTheTextOnlyAndAtMostThreeLines)
+TEST_F(NotesPaneTest, RowsShowTheTextOnlyAndAtMostThreeLines)
 {
     store.setNotes(
         {{QUuid::createUuid(), QStringLiteral("eins\nzwei\ndrei\nvier\nfünf"), QDateTime::currentDateTimeUtc()}});
@@ -194,11 +194,11 @@ TEST_F(NotesPageTest, RowsShowTheTextOnlyAndAtMostThreeLines)
     EXPECT_EQ(page->list()->count(), 0) << "no placeholder either";
 }
 
-TEST_F(NotesPageTest, AStaleEditingIdStartsInEditMode)
+TEST_F(NotesPaneTest, AStaleEditingIdStartsInEditMode)
 {
     store.setNoteEditingID(QUuid::createUuid());
     store.setNoteDraft(QStringLiteral("Rest"));
-    NotesPage fresh(store);
+    NotesPane fresh(store);
     EXPECT_EQ(fresh.titleLabel()->text(), QStringLiteral("NOTIZ BEARBEITEN"));
     EXPECT_FALSE(fresh.cancelButton()->isHidden());
     EXPECT_EQ(fresh.editor()->toPlainText(), QStringLiteral("Rest"));
@@ -206,7 +206,7 @@ TEST_F(NotesPageTest, AStaleEditingIdStartsInEditMode)
 
 // Both pages in the open panel, with data: each is built by the page switch, its first row lies
 // wholly inside the page, and a picture of it is left beside the end-to-end artifacts.
-TEST(NotesPageSwitch, TheNotesAndWorkspacesPagesInThePanel)
+TEST(NotesPaneSwitch, TheNotesAndWorkspacesPagesInThePanel)
 {
     ModelFixture fixture;
     auto model = fixture.make();
@@ -237,8 +237,8 @@ TEST(NotesPageSwitch, TheNotesAndWorkspacesPagesInThePanel)
         SCOPED_TRACE(c.file);
         model->setPage(c.page);
         QWidget* shown = view.panelStack()->pageWidget();
-        QWidget* page = c.page == Page::notes ? static_cast<QWidget*>(shown->findChild<NotesPage*>())
-                                              : shown->findChild<WorkspacesPage*>();
+        QWidget* page = c.page == Page::notes ? static_cast<QWidget*>(shown->findChild<NotesPane*>())
+                                              : shown->findChild<WorkspacesPane*>();
         ASSERT_NE(page, nullptr);
         // The new page's height reaches the panel through posted layout requests.
         ASSERT_TRUE(QTest::qWaitFor(

@@ -18,14 +18,14 @@ class SegmentedControl;
 
 // Search over the installed applications and the files of the index; a hit opens, goes to the
 // shelf or is shown in its folder. Everything starts afresh each time the page is shown.
-class SearchPage : public QWidget {
+class SearchPane : public QWidget {
     Q_OBJECT
 
 public:
     static const QString kOpenFailed;
     static const QString kAddedToShelf;
 
-    explicit SearchPage(Model& model, QWidget* parent = nullptr);
+    explicit SearchPane(Model& model, QWidget* parent = nullptr);
 
     DeviceSearch& store() const { return *m_search; }
     QLineEdit* field() const { return m_field; }
