@@ -1,7 +1,9 @@
 #include "interface/ActivityPage.h"
 
 #include "core/Model.h"
+#include "ui/kit/Card.h"
 #include "ui/kit/Kit.h"
+#include "ui/kit/LazyList.h"
 #include "ui/kit/Symbols.h"
 
 #include <QHBoxLayout>

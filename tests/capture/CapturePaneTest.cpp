@@ -7,6 +7,7 @@
 #include "capture/ui/CapturePane.h"
 #include "capture/ui/MirrorPreview.h"
 #include "ui/kit/Kit.h"
+#include "ui/kit/TextButton.h"
 
 #include <gtest/gtest.h>
 

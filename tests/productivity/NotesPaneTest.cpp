@@ -1,14 +1,16 @@
 #include "core/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
-#include "productivity/ui/NoteEditor.h"
-#include "productivity/ui/NotesPane.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
-#include "productivity/ui/WorkspacesPane.h"
-#include "ui/kit/Kit.h"
 #include "platform/sim/FakeClock.h"
 #include "productivity/Productivity.h"
+#include "productivity/ui/NoteEditor.h"
+#include "productivity/ui/NotesPane.h"
+#include "productivity/ui/WorkspacesPane.h"
+#include "ui/kit/ClampedText.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/LazyList.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include <QAbstractButton>
 #include <functional>
 
 using namespace kestrum;

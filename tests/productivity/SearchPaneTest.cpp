@@ -3,12 +3,13 @@
 
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
+#include "productivity/DeviceSearch.h"
 #include "productivity/ui/SearchPane.h"
 #include "ui/kit/Kit.h"
-#include "productivity/DeviceSearch.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>

@@ -1,13 +1,14 @@
 #include "core/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
-#include "productivity/ui/WorkspacesPane.h"
-#include "ui/kit/Kit.h"
 #include "platform/sim/FakeClock.h"
 #include "productivity/Productivity.h"
+#include "productivity/ui/WorkspacesPane.h"
+#include "ui/kit/Kit.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QLabel>

@@ -1,15 +1,18 @@
 #include "core/ModelTestSupport.h"
 
 #include "core/Preferences.h"
-#include "setup/ui/LoginItemSettings.h"
-#include "setup/ui/PermissionViews.h"
-#include "setup/ui/SettingsPane.h"
-#include "ui/kit/Kit.h"
 #include "menubar/ui/MenuBarAppsSettings.h"
 #include "platform/sim/SimLoginItems.h"
 #include "productivity/Productivity.h"
 #include "setup/LoginItemStore.h"
 #include "setup/PermissionStore.h"
+#include "setup/ui/LoginItemSettings.h"
+#include "setup/ui/PermissionViews.h"
+#include "setup/ui/SettingsPane.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/PushButton.h"
+#include "ui/kit/SliderRow.h"
+#include "ui/kit/Switch.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

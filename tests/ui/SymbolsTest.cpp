@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "ui/kit/Kit.h"
+#include "ui/kit/SymbolButton.h"
 #include "ui/kit/Symbols.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "weather/ui/WeatherPane.h"
-#include "ui/kit/Kit.h"
 #include "platform/sim/SimPlatform.h"
+#include "ui/kit/Kit.h"
 #include "weather/WeatherStore.h"
 
 #include "support/TestSupport.h"
@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QAbstractButton>
 #include <gtest/gtest.h>
 
 namespace kestrum {

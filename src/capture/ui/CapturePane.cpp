@@ -4,8 +4,12 @@
 #include "capture/ui/CameraMirrorPane.h"
 #include "core/Model.h"
 #include "ui/kit/Kit.h"
+#include "ui/kit/SegmentedControl.h"
 #include "ui/kit/Symbols.h"
+#include "ui/kit/TextButton.h"
 
+#include <QAbstractButton>
+#include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,6 +3,7 @@
 #include "ui/kit/Kit.h"
 
 #include <QContextMenuEvent>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTextCursor>

@@ -1,8 +1,13 @@
 #include "productivity/ui/NotesPane.h"
 
-#include "productivity/ui/NoteEditor.h"
-#include "ui/kit/Kit.h"
 #include "productivity/Productivity.h"
+#include "productivity/ui/NoteEditor.h"
+#include "ui/kit/Card.h"
+#include "ui/kit/ClampedTextButton.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/LazyList.h"
+#include "ui/kit/SymbolButton.h"
+#include "ui/kit/TextButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +15,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <QAbstractButton>
 #include <algorithm>
 
 namespace kestrum {

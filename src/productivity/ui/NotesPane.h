@@ -1,6 +1,8 @@
 #pragma once
 
 #include "productivity/QuickNote.h"
+#include "ui/kit/LazyList.h"
+#include "ui/kit/TextButton.h"
 
 #include <QList>
 #include <QUuid>

@@ -1,11 +1,17 @@
 #include "productivity/ui/SearchPane.h"
 
 #include "core/Model.h"
-#include "ui/kit/Kit.h"
-#include "ui/kit/Symbols.h"
 #include "platform/Desktop.h"
 #include "productivity/DeviceSearch.h"
+#include "ui/kit/Card.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/LazyList.h"
+#include "ui/kit/SegmentedControl.h"
+#include "ui/kit/Spinner.h"
+#include "ui/kit/SymbolButton.h"
+#include "ui/kit/Symbols.h"
 
+#include <QAbstractButton>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,11 +1,14 @@
 #include "productivity/ui/WorkspacesPane.h"
 
 #include "core/Model.h"
-#include "ui/kit/Kit.h"
-#include "ui/kit/Symbols.h"
 #include "platform/Desktop.h"
 #include "platform/FileDialogs.h"
 #include "productivity/Productivity.h"
+#include "ui/kit/Card.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/LazyList.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/TextButton.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -17,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <QAbstractButton>
 #include <algorithm>
 #include <memory>
 

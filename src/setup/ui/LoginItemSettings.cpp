@@ -1,8 +1,11 @@
 #include "setup/ui/LoginItemSettings.h"
 
-#include "ui/kit/Kit.h"
 #include "setup/LoginItemStore.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/PushButton.h"
+#include "ui/kit/Switch.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/LoginItems.h"
+#include "ui/kit/PushButton.h"
+#include "ui/kit/Switch.h"
 
 #include <QWidget>
 

@@ -2,8 +2,10 @@
 
 #include "core/Model.h"
 #include "ui/kit/Kit.h"
+#include "ui/kit/PushButton.h"
 #include "ui/kit/Symbols.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "setup/PermissionStore.h"
+#include "ui/kit/PushButton.h"
 
 #include <QWidget>
 

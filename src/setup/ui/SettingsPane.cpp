@@ -1,17 +1,23 @@
 #include "setup/ui/SettingsPane.h"
 
 #include "core/Model.h"
-#include "setup/ui/LoginItemSettings.h"
-#include "setup/ui/PermissionViews.h"
 #include "interface/SettingsSlots.h"
-#include "ui/kit/Kit.h"
-#include "ui/kit/Symbols.h"
 #include "media/ArtworkStore.h"
 #include "media/ui/TrackToastSettingsView.h"
 #include "platform/SettingsLinks.h"
 #include "productivity/Productivity.h"
 #include "setup/LoginItemStore.h"
 #include "setup/PermissionStore.h"
+#include "setup/ui/LoginItemSettings.h"
+#include "setup/ui/PermissionViews.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/PopUpButton.h"
+#include "ui/kit/PushButton.h"
+#include "ui/kit/SegmentedControl.h"
+#include "ui/kit/SliderRow.h"
+#include "ui/kit/Switch.h"
+#include "ui/kit/SymbolButton.h"
+#include "ui/kit/Symbols.h"
 
 #include <QAccessibleWidget>
 #include <QComboBox>
@@ -25,6 +31,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <QAbstractButton>
+#include <QFrame>
 #include <cmath>
 
 namespace kestrum {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/Preferences.h"
+#include "ui/kit/PushButton.h"
+#include "ui/kit/SegmentedControl.h"
+#include "ui/kit/SliderRow.h"
 
 #include <QAbstractButton>
 #include <QStringList>

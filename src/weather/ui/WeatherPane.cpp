@@ -1,11 +1,15 @@
 #include "weather/ui/WeatherPane.h"
 
-#include "ui/kit/Kit.h"
-#include "ui/kit/Symbols.h"
 #include "platform/Desktop.h"
 #include "platform/SettingsLinks.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/Spinner.h"
+#include "ui/kit/SymbolButton.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/TextButton.h"
 #include "weather/WeatherStore.h"
 
+#include <QAbstractButton>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QWidget>
 
+#include "ui/kit/SymbolButton.h"
 #include <functional>
 
 class QLabel;
