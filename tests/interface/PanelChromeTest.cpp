@@ -1,6 +1,7 @@
 #include "core/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
+#include "core/MenuCommands.h"
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
 #include "interface/ActivityPage.h"
@@ -211,11 +212,11 @@ TEST_F(PanelChromeTest, CommandsTabReadsTheFrontmostApplicationEveryTime)
     sim.applications.add(78, QStringLiteral("Mail"));
     workspace.frontmost = RunningApplication{77, QStringLiteral("Editor"), QStringLiteral("editor")};
     QTest::mouseClick(tab(Page::commands), Qt::LeftButton);
-    ASSERT_TRUE(model->commandTarget.has_value());
-    EXPECT_EQ(model->commandTarget->pid, 77);
+    ASSERT_TRUE(model->menuCommands().target().has_value());
+    EXPECT_EQ(model->menuCommands().target()->pid, 77);
     workspace.frontmost = RunningApplication{78, QStringLiteral("Mail"), QStringLiteral("mail")};
     QTest::mouseClick(tab(Page::commands), Qt::LeftButton);
-    EXPECT_EQ(model->commandTarget->pid, 78);
+    EXPECT_EQ(model->menuCommands().target()->pid, 78);
     // The title follows the app whose menus are listed, while the page shows.
     model->setCommandApp(QStringLiteral("Mail"));
     EXPECT_EQ(stack().title()->text(), QStringLiteral("Mail"));
