@@ -1,22 +1,21 @@
-#include "core/ModelTestSupport.h"
-#include "support/TestSupport.h"
-
 #include "interface/HistoryPage.h"
+#include "core/ModelTestSupport.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
 #include "productivity/Productivity.h"
+#include "support/TestSupport.h"
 #include "ui/kit/Capsule.h"
 #include "ui/kit/ClampedText.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/SymbolButton.h"
-
-#include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 using namespace kestrum;
 using namespace kestrum::test;

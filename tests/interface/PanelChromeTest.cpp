@@ -1,6 +1,4 @@
 #include "core/ModelTestSupport.h"
-#include "support/TestSupport.h"
-
 #include "core/MenuCommands.h"
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
@@ -12,6 +10,7 @@
 #include "menubar/MenuBarApps.h"
 #include "platform/sim/SimWindowing.h"
 #include "productivity/Productivity.h"
+#include "support/TestSupport.h"
 #include "ui/kit/Capsule.h"
 #include "ui/kit/ClampedText.h"
 #include "ui/kit/Kit.h"
@@ -22,14 +21,14 @@
 #include "ui/kit/SymbolButton.h"
 #include "ui/kit/TabButton.h"
 
-#include <gtest/gtest.h>
-
 #include <QAccessible>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
+
+#include <gtest/gtest.h>
 
 using namespace kestrum;
 using namespace kestrum::test;

@@ -1,18 +1,17 @@
-#include "core/ModelTestSupport.h"
-#include "media/MediaMath.h"
-#include "support/TestSupport.h"
-
-#include "media/ArtworkStore.h"
-#include "media/MediaPlayback.h"
 #include "media/ui/MusicCard.h"
+#include "core/ModelTestSupport.h"
+#include "media/ArtworkStore.h"
+#include "media/MediaMath.h"
+#include "media/MediaPlayback.h"
 #include "media/ui/SongArtwork.h"
+#include "support/TestSupport.h"
 #include "ui/kit/SymbolButton.h"
-
-#include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QSlider>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 using namespace kestrum;
 using namespace kestrum::test;
