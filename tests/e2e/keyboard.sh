@@ -106,6 +106,7 @@ done
 xdotool key super+v
 panel_expect 620 466 5 "Super+V"
 e2e_wait_for 5 focus_is "Im Verlauf suchen" || panel_fail "the search field does not have the keyboard: [$(focused)]"
+[ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($(panel_window)))" ] || panel_fail "the panel opened by the hot key does not hold the X input focus"
 
 walk "$E2E_ROOT/history.walk"
 while read -r name; do
@@ -125,9 +126,10 @@ echo "keyboard: Shift+Tab goes back"
 
 # Arrows among the chips, Space chooses one; the choice is heard as checked, selected, "Ausgewählt".
 tab_to "Filter: Alle"
+panel_shot focus-ring-chosen-chip 620 466
+[ "$(cut -f2 <<<"$(press_and_follow Right)")" = "Filter: Favoriten" ] || panel_fail "Right did not go to the next chip: [$(focused)]"
 e2e_wait_for 5 ring_shows || panel_fail "the focused chip shows no ring in the accent"
 panel_shot focus-ring-chip 620 466
-[ "$(cut -f2 <<<"$(press_and_follow Right)")" = "Filter: Favoriten" ] || panel_fail "Right did not go to the next chip: [$(focused)]"
 [ "$(cut -f2 <<<"$(press_and_follow Down)")" = "Filter: Zahlen" ] || panel_fail "Down did not go to the chip below: [$(focused)]"
 xdotool key space
 e2e_wait_for 5 has_state "push button" "Filter: Zahlen" checked || panel_fail "Space did not choose the chip: $(states_of "push button" "Filter: Zahlen")"
@@ -170,16 +172,16 @@ description_is "push button" "Ansicht" "Ausgewählt" || panel_fail "the shown se
 lacks_state "push button" "Menüleiste" selected || panel_fail "another section is selected too"
 # The settings button of the toolbar keeps the keyboard; Tab goes on into the page.
 tab_to "Ansicht"
-e2e_wait_for 5 ring_shows || panel_fail "the focused segment shows no ring in the accent"
-panel_shot focus-ring-settings 620 466
 walk "$E2E_ROOT/settings.walk"
 while read -r name; do
   [ -n "$name" ] || panel_fail "a control without a name has the keyboard: $(paste -sd'|' "$E2E_ROOT/settings.walk")"
 done <"$E2E_ROOT/settings.walk"
-expect_in_order "$E2E_ROOT/settings.walk" "Bedienung" "Daten & Fokus" "Verbindungen" \
+expect_in_order "$E2E_ROOT/settings.walk" "Bedienung" "Fokus & Daten" "Verbindungen" "Breit" "Kompakt" "Hoch" \
   "Ort und Wetter öffnen" "Panel offen halten" "Übersicht" "Befehle" "Menüleiste" "Ansicht"
 echo "keyboard: Tab walks the $(wc -l <"$E2E_ROOT/settings.walk") named stops of the settings page in reading order"
 [ "$(cut -f2 <<<"$(press_and_follow Right)")" = "Bedienung" ] || panel_fail "Right did not go to the next section: [$(focused)]"
+e2e_wait_for 5 ring_shows || panel_fail "the focused segment shows no ring in the accent"
+panel_shot focus-ring-settings 620 466
 xdotool key space
 e2e_wait_for 5 has_state "push button" "Bedienung" selected || panel_fail "Space did not choose the section"
 lacks_state "push button" "Ansicht" selected || panel_fail "the former section is still selected"
@@ -190,8 +192,10 @@ panel_expect 160 24 5 "Escape on the settings page"
 # --- Opened by hover: no keyboard, but the help texts show.
 xdotool mousemove 960 10
 panel_expect 620 378 5 "hover"
-panel_id=$(panel_window)
-[ "$(xdotool getwindowfocus)" != "$panel_id" ] || panel_fail "the panel opened by hover took the keyboard"
+panel_id=$(($(panel_window)))
+# The X input focus as a decimal window id (1 for PointerRoot, where nothing took it).
+input_focus() { xdotool getwindowfocus 2>/dev/null || echo 1; }
+[ "$(input_focus)" != "$panel_id" ] || panel_fail "the panel opened by hover took the keyboard"
 tips() { xdotool search --onlyvisible --class kestrum 2>/dev/null | wc -l; }
 before=$(tips)
 read -r x y w h < <(atspi_tree | awk -F'\t' '{ r = $1; sub(/^ +/, "", r) } r == "push button" && $2 == "Einstellungen" { print $4; exit }')
@@ -199,7 +203,7 @@ read -r x y w h < <(atspi_tree | awk -F'\t' '{ r = $1; sub(/^ +/, "", r) } r == 
 xdotool mousemove $((x + w / 2)) $((y + h / 2))
 tip_shows() { [ "$(tips)" -gt "$before" ]; }
 e2e_wait_for 5 tip_shows || panel_fail "no help text showed over the settings button of the panel opened by hover"
-[ "$(xdotool getwindowfocus)" != "$panel_id" ] || panel_fail "the panel took the keyboard on hover"
+[ "$(input_focus)" != "$panel_id" ] || panel_fail "the panel took the keyboard on hover"
 panel_shot help-text-hover 620 378
 echo "keyboard: opened by hover the panel takes no keyboard and shows its help texts"
 echo "keyboard: ok"

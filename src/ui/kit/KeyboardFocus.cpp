@@ -171,6 +171,10 @@ void KeyboardFocus::paintRing(QPainter& painter, const QWidget* widget)
     const QRectF r = QRectF(widget->rect()).adjusted(1.0, 1.0, -1.0, -1.0);
     const double radius = std::min(6.0, std::min(r.width(), r.height()) / 2.0);
     painter.drawPath(roundedRect(r, radius));
+    // A dark line inside, so the ring also shows on a control filled with the accent.
+    painter.setPen(QPen(panelGround(), 1.0));
+    const QRectF inner = r.adjusted(1.5, 1.5, -1.5, -1.5);
+    painter.drawPath(roundedRect(inner, std::max(0.0, radius - 1.5)));
 }
 
 void KeyboardFocus::focusChanged(QWidget*, QWidget* now)
