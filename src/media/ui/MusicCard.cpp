@@ -5,6 +5,9 @@
 #include "interface/HomePage.h"
 #include "media/ArtworkStore.h"
 #include "media/ui/SongArtwork.h"
+#include "ui/kit/Card.h"
+#include "ui/kit/SymbolButton.h"
+#include "ui/kit/TextButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +16,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <QAbstractButton>
 #include <algorithm>
 #include <cmath>
 
