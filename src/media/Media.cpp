@@ -19,6 +19,15 @@ void Model::refreshMedia()
     const qint64 generation = mediaGeneration;
     const QList<PlayerEntry> kept = MediaPoll::kept(m_platform.players.running());
     QPointer<Model> self(this);
+    // With no player running the poll would ask nothing: its empty outcome needs no queue and
+    // arrives on the main queue as it would from there.
+    if (kept.isEmpty()) {
+        onMainThread([self, generation] {
+            if (self)
+                self->applyMedia(generation, PollOutcome{});
+        });
+        return;
+    }
     Players& players = m_platform.players;
     const Clock& clock = m_platform.clock;
     m_mediaQueue->async([self, kept, generation, &players, &clock] {
