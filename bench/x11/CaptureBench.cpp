@@ -3,6 +3,7 @@
 // is measured; the save panel, the 0.3 s hand-off and the drag itself are not.
 // Needs $DISPLAY (scripts/bench runs it on Xvfb). Exit status 1 when the median is over 300 ms.
 #include "capture/CaptureKind.h"
+#include "capture/CaptureRunner.h"
 #include "core/Model.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/X11CaptureTool.h"
@@ -71,11 +72,7 @@ void BM_SelectionToShelf(benchmark::State& state)
     SimPlatform sim;
     QtScheduler scheduler;
     X11CaptureTool tool;
-    Platform p = sim.platform();
-    Model model(Platform{p.defaults, p.clock, scheduler, p.queues, p.pasteboards, p.instance, p.accessibility,
-                    p.screenCapture, p.sounds, p.loginItems, p.location, p.desktop, p.appCatalog, p.power, p.audio,
-                    p.cameras, p.fileDialogs, p.sharing, p.fileIndex, p.applications, p.automation, p.settingsLinks,
-                    p.processes, p.players, p.http, p.geocoder, p.menuExtras, tool, p.sessionEvents},
+    Model model(sim.platform().with<Scheduler>(scheduler).with<ScreenCaptureTool>(tool),
         sim.defaults.suite(QStringLiteral("Kestrum.CaptureBench")), false,
         std::make_shared<SimPasteboard>(QStringLiteral("bench")), QString());
 
@@ -86,7 +83,7 @@ void BM_SelectionToShelf(benchmark::State& state)
         model.capture(CaptureKind::screenshot);
         abortOn(sim.fileDialogs.openSaves() != 1, "no save panel");
         sim.fileDialogs.answerSave(0, url);
-        abortOn(!waitFor([&] { return model.captureProcess != nullptr; }), "the tool did not start");
+        abortOn(!waitFor([&] { return model.captureRunner().process() != nullptr; }), "the tool did not start");
         abortOn(!waitFor(test::pointerTaken), "the selection did not take the pointer");
         abortOn(!test::dragSelection(kFrom, kTo, false), "xdotool failed");
 

@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "core/MenuCommands.h"
 #include "core/Model.h"
 #include "core/Preferences.h"
 #include "menubar/MenuBarApps.h"
@@ -142,12 +143,13 @@ public:
     std::shared_ptr<SimDefaults> suite
         = std::static_pointer_cast<SimDefaults>(sim.defaults.suite(QStringLiteral("Kestrum.AppDelegateTests.test")));
     std::shared_ptr<SimPasteboard> board = std::make_shared<SimPasteboard>(QStringLiteral("delegate-test"));
-    SimScreens screens;
-    SimPointer pointer;
-    SimWorkspace workspace;
-    SimHotKeys hotKeys;
-    SimKeyMonitor keyMonitor;
-    SimStatusItems statusItems;
+    SimWindowing desk;
+    SimScreens& screens = desk.screens;
+    SimPointer& pointer = desk.pointer;
+    SimWorkspace& workspace = desk.workspace;
+    SimHotKeys& hotKeys = desk.hotKeys;
+    SimKeyMonitor& keyMonitor = desk.keyMonitor;
+    SimStatusItems& statusItems = desk.statusItems;
     QStringList teardownLog;
     LoggingHotKeys loggedHotKeys{hotKeys, teardownLog};
     LoggingKeyMonitor loggedKeys{keyMonitor, teardownLog};
@@ -176,19 +178,20 @@ public:
     AppDelegate& create()
     {
         if (!delegate) {
-            Windowing windowing{screens, pointer, workspace, loggedHotKeys, loggedKeys, statusItems,
-                [this](Model&) {
-                    auto window = std::make_unique<SimPanelWindow>();
-                    panel = window.get();
-                    return std::unique_ptr<PanelWindow>(std::move(window));
-                },
-                [this] {
-                    auto window = std::make_unique<SimWingWindow>();
-                    wing = window.get();
-                    return std::unique_ptr<WingWindow>(std::move(window));
-                }};
-            delegate = std::make_unique<AppDelegate>(sim.platform(), std::move(windowing), suite, board,
-                folder.filePath(QStringLiteral("clipboard.sqlite")));
+            PanelWindows windows;
+            windows.makePanel = [this](Model&) {
+                auto window = std::make_unique<SimPanelWindow>();
+                panel = window.get();
+                return std::unique_ptr<PanelWindow>(std::move(window));
+            };
+            windows.makeWing = [this] {
+                auto window = std::make_unique<SimWingWindow>();
+                wing = window.get();
+                return std::unique_ptr<WingWindow>(std::move(window));
+            };
+            delegate = std::make_unique<AppDelegate>(sim.platform(),
+                desk.windowing().with<HotKeys>(loggedHotKeys).with<KeyMonitor>(loggedKeys), std::move(windows), suite,
+                board, folder.filePath(QStringLiteral("clipboard.sqlite")));
         }
         return *delegate;
     }
@@ -461,7 +464,7 @@ TEST_F(AppDelegateTest, PointerOnTheNotchOpensOnTheFirstPollWithoutTakingTheKeyb
     EXPECT_EQ(panel->frame(), hanging(620, 378));
     EXPECT_FALSE(panel->isKey());
     EXPECT_TRUE(delegate->hover().entered);
-    EXPECT_EQ(model().commandTarget, kEditor);
+    EXPECT_EQ(model().menuCommands().target(), kEditor);
 }
 
 TEST_F(AppDelegateTest, LeavingClosesAfterTheCloseDelay)
@@ -728,12 +731,12 @@ TEST_F(AppDelegateTest, TheCommandTargetIsTheFrontmostOtherApplicationAtOpening)
         SCOPED_TRACE(c.name);
         restart();
         launchCompleted();
-        model().commandTarget = kEditor;
+        model().menuCommands().setTarget(kEditor);
         if (c.alreadyOpen)
             model().show(std::nullopt);
         workspace.frontmost = c.frontmost;
         model().show(Page::clipboard);
-        EXPECT_EQ(model().commandTarget, c.expected);
+        EXPECT_EQ(model().menuCommands().target(), c.expected);
         workspace.frontmost = kEditor;
     }
 }
@@ -1054,7 +1057,7 @@ TEST_F(AppDelegateTest, HoldingCommandAloneOpensTheCommandsAndReleasingCloses)
     sim.scheduler.advance(0.1);
     EXPECT_TRUE(model().expanded());
     EXPECT_EQ(model().page(), Page::commands);
-    EXPECT_EQ(model().commandTarget, kEditor);
+    EXPECT_EQ(model().menuCommands().target(), kEditor);
     EXPECT_EQ(panel->frame(), hanging(620, 466));
     EXPECT_TRUE(panel->isKey());
     EXPECT_TRUE(delegate->commandVisible());

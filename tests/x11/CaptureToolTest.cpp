@@ -1,4 +1,5 @@
 #include "capture/CaptureKind.h"
+#include "capture/CaptureRunner.h"
 #include "core/Model.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/X11CaptureTool.h"
@@ -42,12 +43,7 @@ protected:
             stopControl = std::move(stop);
             return std::make_unique<StopItem>();
         });
-        Platform p = sim.platform();
-        model = std::make_unique<Model>(
-            Platform{p.defaults, p.clock, scheduler, p.queues, p.pasteboards, p.instance, p.accessibility,
-                p.screenCapture, p.sounds, p.loginItems, p.location, p.desktop, p.appCatalog, p.power, p.audio,
-                p.cameras, p.fileDialogs, p.sharing, p.fileIndex, p.applications, p.automation, p.settingsLinks,
-                p.processes, p.players, p.http, p.geocoder, p.menuExtras, tool, p.sessionEvents},
+        model = std::make_unique<Model>(sim.platform().with<Scheduler>(scheduler).with<ScreenCaptureTool>(tool),
             sim.defaults.suite(QStringLiteral("Kestrum.CaptureTool")), false,
             std::make_shared<SimPasteboard>(QStringLiteral("capture")), QString());
     }
@@ -60,7 +56,7 @@ protected:
         model->capture(kind);
         ASSERT_EQ(sim.fileDialogs.openSaves(), 1u);
         sim.fileDialogs.answerSave(0, QUrl::fromLocalFile(destination));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return model->captureProcess != nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return model->captureRunner().process() != nullptr; }, 5000));
         ASSERT_TRUE(QTest::qWaitFor(pointerTaken, 10000)) << "the selection never took the pointer";
     }
     bool ended()
