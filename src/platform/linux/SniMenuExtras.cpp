@@ -552,7 +552,7 @@ MenuExtraPress SniMenuExtras::perform(const MenuExtraElementRef& element, const 
         activate << 0 << 0;
         const QDBusMessage reply = call(activate, m_options.timeoutMs);
         if (succeeded(reply))
-            return {0, std::nullopt};
+            return {0, std::nullopt, true};
         // Items that only have a menu say so by not knowing the method.
         if (reply.errorName() != kUnknownMethod)
             return {1, std::nullopt};

@@ -209,15 +209,18 @@ TEST_F(MenuExtrasBusTest, OpeningActivatesOrShowsTheMenuAndSendsTheClick)
     store->open(chatEntry);
     ASSERT_TRUE(QTest::qWaitFor(
         [this] { return logged(QStringLiteral("chat.log")).contains(QStringLiteral("Activate 0 0 0")); }, kDeadline));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return store->message() == menuapps::kOpenedText; }, kDeadline));
+    // The application acted on the press; no menu opened, and the text does not claim one.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store->message() == menuapps::kActivatedText; }, kDeadline));
 
     QMenu* shown = nullptr;
     backend->presentMenu = [&shown](const MenuExtraMenuItem& menu, std::function<void(int)> chosen) {
         shown = buildExtraMenu(menu, std::move(chosen));
+        return true;
     };
     store->open(mailEntry);
     ASSERT_TRUE(QTest::qWaitFor([&shown] { return shown != nullptr; }, kDeadline));
     std::unique_ptr<QMenu> menu(shown);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return store->message() == menuapps::kOpenedText; }, kDeadline));
     EXPECT_EQ(logged(QStringLiteral("mail.log")).mid(1, 2),
         (QStringList{QStringLiteral("AboutToShow 0"), QStringLiteral("GetLayout 0")}));
     EXPECT_FALSE(logged(QStringLiteral("mail.log")).join(QLatin1Char('|')).contains(QStringLiteral("Activate")));
