@@ -3,8 +3,10 @@
 #include "interface/HistoryPage.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
-#include "interface/kit/Kit.h"
 #include "platform/sim/SimWindowing.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/LazyList.h"
+#include "ui/kit/TabButton.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "core/Model.h"
 #include "core/Preferences.h"
 #include "interface/RootView.h"
-#include "interface/SettingsPane.h"
+#include "setup/ui/SettingsPane.h"
 #include "platform/sim/SimHotKeys.h"
 #include "platform/sim/SimKeyMonitor.h"
 #include "platform/sim/SimPlatform.h"

@@ -1,7 +1,7 @@
 #include "app/NotchPanel.h"
 
 #include "interface/RootView.h"
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 #include "platform/linux/ScreenSpace.h"
 #include "platform/linux/Xcb.h"
 

@@ -1,8 +1,10 @@
 #include "interface/ActivityPage.h"
 
 #include "core/Model.h"
-#include "interface/kit/Kit.h"
-#include "interface/kit/Symbols.h"
+#include "ui/kit/Card.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/LazyList.h"
+#include "ui/kit/Symbols.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/LazyList.h"
 #include <QDateTime>
 #include <QLocale>
 #include <QWidget>

@@ -3,10 +3,14 @@
 #include "core/Model.h"
 #include "interface/EmptyState.h"
 #include "interface/HistoryPage.h"
-#include "interface/PermissionViews.h"
 #include "interface/RootView.h"
-#include "interface/kit/Kit.h"
+#include "setup/ui/PermissionViews.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/LazyList.h"
+#include "ui/kit/PushButton.h"
+#include "ui/kit/TextButton.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/CommandItem.h"
+#include "ui/kit/LazyList.h"
+#include "ui/kit/PushButton.h"
+#include "ui/kit/TextButton.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "interface/EmptyState.h"
 
-#include "interface/kit/Kit.h"
-#include "interface/kit/Symbols.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/Symbols.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

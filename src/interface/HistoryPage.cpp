@@ -3,9 +3,16 @@
 #include "core/Model.h"
 #include "interface/EmptyState.h"
 #include "interface/RootView.h"
-#include "interface/kit/Kit.h"
 #include "productivity/Productivity.h"
+#include "ui/kit/Capsule.h"
+#include "ui/kit/Card.h"
+#include "ui/kit/ClampedTextButton.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/LazyList.h"
+#include "ui/kit/SymbolButton.h"
+#include "ui/kit/TextButton.h"
 
+#include <QAbstractButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,6 +2,10 @@
 
 #include "core/Clip.h"
 #include "productivity/ClipKind.h"
+#include "ui/kit/Capsule.h"
+#include "ui/kit/LazyList.h"
+#include "ui/kit/SymbolButton.h"
+#include "ui/kit/TextButton.h"
 
 #include <QDateTime>
 #include <QList>

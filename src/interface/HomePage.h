@@ -1,7 +1,10 @@
 #pragma once
 
 #include "core/Preferences.h"
-#include "interface/kit/Kit.h"
+#include "ui/kit/Card.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/SymbolButton.h"
+#include "ui/kit/TextButton.h"
 
 #include <QColor>
 #include <QStringList>

@@ -2,11 +2,14 @@
 
 #include "core/Model.h"
 #include "interface/HomePage.h"
-#include "interface/kit/Kit.h"
-#include "interface/kit/Symbols.h"
 #include "media/ui/SongArtwork.h"
 #include "productivity/Productivity.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/SymbolButton.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/TextButton.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>

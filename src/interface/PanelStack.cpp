@@ -3,9 +3,12 @@
 #include "core/Model.h"
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
-#include "interface/kit/Kit.h"
 #include "menubar/MenuBarApps.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/SymbolButton.h"
+#include "ui/kit/TabButton.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>

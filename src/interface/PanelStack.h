@@ -2,6 +2,8 @@
 
 #include "core/Page.h"
 #include "interface/PanelChrome.h"
+#include "ui/kit/SymbolButton.h"
+#include "ui/kit/TabButton.h"
 
 #include <QPointer>
 #include <QWidget>

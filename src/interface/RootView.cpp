@@ -10,15 +10,15 @@
 #include "interface/HistoryPage.h"
 #include "interface/HomePage.h"
 #include "interface/MiniView.h"
-#include "interface/NotesPage.h"
+#include "productivity/ui/NotesPane.h"
 #include "interface/PanelStack.h"
-#include "interface/SearchPage.h"
-#include "interface/SettingsPane.h"
+#include "productivity/ui/SearchPane.h"
+#include "setup/ui/SettingsPane.h"
 #include "interface/ShelfPage.h"
 #include "interface/StatusRow.h"
-#include "interface/WeatherViews.h"
-#include "interface/WorkspacesPage.h"
-#include "interface/kit/Kit.h"
+#include "weather/ui/WeatherPane.h"
+#include "productivity/ui/WorkspacesPane.h"
+#include "ui/kit/Kit.h"
 #include "menubar/ui/MenuBarAppsPane.h"
 #include "platform/Workspace.h"
 #include "productivity/Productivity.h"
@@ -219,13 +219,13 @@ QWidget* RootView::buildPage(Page page, QWidget* parent)
     case Page::shelf:
         return stacked(new ShelfPage(m_model), {}, 12);
     case Page::search:
-        return stacked(new SearchPage(m_model), {}, 9);
+        return stacked(new SearchPane(m_model), {}, 9);
     case Page::commands:
         return stacked(new CommandsPage(m_model, *this), {}, 10);
     case Page::notes:
-        return stacked(new NotesPage(m_model.productivity()), {}, 0);
+        return stacked(new NotesPane(m_model.productivity()), {}, 0);
     case Page::workspaces:
-        return stacked(new WorkspacesPage(m_model.productivity(), m_model), {}, 0);
+        return stacked(new WorkspacesPane(m_model.productivity(), m_model), {}, 0);
     case Page::menuApps:
         return stacked(new MenuBarAppsPane(m_model.menuApps()), {}, 10);
     case Page::settings:

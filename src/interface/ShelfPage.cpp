@@ -2,15 +2,21 @@
 
 #include "core/Model.h"
 #include "interface/EmptyState.h"
-#include "interface/kit/Kit.h"
-#include "interface/kit/Symbols.h"
 #include "platform/Desktop.h"
 #include "platform/DesktopEntry.h"
 #include "platform/FileDialogs.h"
+#include "ui/kit/Card.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/LazyList.h"
+#include "ui/kit/SymbolButton.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/TextButton.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDrag>
 #include <QFileInfo>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>

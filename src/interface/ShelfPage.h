@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/LazyList.h"
+#include "ui/kit/TextButton.h"
 #include <QList>
 #include <QUrl>
 #include <QWidget>

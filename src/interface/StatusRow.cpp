@@ -1,9 +1,9 @@
 #include "interface/StatusRow.h"
 
 #include "core/Model.h"
-#include "interface/WeatherViews.h"
-#include "interface/kit/Kit.h"
-#include "interface/kit/Symbols.h"
+#include "weather/ui/WeatherPane.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/Symbols.h"
 #include "productivity/Productivity.h"
 #include "setup/OnboardingState.h"
 

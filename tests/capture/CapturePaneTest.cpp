@@ -6,7 +6,8 @@
 #include "capture/ui/CameraMirrorPane.h"
 #include "capture/ui/CapturePane.h"
 #include "capture/ui/MirrorPreview.h"
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/TextButton.h"
 
 #include <gtest/gtest.h>
 

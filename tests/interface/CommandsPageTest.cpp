@@ -3,9 +3,9 @@
 
 #include "interface/CommandsPage.h"
 #include "interface/PanelStack.h"
-#include "interface/PermissionViews.h"
+#include "setup/ui/PermissionViews.h"
 #include "interface/RootView.h"
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,15 @@
 #include "interface/HistoryPage.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
-#include "interface/kit/Kit.h"
 #include "productivity/Productivity.h"
+#include "ui/kit/Capsule.h"
+#include "ui/kit/ClampedText.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/SymbolButton.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>

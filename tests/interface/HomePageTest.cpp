@@ -6,8 +6,9 @@
 #include "interface/MiniView.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
-#include "interface/kit/Kit.h"
 #include "productivity/Productivity.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/TextButton.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,18 @@
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
 #include "interface/StatusRow.h"
-#include "interface/kit/Kit.h"
 #include "menubar/MenuBarApps.h"
 #include "platform/sim/SimWindowing.h"
 #include "productivity/Productivity.h"
+#include "ui/kit/Capsule.h"
+#include "ui/kit/ClampedText.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/LazyList.h"
+#include "ui/kit/SegmentedControl.h"
+#include "ui/kit/SliderRow.h"
+#include "ui/kit/Switch.h"
+#include "ui/kit/SymbolButton.h"
+#include "ui/kit/TabButton.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,11 @@
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
 #include "interface/ShelfPage.h"
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>

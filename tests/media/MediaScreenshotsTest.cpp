@@ -8,7 +8,7 @@
 #include "interface/HomePage.h"
 #include "interface/MiniView.h"
 #include "interface/RootView.h"
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 #include "media/ArtworkStore.h"
 #include "media/TrackToast.h"
 #include "media/TrackToastSettings.h"

@@ -5,6 +5,7 @@
 #include "media/ArtworkStore.h"
 #include "media/ui/MusicCard.h"
 #include "media/ui/SongArtwork.h"
+#include "ui/kit/SymbolButton.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "media/ui/TrackToastSettingsView.h"
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 #include "media/TrackToastSettings.h"
 #include "platform/sim/SimDefaults.h"
 #include "support/TestSupport.h"

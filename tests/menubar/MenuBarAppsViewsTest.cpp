@@ -1,4 +1,3 @@
-#include "interface/kit/Kit.h"
 #include "menubar/MenuBarApps.h"
 #include "menubar/ui/ExtraMenu.h"
 #include "menubar/ui/MenuBarAppsPane.h"
@@ -9,6 +8,8 @@
 #include "platform/sim/SimMenuExtras.h"
 #include "platform/sim/SimWindowing.h"
 #include "support/TestSupport.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/Switch.h"
 
 #include <QCoreApplication>
 #include <QDir>

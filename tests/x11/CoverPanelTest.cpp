@@ -5,7 +5,7 @@
 #include "core/ModelTestSupport.h"
 #include "core/NotchGeometry.h"
 #include "interface/RootView.h"
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 #include "media/ui/NotchWing.h"
 #include "platform/linux/QtScreens.h"
 #include "platform/linux/ScreenSpace.h"

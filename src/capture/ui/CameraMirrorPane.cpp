@@ -3,10 +3,13 @@
 #include "capture/CameraMirror.h"
 #include "capture/ui/MirrorPreview.h"
 #include "core/Model.h"
-#include "interface/kit/Kit.h"
-#include "interface/kit/Symbols.h"
 #include "platform/SettingsLinks.h"
+#include "ui/kit/ClampedText.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/TextButton.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -79,9 +82,8 @@ CameraMirrorPane::CameraMirrorPane(Model& model, QWidget* parent)
             m_camera->start();
     });
     // The settings pane opens beside the panel, which stays open.
-    connect(m_privacy, &QAbstractButton::clicked, this, [this] {
-        m_model.platform().settingsLinks.openAnchor(QStringLiteral("Privacy_Camera"));
-    });
+    connect(m_privacy, &QAbstractButton::clicked, this,
+        [this] { m_model.platform().settingsLinks.openAnchor(QStringLiteral("Privacy_Camera")); });
     connect(&m_camera->session(), &CameraSession::frame, this, [this](const QImage& image) {
         if (m_camera->running())
             m_preview->setFrame(image);

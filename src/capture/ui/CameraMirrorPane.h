@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/ClampedText.h"
+#include "ui/kit/TextButton.h"
 #include <QWidget>
 
 class QLabel;

@@ -3,9 +3,13 @@
 #include "capture/CaptureKind.h"
 #include "capture/ui/CameraMirrorPane.h"
 #include "core/Model.h"
-#include "interface/kit/Kit.h"
-#include "interface/kit/Symbols.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/SegmentedControl.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/TextButton.h"
 
+#include <QAbstractButton>
+#include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/SegmentedControl.h"
+#include "ui/kit/TextButton.h"
 #include <QAbstractButton>
 #include <QWidget>
 

@@ -6,6 +6,9 @@
 #include "media/ArtworkStore.h"
 #include "media/ui/SeekSlider.h"
 #include "media/ui/SongArtwork.h"
+#include "ui/kit/Card.h"
+#include "ui/kit/SymbolButton.h"
+#include "ui/kit/TextButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +17,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <QAbstractButton>
 #include <algorithm>
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "media/ui/NotchWing.h"
 
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 #include "media/TrackToast.h"
 
 #include <QPainter>

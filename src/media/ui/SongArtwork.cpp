@@ -1,7 +1,7 @@
 #include "media/ui/SongArtwork.h"
 
-#include "interface/kit/Kit.h"
-#include "interface/kit/Symbols.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/Symbols.h"
 #include "media/ArtworkStore.h"
 
 #include <QPainter>

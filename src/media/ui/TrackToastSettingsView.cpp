@@ -1,8 +1,12 @@
 #include "media/ui/TrackToastSettingsView.h"
 
-#include "interface/kit/Kit.h"
 #include "media/TrackToastSettings.h"
+#include "ui/kit/Capsule.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/Picker.h"
+#include "ui/kit/Switch.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "ui/kit/Capsule.h"
+#include "ui/kit/Switch.h"
 #include <functional>
 
 class QComboBox;

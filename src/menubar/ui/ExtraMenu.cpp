@@ -1,6 +1,6 @@
 #include "menubar/ui/ExtraMenu.h"
 
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 
 #include <QActionGroup>
 #include <QCursor>

@@ -1,9 +1,12 @@
 #include "menubar/ui/MenuBarAppsPane.h"
 
-#include "interface/kit/Kit.h"
+#include "ui/kit/Capsule.h"
+#include "ui/kit/Kit.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QEvent>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "menubar/MenuBarApps.h"
+#include "ui/kit/Capsule.h"
 
 #include <QAbstractButton>
 #include <QIcon>

@@ -1,7 +1,10 @@
 #include "menubar/ui/MenuBarAppsSettings.h"
 
-#include "interface/kit/Kit.h"
+#include "ui/kit/Capsule.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/Switch.h"
 
+#include <QAbstractButton>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "menubar/MenuBarApps.h"
+#include "ui/kit/Capsule.h"
+#include "ui/kit/Switch.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "setup/ui/NotchWelcomeGlow.h"
 
-#include "interface/kit/Kit.h"
+#include "ui/kit/Kit.h"
 
 #include <QConicalGradient>
 #include <QPainter>

@@ -2,13 +2,16 @@
 
 #include "core/Model.h"
 #include "core/ShortcutController.h"
-#include "interface/PermissionViews.h"
-#include "interface/WeatherViews.h"
-#include "interface/kit/Kit.h"
-#include "interface/kit/Symbols.h"
 #include "setup/OnboardingState.h"
 #include "setup/PermissionStore.h"
+#include "setup/ui/PermissionViews.h"
+#include "ui/kit/Card.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/PushButton.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/TextButton.h"
 #include "weather/WeatherStore.h"
+#include "weather/ui/WeatherPane.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +21,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <QAbstractButton>
 #include <functional>
 
 namespace kestrum {

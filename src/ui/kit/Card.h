@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QString>
+
+namespace kestrum::kit {
+
+// A rounded panel of white at a low opacity (4 % unless told), the ground of rows, fields and
+// tiles; with a hover opacity it lightens under the pointer.
+class Card : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit Card(QWidget* parent = nullptr, int radius = 12, double opacity = 0.04, double hoverOpacity = -1.0);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_radius;
+    double m_opacity;
+    double m_hoverOpacity;
+};
+
+} // namespace kestrum::kit

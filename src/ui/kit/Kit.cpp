@@ -1,0 +1,148 @@
+#include "ui/kit/Kit.h"
+
+#include "ui/kit/Symbols.h"
+
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStyleFactory>
+#include <QTextLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <QScrollArea>
+
+namespace kestrum::kit {
+
+const QColor& accent()
+{
+    static const QColor colour = QColor::fromRgbF(0.70f, 0.91f, 0.48f, 1.0f);
+    return colour;
+}
+
+const QColor& panelGround()
+{
+    static const QColor colour = QColor::fromRgbF(0.035f, 0.04f, 0.043f, 1.0f);
+    return colour;
+}
+
+const QColor& grey()
+{
+    static const QColor colour(142, 142, 147);
+    return colour;
+}
+
+const QColor& orange()
+{
+    static const QColor colour(255, 159, 10);
+    return colour;
+}
+
+QColor white(double opacity)
+{
+    return QColor(255, 255, 255, int(std::lround(std::clamp(opacity, 0.0, 1.0) * 255.0)));
+}
+
+QFont font(int points, QFont::Weight weight)
+{
+    QFont f;
+    f.setPixelSize(points);
+    f.setWeight(weight);
+    return f;
+}
+
+QString hoursAndMinutes(const QTime& time, const QLocale& locale)
+{
+    static const QRegularExpression seconds(QStringLiteral("[^Hhm]?s+"));
+    return locale.toString(time, locale.timeFormat(QLocale::ShortFormat).remove(seconds));
+}
+
+QLabel* plainLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
+QLabel* plainLabel(const QString& text, int points, QFont::Weight weight, const QColor& colour, QWidget* parent)
+{
+    QLabel* label = plainLabel(text, parent);
+    label->setFont(font(points, weight));
+    setLabelColour(label, colour);
+    return label;
+}
+
+void setLabelColour(QLabel* label, const QColor& colour)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+}
+
+QString tooltipText(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+void setHelp(QWidget* widget, const QString& help)
+{
+    widget->setToolTip(tooltipText(help));
+    widget->setAccessibleName(help);
+}
+
+void styleScrollBar(QScrollBar* bar)
+{
+    bar->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: rgba(255,255,255,60); border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::handle:vertical:hover { background: rgba(255,255,255,100); }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+}
+
+void applyDarkStyle(QWidget* root)
+{
+    static QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+    if (fusion)
+        root->setStyle(fusion);
+    QPalette p;
+    p.setColor(QPalette::Window, panelGround());
+    p.setColor(QPalette::Base, QColor(255, 255, 255, 12));
+    p.setColor(QPalette::AlternateBase, QColor(255, 255, 255, 9));
+    p.setColor(QPalette::Button, QColor(255, 255, 255, 12));
+    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::Text, Qt::white);
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 110));
+    p.setColor(QPalette::Highlight, accent());
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    p.setColor(QPalette::ToolTipBase, QColor(28, 29, 31));
+    p.setColor(QPalette::ToolTipText, Qt::white);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(255, 255, 255, 90));
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(255, 255, 255, 90));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255, 90));
+    // Fusion embosses disabled menu rows with the light colour, which on dark ground is a smear.
+    p.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
+    root->setPalette(p);
+}
+
+void makeQuietScrollArea(QScrollArea* area)
+{
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A thin, quiet bar on the dark ground.
+    styleScrollBar(area->verticalScrollBar());
+    area->viewport()->setAutoFillBackground(false);
+}
+
+} // namespace kestrum::kit

@@ -1,0 +1,111 @@
+#include "ui/kit/KitAccessible.h"
+
+#include "ui/kit/Capsule.h"
+#include "ui/kit/PushButton.h"
+#include "ui/kit/TabButton.h"
+
+#include <QAccessibleWidget>
+
+namespace kestrum::kit {
+
+namespace {
+
+// Screen readers know a tab as a page tab that is selected, not as a check box.
+class TabAccessible : public QAccessibleWidget {
+public:
+    explicit TabAccessible(TabButton* tab)
+        : QAccessibleWidget(tab, QAccessible::PageTab)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? widget()->accessibleName() : QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.selectable = true;
+        s.selected = tab()->selected();
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            tab()->click();
+    }
+
+private:
+    TabButton* tab() const { return static_cast<TabButton*>(widget()); }
+};
+
+// A capsule is a button whose value says whether it is the chosen one.
+class CapsuleAccessible : public QAccessibleWidget {
+public:
+    explicit CapsuleAccessible(Capsule* capsule)
+        : QAccessibleWidget(capsule, QAccessible::Button)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return widget()->accessibleName();
+        if (t == QAccessible::Value)
+            return static_cast<Capsule*>(widget())->accessibleValue();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            static_cast<Capsule*>(widget())->click();
+    }
+};
+
+// A push button draws its text as it is, an ampersand included, so a screen reader hears the same
+// text rather than one read as a mnemonic.
+class PushButtonAccessible : public QAccessibleWidget {
+public:
+    explicit PushButtonAccessible(PushButton* button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<PushButton*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() && widget()->isEnabled())
+            static_cast<PushButton*>(widget())->click();
+    }
+};
+
+QAccessibleInterface* kitAccessible(const QString& key, QObject* object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (key == QLatin1String("kestrum::kit::TabButton"))
+        return new TabAccessible(static_cast<TabButton*>(object));
+    if (key == QLatin1String("kestrum::kit::Capsule"))
+        return new CapsuleAccessible(static_cast<Capsule*>(object));
+    if (key == QLatin1String("kestrum::kit::PushButton"))
+        return new PushButtonAccessible(static_cast<PushButton*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(kitAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace kestrum::kit

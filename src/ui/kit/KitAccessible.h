@@ -1,0 +1,9 @@
+#pragma once
+
+namespace kestrum::kit {
+
+// Screen readers hear the kit's own buttons through their own interfaces; installed once,
+// when the first such button is made.
+void installAccessibleFactory();
+
+} // namespace kestrum::kit

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QRectF>
+
+namespace kestrum::kit {
+
+inline QPainterPath roundedRect(const QRectF& rect, double radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+} // namespace kestrum::kit

@@ -1,0 +1,426 @@
+#include "weather/ui/WeatherPane.h"
+
+#include "platform/Desktop.h"
+#include "platform/SettingsLinks.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/Spinner.h"
+#include "ui/kit/SymbolButton.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/TextButton.h"
+#include "weather/WeatherStore.h"
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kestrum {
+
+namespace weather {
+
+QString conditionSymbol(const WeatherStore& store)
+{
+    if (const auto& current = store.current())
+        return WeatherCode::symbol(current->weather_code, current->is_day == 1);
+    return QStringLiteral("location");
+}
+
+QString headerName(const WeatherStore& store)
+{
+    return store.place() ? store.place()->name : QStringLiteral("Ort & Wetter");
+}
+
+QString headerHelp(const WeatherStore& store)
+{
+    return headerName(store) + QStringLiteral(" · ") + store.status();
+}
+
+QString locationLine(const WeatherStore& store)
+{
+    switch (store.authorization()) {
+    case LocationAuthorization::authorizedAlways:
+    case LocationAuthorization::authorizedWhenInUse:
+        return QStringLiteral("Standort freigegeben");
+    case LocationAuthorization::denied:
+        return QStringLiteral("Standort nicht freigegeben · Stadtwahl weiterhin möglich");
+    case LocationAuthorization::restricted:
+        return QStringLiteral("Standort durch macOS eingeschränkt");
+    case LocationAuthorization::notDetermined:
+        break;
+    }
+    return QStringLiteral("Standort optional · noch nicht angefragt");
+}
+
+QString updatedLine(const WeatherStore& store)
+{
+    if (!store.updatedAt())
+        return {};
+    return QStringLiteral("Aktualisiert ") + kit::hoursAndMinutes(store.updatedAt()->toLocalTime().time(), QLocale())
+        + (store.automatic() ? QStringLiteral(" · Standort") : QStringLiteral(" · Gewählte Stadt"));
+}
+
+} // namespace weather
+
+namespace {
+
+// One line of outside text, cut with an ellipsis at the end when the room is short.
+class ElidedLabel final : public QLabel {
+public:
+    explicit ElidedLabel(QWidget* parent)
+        : QLabel(parent)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setTextFormat(Qt::PlainText);
+    }
+    QSize minimumSizeHint() const override
+    {
+        return QSize(fontMetrics().horizontalAdvance(QStringLiteral("…")) * 3, QLabel::minimumSizeHint().height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
+};
+
+void setSymbolLabel(QLabel* label, const QString& symbol, int px)
+{
+    label->setPixmap(kit::symbolPixmap(symbol, kit::accent(), px, label->devicePixelRatioF()));
+    label->setFixedSize(px, px);
+}
+
+QLabel* wrapped(const QString& text, int points, const QColor& colour, QWidget* parent)
+{
+    QLabel* label = kit::plainLabel(text, points, QFont::Normal, colour, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+// A button of the page: its text on a soft rounded ground, dimmed while disabled.
+class PageButton final : public QPushButton {
+public:
+    PageButton(const QString& text, int points, QWidget* parent)
+        : QPushButton(text, parent)
+    {
+        setFont(kit::font(points, QFont::Medium));
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics m(font());
+        return QSize(m.horizontalAdvance(text()) + 24, m.height() + 12);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double fill = !isEnabled() ? 0.04 : isDown() ? 0.16 : underMouse() ? 0.12 : 0.08;
+        p.setPen(Qt::NoPen);
+        p.setBrush(kit::white(fill));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+        p.setPen(isEnabled() ? kit::accent() : kit::white(0.35)); // the page is tinted with the accent
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    }
+    void enterEvent(QEnterEvent* e) override
+    {
+        QPushButton::enterEvent(e);
+        update();
+    }
+    void leaveEvent(QEvent* e) override
+    {
+        QPushButton::leaveEvent(e);
+        update();
+    }
+};
+
+// A search result: name and region, a chevron, on a soft rounded ground.
+class ResultRow final : public QAbstractButton {
+public:
+    ResultRow(const WeatherPlace& place, QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(place.name);
+        setAccessibleDescription(place.detail());
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(8, 8, 8, 8);
+        auto* column = new QVBoxLayout;
+        column->setSpacing(3);
+        auto* name = kit::plainLabel(place.name, 12, QFont::Normal, kit::accent(), this);
+        auto* detail = kit::plainLabel(place.detail(), 10, QFont::Normal, kit::grey(), this);
+        detail->setMinimumHeight(detail->fontMetrics().height());
+        for (QLabel* label : {name, detail})
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        column->addWidget(name);
+        column->addWidget(detail);
+        row->addLayout(column, 1);
+        auto* chevron = new QLabel(this);
+        chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+        setSymbolLabel(chevron, QStringLiteral("chevron.right"), 11);
+        row->addWidget(chevron);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kit::white(underMouse() ? 0.08 : 0.04));
+        p.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+    void enterEvent(QEnterEvent*) override { QWidget::update(); }
+    void leaveEvent(QEvent*) override { QWidget::update(); }
+};
+
+} // namespace
+
+// Header
+
+WeatherHeader::WeatherHeader(WeatherStore& store, std::function<void()> action, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_store(store)
+    , m_symbol(new QLabel(this))
+    , m_name(new ElidedLabel(this))
+    , m_temperature(kit::plainLabel(QString(), 10, QFont::Medium, kit::accent(), this))
+{
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(QStringLiteral("Ort und Wetter öffnen"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(5);
+    row->setAlignment(Qt::AlignVCenter);
+    m_name->setFont(kit::font(10, QFont::Medium));
+    kit::setLabelColour(m_name, kit::white(0.85));
+    for (QLabel* label : {m_symbol, static_cast<QLabel*>(m_name), m_temperature})
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(m_symbol);
+    row->addWidget(m_name);
+    row->addWidget(m_temperature);
+    row->addStretch(1);
+    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+    for (auto signal : {&WeatherStore::placeChanged, &WeatherStore::currentChanged, &WeatherStore::statusChanged})
+        connect(&m_store, signal, this, &WeatherHeader::update);
+    update();
+}
+
+QString WeatherHeader::nameText() const
+{
+    return m_name->text();
+}
+
+QString WeatherHeader::temperatureText() const
+{
+    return m_temperature->isHidden() ? QString() : m_temperature->text();
+}
+
+QSize WeatherHeader::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+
+QSize WeatherHeader::minimumSizeHint() const
+{
+    return layout()->minimumSize();
+}
+
+void WeatherHeader::update()
+{
+    m_symbolName = weather::conditionSymbol(m_store);
+    setSymbolLabel(m_symbol, m_symbolName, 11);
+    m_name->setText(weather::headerName(m_store));
+    m_temperature->setText(m_store.temperature());
+    m_temperature->setVisible(m_store.current().has_value());
+    const QString help = weather::headerHelp(m_store);
+    setToolTip(kit::tooltipText(help));
+    setAccessibleDescription(help);
+    updateGeometry();
+    QWidget::update();
+}
+
+// Page
+
+WeatherPane::WeatherPane(WeatherStore& store, Desktop& desktop, SettingsLinks& settingsLinks, QWidget* parent)
+    : QWidget(parent)
+    , m_store(store)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    kit::makeQuietScrollArea(scroll);
+    outer->addWidget(scroll);
+
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    content->setFont(kit::font(12));
+    scroll->setWidget(content);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(2, 4, 10, 4);
+    column->setSpacing(14);
+
+    // 1. The place with its conditions.
+    m_placeRow = new QWidget(content);
+    auto* placeRow = new QHBoxLayout(m_placeRow);
+    placeRow->setContentsMargins(0, 0, 0, 0);
+    placeRow->setSpacing(10);
+    m_symbol = new QLabel(m_placeRow);
+    placeRow->addWidget(m_symbol, 0, Qt::AlignVCenter);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(3);
+    m_title = kit::plainLabel(QString(), 19, QFont::DemiBold, Qt::white, m_placeRow);
+    m_updated = kit::plainLabel(QString(), 10, QFont::Normal, kit::grey(), m_placeRow);
+    titles->addWidget(m_title);
+    titles->addWidget(m_updated);
+    placeRow->addLayout(titles, 1);
+    m_refresh
+        = new kit::SymbolButton(QStringLiteral("arrow.clockwise"), QStringLiteral("Wetter aktualisieren"), m_placeRow);
+    m_refresh->setSymbol(QStringLiteral("arrow.clockwise"), kit::accent());
+    placeRow->addWidget(m_refresh, 0, Qt::AlignVCenter);
+    connect(m_refresh, &QAbstractButton::clicked, this, [this] { m_store.refresh(); });
+    column->addWidget(m_placeRow);
+
+    // 2, 3. Location state and status.
+    m_location = kit::plainLabel(QString(), 11, QFont::Normal, kit::accent(), content);
+    column->addWidget(m_location);
+    m_status = wrapped(QString(), 11, kit::grey(), content);
+    column->addWidget(m_status);
+
+    // 4. The location and switch-off buttons.
+    auto* controls = new QHBoxLayout;
+    controls->setSpacing(8);
+    m_locate = new PageButton(QStringLiteral("Aktuellen Standort verwenden"), 11, content);
+    connect(m_locate, &QPushButton::clicked, this, [this] { m_store.useCurrentLocation(); });
+    controls->addWidget(m_locate);
+    m_spinner = new kit::Spinner(QStringLiteral("Wird geladen"), kit::accent(), content);
+    controls->addWidget(m_spinner);
+    controls->addStretch(1);
+    m_disable = new PageButton(QStringLiteral("Ausschalten"), 11, content);
+    connect(m_disable, &QPushButton::clicked, this, [this] { m_store.disable(); });
+    controls->addWidget(m_disable);
+    column->addLayout(controls);
+
+    // 5. The city search.
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setSpacing(8);
+    m_field = new QLineEdit(content);
+    m_field->setPlaceholderText(QStringLiteral("Stadt suchen …"));
+    m_field->setAccessibleName(QStringLiteral("Stadt suchen"));
+    m_field->setClearButtonEnabled(true);
+    m_field->setText(m_store.searchText());
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) { m_store.setSearchText(text); });
+    connect(m_field, &QLineEdit::returnPressed, this, [this] { m_store.search(); });
+    searchRow->addWidget(m_field, 1);
+    m_searchButton = new PageButton(QStringLiteral("Suchen"), 11, content);
+    connect(m_searchButton, &QPushButton::clicked, this, [this] { m_store.search(); });
+    searchRow->addWidget(m_searchButton);
+    column->addLayout(searchRow);
+
+    // 6. The results.
+    m_results = new QWidget(content);
+    m_resultRows = new QVBoxLayout(m_results);
+    m_resultRows->setContentsMargins(0, 0, 0, 0);
+    m_resultRows->setSpacing(6);
+    column->addWidget(m_results);
+
+    // 7 to 10. Divider, privacy, attribution and links.
+    auto* divider = new QFrame(content);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,31);"));
+    column->addWidget(divider);
+    column->addWidget(wrapped(
+        QStringLiteral("Standort ist optional. Stadtsuche und Stadtbestimmung nutzen Apple. Für das Wetter erhält MET "
+                       "Norway auf zwei Nachkommastellen gerundete Koordinaten und deine IP-Adresse. Prognosen werden "
+                       "lokal zwischengespeichert und etwa alle 30–35 Minuten aktualisiert, frühestens nach Ablauf der "
+                       "Anbieter-Cachezeit. Ausschalten löscht Ort und Wetter-Cache."),
+        10, kit::grey(), content));
+    column->addWidget(wrapped(QStringLiteral("Daten von MET Norway. Temperatur gerundet; Wetterbeschreibung und "
+                                             "Symbole von Kestrum zugeordnet. Modellprognose, keine lokale Messung."),
+        10, kit::grey(), content));
+    auto* links = new QHBoxLayout;
+    links->setSpacing(12);
+    const auto link = [&](const QString& text, const QString& address) {
+        auto* button = new kit::TextButton(text, 10, content);
+        button->setColour(kit::accent());
+        button->setCursor(Qt::PointingHandCursor);
+        connect(button, &QAbstractButton::clicked, this, [&desktop, address] { desktop.open(QUrl(address)); });
+        links->addWidget(button);
+    };
+    link(QStringLiteral("MET Norway"), weather::kDocumentationLink);
+    link(QStringLiteral("CC BY 4.0"), weather::kLicenceLink);
+    links->addStretch(1);
+    auto* settings = new PageButton(QStringLiteral("Ortungsdienste öffnen"), 10, content);
+    connect(settings, &QPushButton::clicked, this,
+        [&settingsLinks] { settingsLinks.openAnchor(weather::kLocationSettingsAnchor); });
+    links->addWidget(settings);
+    column->addLayout(links);
+    column->addStretch(1);
+
+    for (auto signal : {&WeatherStore::placeChanged, &WeatherStore::currentChanged, &WeatherStore::updatedAtChanged,
+             &WeatherStore::statusChanged, &WeatherStore::authorizationChanged, &WeatherStore::automaticChanged,
+             &WeatherStore::busyChanged, &WeatherStore::searchingChanged})
+        connect(&m_store, signal, this, &WeatherPane::update);
+    connect(&m_store, &WeatherStore::resultsChanged, this, &WeatherPane::updateResults);
+    connect(&m_store, &WeatherStore::searchTextChanged, this, [this] {
+        if (m_field->text() != m_store.searchText())
+            m_field->setText(m_store.searchText());
+    });
+    update();
+    updateResults();
+}
+
+void WeatherPane::update()
+{
+    m_placeRow->setVisible(m_store.place().has_value());
+    m_symbolName = weather::conditionSymbol(m_store);
+    setSymbolLabel(m_symbol, m_symbolName, 25);
+    if (m_store.place())
+        m_title->setText(m_store.place()->name + QStringLiteral(" · ") + m_store.temperature());
+    m_updated->setText(weather::updatedLine(m_store));
+    m_updated->setVisible(m_store.updatedAt().has_value());
+    m_refresh->setEnabled(!m_store.busy());
+    m_location->setText(weather::locationLine(m_store));
+    m_status->setText(m_store.status());
+    m_locate->setEnabled(!m_store.busy());
+    m_spinner->setVisible(m_store.busy());
+    m_disable->setEnabled(m_store.place() || m_store.automatic());
+    m_searchButton->setText(m_store.searching() ? QStringLiteral("Suche …") : QStringLiteral("Suchen"));
+    m_searchButton->setEnabled(!m_store.searching());
+}
+
+void WeatherPane::updateResults()
+{
+    // A row may be the one whose click got here: it goes on the next turn.
+    for (QAbstractButton* row : std::as_const(m_rows)) {
+        m_resultRows->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+    m_rows.clear();
+    for (const WeatherPlace& place : m_store.results()) {
+        auto* row = new ResultRow(place, m_results);
+        connect(row, &QAbstractButton::clicked, this, [this, place] { m_store.select(place); });
+        m_resultRows->addWidget(row);
+        m_rows.append(row);
+    }
+    m_results->setVisible(!m_store.results().isEmpty());
+}
+
+} // namespace kestrum
