@@ -40,11 +40,15 @@ QImage ArtworkStore::decode(const QByteArray& bytes, int edge)
         return {};
     // The views fill a square: the short side becomes the edge, the long side is cut.
     const QSize filled = size.scaled(edge, edge, Qt::KeepAspectRatioByExpanding);
-    if (filled.width() < size.width() && reader.supportsOption(QImageIOHandler::ScaledSize))
+    // JPEG decodes straight to a smaller size; Qt's scaled PNG reading loses colour-mapped
+    // pictures, so PNG and the rest decode whole (within the pixel limit) and are scaled after.
+    if (filled.width() < size.width() && reader.format() == "jpeg")
         reader.setScaledSize(filled);
     QImage image = reader.read();
     if (image.isNull())
         return {};
+    // Scaling a colour-mapped picture in place loses its colours: true colour first.
+    image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (image.width() > filled.width() || image.height() > filled.height())
         image = image.scaled(filled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const int w = std::min(image.width(), edge);

@@ -223,11 +223,11 @@ TEST(ArtworkDecodeTest, CoversAreRefusedBeyondThePixelLimitAndKeptAtTheViewsSize
     QImage huge(5000, 5000, QImage::Format_Mono);
     huge.fill(0);
     QImage wide(600, 300, QImage::Format_RGB32);
-    wide.fill(Qt::blue);
-    // The middle third in red: what a square cut from the middle keeps.
+    wide.fill(Qt::black);
+    // White across the middle: what a square cut from the middle keeps.
     for (int y = 0; y < 300; ++y)
-        for (int x = 200; x < 400; ++x)
-            wide.setPixelColor(x, y, Qt::red);
+        for (int x = 240; x < 360; ++x)
+            wide.setPixelColor(x, y, Qt::white);
     QImage small(10, 10, QImage::Format_RGB32);
     small.fill(Qt::green);
     struct Case {
@@ -241,6 +241,14 @@ TEST(ArtworkDecodeTest, CoversAreRefusedBeyondThePixelLimitAndKeptAtTheViewsSize
              Case{"scaled and cut to a square", encoded(wide), 80, QSize(80, 80)},
              Case{"JPEG, at a denser screen", encoded(wide, "JPEG"), 120, QSize(120, 120)},
              Case{"smaller than the view", encoded(small), 80, QSize(10, 10)},
+             Case{"a colour map of one bit", encoded(wide.convertToFormat(QImage::Format_Mono)), 80, QSize(80, 80)},
+             Case{"a colour map of one colour", encoded([] {
+                      QImage plain(300, 300, QImage::Format_Mono);
+                      plain.setColorTable({qRgb(230, 60, 40), qRgb(230, 60, 40)});
+                      plain.fill(0);
+                      return plain;
+                  }()),
+                 80, QSize(80, 80)},
              Case{"no picture", QByteArrayLiteral("not an image"), 80, QSize()},
          }) {
         SCOPED_TRACE(c.name);
@@ -249,8 +257,11 @@ TEST(ArtworkDecodeTest, CoversAreRefusedBeyondThePixelLimitAndKeptAtTheViewsSize
         if (!c.size.isEmpty()) {
             EXPECT_EQ(image.size(), c.size);
         }
-        if (c.size == QSize(80, 80)) {
-            EXPECT_EQ(image.pixelColor(40, 40), QColor(Qt::red)) << "the middle is kept";
+        if (c.size.width() >= 80 && QByteArray(c.name) == "a colour map of one colour") {
+            EXPECT_EQ(image.pixelColor(40, 40), QColor(230, 60, 40)) << "the colour is kept";
+        } else if (c.size.width() >= 80) {
+            EXPECT_GT(qGray(image.pixel(c.size.width() / 2, 40)), 200) << "the middle is kept";
+            EXPECT_LT(qGray(image.pixel(2, 2)), 50) << "the sides are cut";
         }
     }
 }
