@@ -1,6 +1,7 @@
 // The hardware reading of the heartbeat: the model's refresh on the real Linux backends answering
 // from their caches, against peers this program starts (a private bus with a stand-in UPower, a
 // sound server of its own, video nodes in a temporary folder with the machine's real /proc).
+#include "core/HardwareMonitor.h"
 #include "core/Model.h"
 #include "platform/linux/ProcCameras.h"
 #include "platform/linux/PulseAudioDevices.h"
@@ -116,10 +117,11 @@ void BM_RefreshHardwareFromCaches(benchmark::State& state)
         return;
     }
     Model model(hw.platform(), hw.suite, false, hw.board);
-    model.ticks = 5;
-    model.refreshHardware();
+    // Readings after the first, which announce new devices.
+    HardwareMonitor& monitor = model.hardwareMonitor();
+    monitor.read(true);
     for (auto _ : state)
-        model.refreshHardware();
+        monitor.read(true);
     if (model.battery() != 57 || model.charging() || model.devices() != QStringList{QStringLiteral("Kopfhörer")}
         || !model.micAvailable())
         state.SkipWithError("the readings did not arrive");
@@ -137,9 +139,9 @@ void BM_RefreshHardwareSimulated(benchmark::State& state)
     sim.audio.list = QList{SimAudioDevices::bluetooth(QStringLiteral("Kopfhörer"))};
     sim.cameras.devices = {VideoDevice{QStringLiteral("/dev/video0"), false}};
     Model model(sim.platform(), suite, false, board);
-    model.ticks = 5;
+    HardwareMonitor& monitor = model.hardwareMonitor();
     for (auto _ : state)
-        model.refreshHardware();
+        monitor.read(true);
 }
 BENCHMARK(BM_RefreshHardwareSimulated)->Unit(benchmark::kMicrosecond);
 

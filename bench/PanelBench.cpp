@@ -1,4 +1,5 @@
 // Opening the panel and switching a tab, each up to the first painted frame of the page.
+
 #include "core/ModelTestSupport.h"
 #include "interface/HistoryPage.h"
 #include "interface/PanelStack.h"
@@ -8,10 +9,10 @@
 #include "ui/kit/LazyList.h"
 #include "ui/kit/TabButton.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QTest>
+
+#include <benchmark/benchmark.h>
 
 using namespace kestrum;
 

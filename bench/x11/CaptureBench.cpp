@@ -3,6 +3,7 @@
 // is measured; the save panel, the 0.3 s hand-off and the drag itself are not.
 // Needs $DISPLAY (scripts/bench runs it on Xvfb). Exit status 1 when the median is over 300 ms.
 #include "capture/CaptureKind.h"
+#include "capture/CaptureRunner.h"
 #include "core/Model.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/X11CaptureTool.h"
@@ -86,7 +87,7 @@ void BM_SelectionToShelf(benchmark::State& state)
         model.capture(CaptureKind::screenshot);
         abortOn(sim.fileDialogs.openSaves() != 1, "no save panel");
         sim.fileDialogs.answerSave(0, url);
-        abortOn(!waitFor([&] { return model.captureProcess != nullptr; }), "the tool did not start");
+        abortOn(!waitFor([&] { return model.captureRunner().process() != nullptr; }), "the tool did not start");
         abortOn(!waitFor(test::pointerTaken), "the selection did not take the pointer");
         abortOn(!test::dragSelection(kFrom, kTo, false), "xdotool failed");
 

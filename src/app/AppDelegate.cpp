@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "core/MenuCommands.h"
 #include "core/Model.h"
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
@@ -360,7 +361,7 @@ void AppDelegate::expand(std::optional<Page> page, bool fromHover)
     if (!model.expanded()) {
         const auto front = m_windowing.workspace.frontmostApplication();
         if (front && front->pid != m_windowing.workspace.ownPid())
-            model.commandTarget = front;
+            model.menuCommands().setTarget(front);
     }
     if (const auto chosen = pageForExpand(page, model.onboarding().active(), model.preferences().values().rememberPage))
         model.setPage(*chosen);

@@ -1,10 +1,10 @@
 #include "app/CoverPanel.h"
 
 #include "interface/RootView.h"
-#include "ui/kit/Kit.h"
 #include "media/ui/NotchWing.h"
 #include "platform/linux/ScreenSpace.h"
 #include "platform/linux/Xcb.h"
+#include "ui/kit/Kit.h"
 
 #include <QEasingCurve>
 #include <QRegion>

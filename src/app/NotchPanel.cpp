@@ -1,9 +1,9 @@
 #include "app/NotchPanel.h"
 
 #include "interface/RootView.h"
-#include "ui/kit/Kit.h"
 #include "platform/linux/ScreenSpace.h"
 #include "platform/linux/Xcb.h"
+#include "ui/kit/Kit.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

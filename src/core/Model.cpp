@@ -1,8 +1,13 @@
 #include "core/Model.h"
 
+#include "capture/CaptureRunner.h"
 #include "core/ClipboardArchive.h"
+#include "core/HardwareMonitor.h"
+#include "core/MenuCommands.h"
 #include "core/Preferences.h"
+#include "core/Shelf.h"
 #include "media/ArtworkStore.h"
+#include "media/MediaPlayback.h"
 #include "media/TrackToastSettings.h"
 #include "menubar/MenuBarApps.h"
 #include "productivity/Productivity.h"
@@ -74,11 +79,18 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
     m_trackToastSettings = std::make_unique<TrackToastSettings>(m_defaults);
     m_onboarding = std::make_unique<OnboardingState>(m_defaults);
     m_weather = std::make_unique<WeatherStore>(m_defaults, m_platform, startServices);
-    pasteCount = m_clipboard->changeCount();
+    m_pasteCount = m_clipboard->changeCount();
     m_productivity = std::make_unique<Productivity>(m_defaults, m_platform.clock);
     m_preferences = std::make_unique<Preferences>(m_defaults);
     m_commandQueue = m_platform.queues.make(QStringLiteral("Kestrum.commands"));
     m_mediaQueue = m_platform.queues.make(QStringLiteral("Kestrum.media"));
+    m_hardware = std::make_unique<HardwareMonitor>(*this, m_platform.power, m_platform.cameras, m_platform.audio);
+    m_mediaPlayback = std::make_unique<MediaPlayback>(*this, m_platform.players, m_platform.clock, *m_mediaQueue);
+    m_captureRunner = std::make_unique<CaptureRunner>(
+        *this, m_platform.fileDialogs, m_platform.captureTool, m_platform.scheduler, m_platform.clock);
+    m_shelf = std::make_unique<Shelf>(*this, *m_defaults, m_platform.sharing);
+    m_menuCommands = std::make_unique<MenuCommands>(*this, m_platform.accessibility, m_platform.applications,
+        m_platform.clock, m_platform.scheduler, *m_commandQueue);
     // The permission store made this very check without prompting a moment ago.
     m_trusted = m_permissions->accessibility();
 
@@ -133,7 +145,7 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
     };
 
     // Shelf.
-    restoreShelf();
+    m_shelf->restore();
 
     // Welcome notice.
     if (m_notices.isEmpty())
@@ -211,19 +223,19 @@ void Model::restoreFocus()
 
     if (auto resume = m_defaults->date(kResumeDeadline); resume && *resume > now) {
         m_duration = std::max<qint64>(m_defaults->integer(kResumeDuration), 60);
-        deadline = *resume;
+        m_deadline = *resume;
         m_seconds = secondsUntil(now, *resume);
         m_timerRunning = true;
     }
     if (m_defaults->contains(kSavedDuration)) {
         m_duration = std::max<qint64>(m_defaults->integer(kSavedDuration), 60);
         m_seconds = std::max<qint64>(m_defaults->integer(kSavedSeconds), 0);
-        deadline = m_defaults->date(kSavedDeadline);
-        if (deadline) {
-            m_seconds = secondsUntil(now, *deadline);
+        m_deadline = m_defaults->date(kSavedDeadline);
+        if (m_deadline) {
+            m_seconds = secondsUntil(now, *m_deadline);
             m_timerRunning = m_seconds > 0;
             if (!m_timerRunning)
-                deadline.reset();
+                m_deadline.reset();
         } else {
             // The saved state is a paused timer: a countdown without a deadline would never move.
             m_timerRunning = false;
@@ -256,13 +268,13 @@ void Model::setNotices(const QList<Notice>& notices)
 void Model::setMessage(const QString& message)
 {
     m_message = message;
-    if (messageDismiss) {
-        messageDismiss->cancel();
-        messageDismiss.reset();
+    if (m_messageDismiss) {
+        m_messageDismiss->cancel();
+        m_messageDismiss.reset();
     }
     if (!m_message.isEmpty()) {
         QPointer<Model> self(this);
-        messageDismiss = m_platform.scheduler.after(kMessageSeconds, [self] {
+        m_messageDismiss = m_platform.scheduler.after(kMessageSeconds, [self] {
             if (self)
                 self->setMessage(QString());
         });
@@ -281,7 +293,7 @@ void Model::setMediaEnabled(bool enabled)
 {
     m_mediaEnabled = enabled;
     m_defaults->setBool(kMediaEnabledKey, enabled);
-    ++mediaGeneration;
+    m_mediaPlayback->supersede();
     Q_EMIT mediaEnabledChanged();
     if (enabled) {
         refreshMedia();
@@ -301,13 +313,13 @@ void Model::setMediaEnabled(bool enabled)
 
 void Model::tick()
 {
-    ++ticks;
+    ++m_ticks;
     pollClipboard();
-    if (m_timerRunning && deadline) {
-        setSeconds(secondsUntil(m_platform.clock.now(), *deadline));
+    if (m_timerRunning && m_deadline) {
+        setSeconds(secondsUntil(m_platform.clock.now(), *m_deadline));
         if (m_seconds == 0) {
             setTimerRunning(false);
-            deadline.reset();
+            m_deadline.reset();
             persistFocus();
             addNotice(QStringLiteral("Fokus geschafft"), QStringLiteral("Zeit für eine Pause."));
             if (m_preferences->values().focusSound)
@@ -318,11 +330,11 @@ void Model::tick()
     }
     if (m_media)
         setSongPosition(m_media->elapsed(m_platform.clock.now()));
-    if (ticks % 5 == 0) {
+    if (m_ticks % 5 == 0) {
         refreshPermissions();
         refreshHardware();
     }
-    if (ticks % 3 == 0 && m_mediaEnabled)
+    if (m_ticks % 3 == 0 && m_mediaEnabled)
         refreshMedia();
 }
 
@@ -333,7 +345,7 @@ void Model::setDuration(qint64 minutes)
     Q_EMIT durationChanged();
     setSeconds(m_duration);
     setTimerRunning(false);
-    deadline.reset();
+    m_deadline.reset();
     persistFocus();
 }
 
@@ -341,13 +353,13 @@ void Model::toggleTimer()
 {
     const QDateTime now = m_platform.clock.now();
     if (m_timerRunning) {
-        setSeconds(deadline ? secondsUntil(now, *deadline) : 0);
-        deadline.reset();
+        setSeconds(m_deadline ? secondsUntil(now, *m_deadline) : 0);
+        m_deadline.reset();
         setTimerRunning(false);
     } else {
         if (m_seconds == 0)
             setSeconds(m_duration);
-        deadline = now.addMSecs(m_seconds * 1000);
+        m_deadline = now.addMSecs(m_seconds * 1000);
         setTimerRunning(true);
     }
     persistFocus();
@@ -365,8 +377,8 @@ void Model::persistFocus()
 {
     m_defaults->setInteger(kSavedDuration, m_duration);
     m_defaults->setInteger(kSavedSeconds, m_seconds);
-    if (deadline)
-        m_defaults->setDate(kSavedDeadline, *deadline);
+    if (m_deadline)
+        m_defaults->setDate(kSavedDeadline, *m_deadline);
     else
         m_defaults->remove(kSavedDeadline);
 }
@@ -375,6 +387,97 @@ void Model::stopTimer()
 {
     if (m_timer)
         m_timer->stop();
+}
+
+// Hardware status.
+
+void Model::refreshHardware()
+{
+    // The first reading, before any heartbeat, learns what is connected without announcing it.
+    m_hardware->read(m_ticks > 0);
+}
+
+void Model::toggleMute()
+{
+    // micMuted only ever shows what the device reports back.
+    if (!m_hardware->setMicrophoneMuted(!m_micMuted))
+        setMessage(QStringLiteral("Dieses Mikrofon unterstützt keine Hardware-Stummschaltung."));
+    refreshHardware();
+}
+
+// Menu commands.
+
+void Model::readCommands(std::optional<RunningApplication> app)
+{
+    refreshPermissions();
+    m_menuCommands->read(std::move(app));
+}
+
+void Model::executeCommand(const CommandItem& item)
+{
+    m_menuCommands->execute(item);
+}
+
+// Media.
+
+void Model::refreshMedia()
+{
+    m_mediaPlayback->refresh();
+}
+
+void Model::mediaAction(const QString& action)
+{
+    m_mediaPlayback->action(action);
+}
+
+void Model::seek(double seconds)
+{
+    m_mediaPlayback->seek(seconds);
+}
+
+// Screen capture.
+
+void Model::capture(CaptureKind kind)
+{
+    m_captureRunner->capture(kind);
+}
+
+// Shelf.
+
+void Model::addFiles(const QList<QUrl>& urls)
+{
+    m_shelf->add(urls);
+}
+
+void Model::persistShelf()
+{
+    m_shelf->persist();
+}
+
+void Model::present(const FileDialogRequest& request, std::function<void(QList<QUrl>)> completion)
+{
+    raiseInteractionLock();
+    const QPointer<Model> self(this);
+    m_platform.fileDialogs.open(request, [self, completion = std::move(completion)](QList<QUrl> urls) {
+        completion(urls);
+        if (self)
+            self->lowerInteractionLock();
+    });
+}
+
+void Model::chooseFiles(bool appOnly)
+{
+    m_shelf->choose(appOnly);
+}
+
+std::function<void(QList<QUrl>)> Model::chooseFilesCompletion()
+{
+    return m_shelf->chooseCompletion();
+}
+
+void Model::airDrop(const QList<QUrl>& urls)
+{
+    m_shelf->share(urls);
 }
 
 // Notices.
@@ -391,9 +494,9 @@ void Model::addNotice(const QString& title, const QString& detail)
 void Model::pollClipboard()
 {
     const qint64 count = m_clipboard->changeCount();
-    if (count == pasteCount)
+    if (count == m_pasteCount)
         return;
-    pasteCount = count;
+    m_pasteCount = count;
     if (!m_recording)
         return;
     const QStringList types = m_clipboard->types();
@@ -428,7 +531,7 @@ bool Model::copyBack(const QString& text)
     m_clipboard->clearContents();
     if (!m_clipboard->setString(text))
         return false;
-    pasteCount = m_clipboard->changeCount();
+    m_pasteCount = m_clipboard->changeCount();
     if (close)
         close();
     return true;

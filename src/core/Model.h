@@ -27,18 +27,20 @@ inline const QString kResumeDeadline = QStringLiteral("focus.resumeDeadline");
 inline const QString kResumeDuration = QStringLiteral("focus.resumeDuration");
 
 class ArtworkStore;
+class CaptureRunner;
 class ClipboardArchive;
+class HardwareMonitor;
 class LoginItemStore;
+class MediaPlayback;
 class MenuBarApps;
+class MenuCommands;
 class OnboardingState;
 class PermissionStore;
 class Preferences;
 class Productivity;
+class Shelf;
 class TrackToastSettings;
 class WeatherStore;
-class SharingSession;
-class CaptureRun;
-struct PollOutcome;
 enum class CaptureKind;
 
 // Applications are desktop entries: a file URL with the extension "desktop", in any case.
@@ -206,21 +208,6 @@ public:
     SerialQueue& mediaQueue() const { return *m_mediaQueue; }
     const Platform& platform() const { return m_platform; }
 
-    // Plain state.
-    qint64 pasteCount = 0;
-    qint64 mediaGeneration = 0;
-    bool mediaBusy = false;
-    qint64 commandGeneration = 0;
-    std::optional<RunningApplication> commandTarget;
-    std::shared_ptr<SharingSession> sharingSession;
-    std::shared_ptr<CaptureRun> captureProcess;
-    std::optional<QDateTime> deadline;
-    qint64 ticks = 0;
-    std::optional<bool> previousPower;
-    bool lowBatteryNotified = false;
-    QSet<QString> lastDevices;
-    WorkItemHandle messageDismiss;
-
     int interactionLocks() const { return m_interactionLocks; }
     void raiseInteractionLock() { ++m_interactionLocks; }
     void lowerInteractionLock() { m_interactionLocks = std::max(0, m_interactionLocks - 1); }
@@ -237,6 +224,10 @@ public:
 
     // Heartbeat and focus timer.
     void tick();
+    // The heartbeats so far.
+    qint64 ticks() const { return m_ticks; }
+    // When the running focus timer ends; none while it is paused or stopped.
+    const std::optional<QDateTime>& deadline() const { return m_deadline; }
     void setDuration(qint64 minutes);
     void toggleTimer();
     QString timeText() const;
@@ -250,6 +241,8 @@ public:
 
     // Clipboard history.
     void pollClipboard();
+    // The pasteboard's change count the last poll saw.
+    qint64 pasteCount() const { return m_pasteCount; }
     void deleteClip(const Clip& clip);
     void clearHistory();
     // What the history page does when the user picks an entry: puts the text on the pasteboard as
@@ -262,6 +255,7 @@ public:
     // Shelf: desktop entries go to the apps, other files to the files; each once.
     void addFiles(const QList<QUrl>& urls);
     void persistShelf();
+    Shelf& shelf() const { return *m_shelf; }
     // Shows an open panel above the notch panel and holds an interaction lock until it is closed.
     // The completion gets the chosen URLs (empty on cancel) and runs before the lock is lowered.
     void present(const FileDialogRequest& request, std::function<void(QList<QUrl>)> completion);
@@ -273,7 +267,7 @@ public:
     // Starts a share of the URLs, or says in the message why not.
     void airDrop(const QList<QUrl>& urls);
 
-    // Media (defined with the media subsystem).
+    // Media.
     // Starts one poll of the running players unless switched off or a poll is in flight.
     void refreshMedia();
     // Sends "playpause", "next track" or "previous track" to the current player; any other text
@@ -281,15 +275,18 @@ public:
     void mediaAction(const QString& action);
     // Moves the current track to a position in seconds, showing it at once.
     void seek(double seconds);
+    MediaPlayback& mediaPlayback() const { return *m_mediaPlayback; }
 
-    // Hardware status (defined with the hardware readings).
+    // Hardware status.
     void refreshHardware();
     // Flips the hardware mute of the default microphone, then reads the hardware again.
     void toggleMute();
+    HardwareMonitor& hardwareMonitor() const { return *m_hardware; }
 
-    // Screen capture (defined with the capture subsystem): asks where the file goes, then runs the
-    // screenshot tool and puts its file on the shelf.
+    // Screen capture: asks where the file goes, then runs the screenshot tool and puts its file on
+    // the shelf.
     void capture(CaptureKind kind);
+    CaptureRunner& captureRunner() const { return *m_captureRunner; }
 
     // Setup (defined with the setup subsystem).
     void refreshPermissions();
@@ -303,10 +300,11 @@ public:
     // Starts this program again once this instance has quit, keeping a running focus timer.
     void restartApp();
 
-    // Menu commands (defined with the menu commands).
+    // Menu commands.
     void readCommands(std::optional<RunningApplication> app);
     // Presses the item's menu entry in the target application after the panel has collapsed.
     void executeCommand(const CommandItem& item);
+    MenuCommands& menuCommands() const { return *m_menuCommands; }
 
 Q_SIGNALS:
     void pageChanged();
@@ -353,15 +351,8 @@ Q_SIGNALS:
     void devicesChanged();
 
 private:
-    void runMediaCommand(const PlayerRequest& request);
-    void applyMedia(qint64 generation, const PollOutcome& outcome);
-    void launchCapture(CaptureKind kind, const QUrl& destination, const QString& temporary);
-    void placeCapture(
-        CaptureKind kind, const QUrl& destination, const QString& temporary, int exitStatus, const QString& errorText);
-    void finishCapture(const QString& status);
     void openHistory(const QString& historyPath, bool startServices);
     void restoreFocus();
-    void restoreShelf();
 
     Platform m_platform;
     std::shared_ptr<Defaults> m_defaults;
@@ -378,8 +369,17 @@ private:
     std::unique_ptr<ClipboardArchive> m_archive;
     std::unique_ptr<SerialQueue> m_commandQueue;
     std::unique_ptr<SerialQueue> m_mediaQueue;
+    std::unique_ptr<HardwareMonitor> m_hardware;
+    std::unique_ptr<MenuCommands> m_menuCommands;
+    std::unique_ptr<MediaPlayback> m_mediaPlayback;
+    std::unique_ptr<CaptureRunner> m_captureRunner;
+    std::unique_ptr<Shelf> m_shelf;
     QTimer* m_timer = nullptr;
     int m_interactionLocks = 0;
+    qint64 m_ticks = 0;
+    std::optional<QDateTime> m_deadline;
+    qint64 m_pasteCount = 0;
+    WorkItemHandle m_messageDismiss;
 
     Page m_page = Page::home;
     QList<Notice> m_notices;

@@ -1,7 +1,7 @@
 #include "core/Notice.h"
 
+#include "core/RecordJson.h"
 #include "platform/Uuid.h"
-#include "productivity/RecordJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,7 @@
 #include "core/SharingSession.h"
 
 #include "core/Model.h"
+#include "core/Shelf.h"
 
 namespace kestrum {
 
@@ -67,8 +68,8 @@ void SharingSession::end()
     m->lowerInteractionLock();
     model = nullptr;
     // Keeps this alive to the end of the call when the model held the last reference.
-    const std::shared_ptr<SharingSession> keep = m->sharingSession;
-    m->sharingSession.reset();
+    const std::shared_ptr<SharingSession> keep = m->shelf().sharingSession();
+    m->shelf().shareEnded();
 }
 
 } // namespace kestrum

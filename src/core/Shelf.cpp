@@ -1,3 +1,5 @@
+#include "core/Shelf.h"
+
 #include "core/Model.h"
 #include "core/SharingSession.h"
 
@@ -30,26 +32,35 @@ bool isApplication(const QUrl& url)
     return url.isLocalFile() && QFileInfo(url.toLocalFile()).suffix().toLower() == QLatin1String("desktop");
 }
 
+Shelf::Shelf(Model& model, Defaults& defaults, Sharing& sharing)
+    : m_model(model)
+    , m_defaults(defaults)
+    , m_sharing(sharing)
+{
+}
+
+Shelf::~Shelf() = default;
+
 // Each append is one change of its list.
-void Model::addFiles(const QList<QUrl>& urls)
+void Shelf::add(const QList<QUrl>& urls)
 {
     for (const QUrl& url : urls) {
         if (!url.isLocalFile())
             continue;
         const bool app = isApplication(url);
-        QList<QUrl> list = app ? m_apps : m_files;
+        QList<QUrl> list = app ? m_model.apps() : m_model.files();
         if (list.contains(url))
             continue;
         list.append(url);
         if (app)
-            setApps(list);
+            m_model.setApps(list);
         else
-            setFiles(list);
+            m_model.setFiles(list);
     }
-    persistShelf();
+    persist();
 }
 
-void Model::persistShelf()
+void Shelf::persist()
 {
     const auto paths = [](const QList<QUrl>& urls) {
         QStringList out;
@@ -57,44 +68,33 @@ void Model::persistShelf()
             out.append(u.toLocalFile());
         return out;
     };
-    m_defaults->setStringArray(kFilesKey, paths(m_files));
-    m_defaults->setStringArray(kAppsKey, paths(m_apps));
+    m_defaults.setStringArray(kFilesKey, paths(m_model.files()));
+    m_defaults.setStringArray(kAppsKey, paths(m_model.apps()));
 }
 
-void Model::restoreShelf()
+void Shelf::restore()
 {
     // The defaults while there is no array of strings; an empty array stays empty.
-    const QStringList apps = m_defaults->stringArray(kAppsKey).value_or(kDefaultApps);
+    const QStringList apps = m_defaults.stringArray(kAppsKey).value_or(kDefaultApps);
     QList<QUrl> appUrls;
     for (const auto& p : apps)
         appUrls.append(QUrl::fromLocalFile(p));
-    setApps(appUrls);
+    m_model.setApps(appUrls);
     QList<QUrl> fileUrls;
-    for (const auto& p : m_defaults->stringArray(kFilesKey).value_or(QStringList{}))
+    for (const auto& p : m_defaults.stringArray(kFilesKey).value_or(QStringList{}))
         fileUrls.append(QUrl::fromLocalFile(p));
-    setFiles(fileUrls);
+    m_model.setFiles(fileUrls);
 }
 
-void Model::present(const FileDialogRequest& request, std::function<void(QList<QUrl>)> completion)
+std::function<void(QList<QUrl>)> Shelf::chooseCompletion()
 {
-    raiseInteractionLock();
-    const QPointer<Model> self(this);
-    m_platform.fileDialogs.open(request, [self, completion = std::move(completion)](QList<QUrl> urls) {
-        completion(urls);
+    return [self = QPointer<Shelf>(this)](QList<QUrl> urls) {
         if (self)
-            self->lowerInteractionLock();
-    });
-}
-
-std::function<void(QList<QUrl>)> Model::chooseFilesCompletion()
-{
-    return [self = QPointer<Model>(this)](QList<QUrl> urls) {
-        if (self)
-            self->addFiles(urls);
+            self->add(urls);
     };
 }
 
-void Model::chooseFiles(bool appOnly)
+void Shelf::choose(bool appOnly)
 {
     FileDialogRequest request;
     request.multipleSelection = true;
@@ -103,26 +103,31 @@ void Model::chooseFiles(bool appOnly)
     request.appsOnly = appOnly;
     if (appOnly)
         request.startFolder = kApplicationsFolder;
-    present(request, chooseFilesCompletion());
+    m_model.present(request, chooseCompletion());
 }
 
-void Model::airDrop(const QList<QUrl>& urls)
+void Shelf::share(const QList<QUrl>& urls)
 {
-    if (sharingSession) {
-        setMessage(kShareOpen);
+    if (m_sharingSession) {
+        m_model.setMessage(kShareOpen);
         return;
     }
     if (urls.isEmpty()) {
-        setMessage(kShelfEmpty);
+        m_model.setMessage(kShelfEmpty);
         return;
     }
-    if (!m_platform.sharing.available(urls)) {
-        setMessage(kShareUnavailable);
+    if (!m_sharing.available(urls)) {
+        m_model.setMessage(kShareUnavailable);
         return;
     }
-    auto session = std::make_shared<SharingSession>(*this, m_platform.sharing);
-    sharingSession = session;
+    auto session = std::make_shared<SharingSession>(m_model, m_sharing);
+    m_sharingSession = session;
     session->perform(urls);
+}
+
+void Shelf::shareEnded()
+{
+    m_sharingSession.reset();
 }
 
 } // namespace kestrum

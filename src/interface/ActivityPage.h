@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/LazyList.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QWidget>

@@ -4,7 +4,7 @@
 #include "interface/EmptyState.h"
 #include "interface/HistoryPage.h"
 #include "interface/RootView.h"
-#include "setup/ui/PermissionViews.h"
+#include "setup/ui/PermissionRefresh.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/LazyList.h"
 #include "ui/kit/PushButton.h"

@@ -4,6 +4,7 @@
 #include "interface/StatusRow.h"
 #include "media/ui/MusicCard.h"
 #include "ui/kit/Card.h"
+#include "ui/kit/CardColumn.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/SymbolButton.h"
 #include "ui/kit/Symbols.h"
@@ -88,35 +89,6 @@ QString playSymbol(bool running)
     return running ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
 }
 
-QVBoxLayout* cardColumn(kit::Card* card)
-{
-    card->setFixedHeight(164);
-    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(8);
-    column->setAlignment(Qt::AlignTop);
-    return column;
-}
-
-QHBoxLayout* cardHeader(QWidget* card, QVBoxLayout* column, const QString& symbol, int symbolSize, const QString& title)
-{
-    auto* box = new QWidget(card);
-    box->setFixedHeight(12);
-    auto* header = new QHBoxLayout(box);
-    header->setContentsMargins(0, 0, 0, 0);
-    header->setSpacing(4);
-    auto* glyph = new QLabel(box);
-    glyph->setPixmap(kit::symbolPixmap(symbol, kit::accent(), symbolSize, card->devicePixelRatioF()));
-    glyph->setFixedSize(symbolSize, 12);
-    glyph->setAlignment(Qt::AlignCenter);
-    header->addWidget(glyph);
-    header->addWidget(kit::plainLabel(title, 9, QFont::Bold, kit::accent(), box));
-    header->addStretch(1);
-    column->addWidget(box);
-    return header;
-}
-
 } // namespace home
 
 namespace {
@@ -146,8 +118,8 @@ FocusCard::FocusCard(Model& model, QWidget* parent)
     , m_reset(
           new kit::SymbolButton(QStringLiteral("arrow.counterclockwise"), QStringLiteral("Timer zurücksetzen"), this))
 {
-    QVBoxLayout* column = home::cardColumn(this);
-    QHBoxLayout* header = home::cardHeader(this, column, QStringLiteral("timer"), 9, QStringLiteral("FOKUSZEIT"));
+    QVBoxLayout* column = kit::cardColumn(this);
+    QHBoxLayout* header = kit::cardHeader(this, column, QStringLiteral("timer"), 9, QStringLiteral("FOKUSZEIT"));
     m_reset->setFixedSize(14, 12);
     m_reset->setSymbolSize(10);
     connect(m_reset, &QAbstractButton::clicked, this,

@@ -48,14 +48,6 @@ std::pair<qint64, qint64> progress(qint64 duration, qint64 seconds);
 QString focusState(bool running);
 QString playSymbol(bool running);
 
-// The outer shape the music and focus cards share, so that they fill a row side by side: 164
-// points high, the full width offered, 12 points of padding; returns the card's column.
-QVBoxLayout* cardColumn(kit::Card* card);
-// A card's header: a symbol and a title in bold capitals of the accent colour, 12 points high;
-// returns the row for what follows on the right.
-QHBoxLayout* cardHeader(
-    QWidget* card, QVBoxLayout* column, const QString& symbol, int symbolSize, const QString& title);
-
 } // namespace home
 
 // The focus timer's tile: time, start and pause, reset, progress and five lengths.

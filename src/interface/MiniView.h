@@ -2,6 +2,7 @@
 
 #include "ui/kit/SymbolButton.h"
 #include "ui/kit/TextButton.h"
+
 #include <QWidget>
 
 class QLabel;

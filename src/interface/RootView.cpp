@@ -10,20 +10,22 @@
 #include "interface/HistoryPage.h"
 #include "interface/HomePage.h"
 #include "interface/MiniView.h"
-#include "productivity/ui/NotesPane.h"
 #include "interface/PanelStack.h"
-#include "productivity/ui/SearchPane.h"
-#include "setup/ui/SettingsPane.h"
 #include "interface/ShelfPage.h"
 #include "interface/StatusRow.h"
-#include "weather/ui/WeatherPane.h"
-#include "productivity/ui/WorkspacesPane.h"
-#include "ui/kit/Kit.h"
+#include "media/ui/TrackToastSettingsView.h"
 #include "menubar/ui/MenuBarAppsPane.h"
+#include "menubar/ui/MenuBarAppsSettings.h"
 #include "platform/Workspace.h"
 #include "productivity/Productivity.h"
+#include "productivity/ui/NotesPane.h"
+#include "productivity/ui/SearchPane.h"
+#include "productivity/ui/WorkspacesPane.h"
 #include "setup/ui/NotchWelcomeGlow.h"
 #include "setup/ui/OnboardingPane.h"
+#include "setup/ui/SettingsPane.h"
+#include "ui/kit/Kit.h"
+#include "weather/ui/WeatherPane.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -58,6 +60,19 @@ private:
 };
 
 } // namespace
+
+SettingsPane::Blocks RootView::settingsBlocks(Model& model)
+{
+    return {
+        [&model](QWidget* parent) -> QWidget* { return new MenuBarAppsSettings(model.menuApps(), parent); },
+        [&model](QWidget* parent) -> QWidget* { return TrackToastSettingsView::forModel(model, parent); },
+    };
+}
+
+QWidget* RootView::weatherPane(Model& model, QWidget* parent)
+{
+    return new WeatherPane(model.weather(), model.platform().desktop, model.platform().settingsLinks, parent);
+}
 
 RootView::Face RootView::faceFor(bool introActive, bool expanded, Page page, bool mini)
 {
@@ -180,7 +195,9 @@ QWidget* RootView::buildFace(Face face)
         column->addWidget(new MiniView(m_model, container));
     } else {
         // The onboarding takes the place of the toolbar, tab bar, page switch and footer.
-        column->addWidget(new OnboardingPane(m_model, container), 1);
+        column->addWidget(new OnboardingPane(
+                              m_model, [this](QWidget* parent) { return weatherPane(m_model, parent); }, container),
+            1);
         return container;
     }
     column->addStretch(1);
@@ -229,11 +246,11 @@ QWidget* RootView::buildPage(Page page, QWidget* parent)
     case Page::menuApps:
         return stacked(new MenuBarAppsPane(m_model.menuApps()), {}, 10);
     case Page::settings:
-        return stacked(
-            new SettingsPane(m_model, m_model.preferences(), m_model.permissions(), m_model.productivity()), {}, 0);
+        return stacked(new SettingsPane(m_model, m_model.preferences(), m_model.permissions(), m_model.productivity(),
+                           settingsBlocks(m_model)),
+            {}, 0);
     case Page::weather:
-        return stacked(
-            new WeatherPane(m_model.weather(), m_model.platform().desktop, m_model.platform().settingsLinks), {}, 0);
+        return stacked(weatherPane(m_model, nullptr), {}, 0);
     case Page::capture:
         return stacked(new CapturePane(m_model), {}, 10);
     case Page::onboarding:

@@ -5,6 +5,7 @@
 #include "interface/PanelStack.h"
 #include "interface/StatusRow.h"
 #include "productivity/ClipKind.h"
+#include "setup/ui/SettingsPane.h"
 
 #include <QPainterPath>
 #include <QPointer>
@@ -27,6 +28,10 @@ public:
     // beside the notch joins it.
     static QPainterPath shape(const QSizeF& size, double bottomRadius, bool squareBottomLeft = false);
     static double bottomRadius(bool expanded) { return expanded ? 28.0 : 16.0; }
+    // The settings page's blocks that the song wing and the menu bar apps own.
+    static SettingsPane::Blocks settingsBlocks(Model& model);
+    // The weather page, as the weather tab and the onboarding's weather step show it.
+    static QWidget* weatherPane(Model& model, QWidget* parent);
 
     // `workspace` names the frontmost application for the commands tab; may be null.
     explicit RootView(Model& model, Workspace* workspace = nullptr, QWidget* parent = nullptr);

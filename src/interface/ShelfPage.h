@@ -2,6 +2,7 @@
 
 #include "ui/kit/LazyList.h"
 #include "ui/kit/TextButton.h"
+
 #include <QList>
 #include <QUrl>
 #include <QWidget>

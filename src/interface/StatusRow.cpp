@@ -1,11 +1,11 @@
 #include "interface/StatusRow.h"
 
 #include "core/Model.h"
-#include "weather/ui/WeatherPane.h"
-#include "ui/kit/Kit.h"
-#include "ui/kit/Symbols.h"
 #include "productivity/Productivity.h"
 #include "setup/OnboardingState.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/Symbols.h"
+#include "weather/ui/WeatherHeader.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

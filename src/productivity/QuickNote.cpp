@@ -1,6 +1,6 @@
 #include "productivity/QuickNote.h"
 
-#include "productivity/RecordJson.h"
+#include "core/RecordJson.h"
 
 namespace kestrum {
 

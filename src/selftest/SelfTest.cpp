@@ -18,9 +18,9 @@ void testModel(Model& model)
     model.setDuration(15);
     expect(model.seconds() == 900 && !model.timerRunning(), "setDuration(15)");
     model.toggleTimer();
-    expect(model.timerRunning() && model.deadline.has_value(), "start");
+    expect(model.timerRunning() && model.deadline().has_value(), "start");
     model.toggleTimer();
-    expect(!model.timerRunning() && model.seconds() >= 899 && !model.deadline, "pause");
+    expect(!model.timerRunning() && model.seconds() >= 899 && !model.deadline(), "pause");
     model.setDuration(25);
     expect(model.timeText() == QStringLiteral("25:00"), "timeText");
     for (int n = 0; n < 70; ++n)
@@ -28,10 +28,13 @@ void testModel(Model& model)
     expect(model.notices().size() >= 70 && model.notices().first().title == QStringLiteral("Event 69"),
         "notices are kept, newest first");
     model.setRecording(false);
-    model.setTimerRunning(true);
-    model.deadline = model.platform().clock.now().addSecs(-1);
+    // A length of nothing ends on the next heartbeat; the length is put back for the restart.
+    model.assignDuration(0);
+    model.setSeconds(0);
+    model.toggleTimer();
+    model.assignDuration(1500);
     model.tick();
-    expect(model.seconds() == 0 && !model.timerRunning() && !model.deadline, "expiration");
+    expect(model.seconds() == 0 && !model.timerRunning() && !model.deadline(), "expiration");
     model.toggleTimer();
     expect(model.seconds() == 1500 && model.timerRunning(), "restart");
     pass(QStringLiteral("PASS: timer start/pause/reset/expiration/restart; event retention"));

@@ -53,8 +53,8 @@ void Model::revealCurrentApp()
 
 void Model::restartApp()
 {
-    if (deadline && m_timerRunning) {
-        m_defaults->setDate(kResumeDeadline, *deadline);
+    if (m_deadline && m_timerRunning) {
+        m_defaults->setDate(kResumeDeadline, *m_deadline);
         m_defaults->setInteger(kResumeDuration, m_duration);
     }
     const QStringList arguments = {QStringLiteral("-c"), kRelaunchScript, QStringLiteral("Kestrum-restart"),

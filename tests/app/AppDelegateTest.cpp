@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "core/MenuCommands.h"
 #include "core/Model.h"
 #include "core/Preferences.h"
 #include "menubar/MenuBarApps.h"
@@ -461,7 +462,7 @@ TEST_F(AppDelegateTest, PointerOnTheNotchOpensOnTheFirstPollWithoutTakingTheKeyb
     EXPECT_EQ(panel->frame(), hanging(620, 378));
     EXPECT_FALSE(panel->isKey());
     EXPECT_TRUE(delegate->hover().entered);
-    EXPECT_EQ(model().commandTarget, kEditor);
+    EXPECT_EQ(model().menuCommands().target(), kEditor);
 }
 
 TEST_F(AppDelegateTest, LeavingClosesAfterTheCloseDelay)
@@ -728,12 +729,12 @@ TEST_F(AppDelegateTest, TheCommandTargetIsTheFrontmostOtherApplicationAtOpening)
         SCOPED_TRACE(c.name);
         restart();
         launchCompleted();
-        model().commandTarget = kEditor;
+        model().menuCommands().setTarget(kEditor);
         if (c.alreadyOpen)
             model().show(std::nullopt);
         workspace.frontmost = c.frontmost;
         model().show(Page::clipboard);
-        EXPECT_EQ(model().commandTarget, c.expected);
+        EXPECT_EQ(model().menuCommands().target(), c.expected);
         workspace.frontmost = kEditor;
     }
 }
@@ -1054,7 +1055,7 @@ TEST_F(AppDelegateTest, HoldingCommandAloneOpensTheCommandsAndReleasingCloses)
     sim.scheduler.advance(0.1);
     EXPECT_TRUE(model().expanded());
     EXPECT_EQ(model().page(), Page::commands);
-    EXPECT_EQ(model().commandTarget, kEditor);
+    EXPECT_EQ(model().menuCommands().target(), kEditor);
     EXPECT_EQ(panel->frame(), hanging(620, 466));
     EXPECT_TRUE(panel->isKey());
     EXPECT_TRUE(delegate->commandVisible());

@@ -1,18 +1,17 @@
-#include "core/ModelTestSupport.h"
-#include "support/TestSupport.h"
-
+#include "capture/ui/CapturePane.h"
 #include "capture/CameraMirror.h"
 #include "capture/CaptureKind.h"
 #include "capture/ui/CameraMirrorPane.h"
-#include "capture/ui/CapturePane.h"
 #include "capture/ui/MirrorPreview.h"
+#include "core/ModelTestSupport.h"
+#include "support/TestSupport.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/TextButton.h"
 
-#include <gtest/gtest.h>
-
 #include <QLabel>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 using namespace kestrum;
 using namespace kestrum::test;

@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include "capture/CaptureKind.h"
+#include "capture/CaptureRunner.h"
 #include "platform/linux/QtCameraSession.h"
 #include "platform/linux/X11CaptureTool.h"
 
@@ -210,7 +211,7 @@ TEST_F(CaptureFlowTest, TheToolStartsAfterThePanelLeftOnAHiddenFileBesideTheDest
         QStringLiteral("^/.+/\\.pelvarine-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.png$"));
     EXPECT_TRUE(hidden.match(args.last()).hasMatch()) << args.last().toStdString();
     EXPECT_EQ(QFileInfo(args.last()).absolutePath(), QFileInfo(dest()).absolutePath());
-    EXPECT_TRUE(model->captureProcess);
+    EXPECT_TRUE(model->captureRunner().process());
     EXPECT_TRUE(model->captureBusy());
 }
 
@@ -282,7 +283,7 @@ TEST_F(CaptureFlowTest, OutcomeTable)
         EXPECT_EQ(visibility, (std::vector<bool>{true, false}));
         EXPECT_FALSE(model->captureBusy());
         EXPECT_EQ(model->interactionLocks(), 0);
-        EXPECT_FALSE(model->captureProcess);
+        EXPECT_FALSE(model->captureRunner().process());
         EXPECT_EQ(QFileInfo::exists(temporary), c.temporaryLeft);
         const QUrl url = QUrl::fromLocalFile(destination);
         EXPECT_EQ(model->files().contains(url), c.placed);

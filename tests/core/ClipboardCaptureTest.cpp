@@ -82,7 +82,7 @@ TEST_F(ClipboardCaptureTest, WhatIsNotCaptured)
         if (c.captured) {
             EXPECT_EQ(model->clips().first().text, c.text) << c.name;
         }
-        EXPECT_EQ(model->pasteCount, board->changeCount()) << c.name << ": the change is consumed";
+        EXPECT_EQ(model->pasteCount(), board->changeCount()) << c.name << ": the change is consumed";
     }
 }
 

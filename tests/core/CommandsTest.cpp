@@ -1,4 +1,5 @@
 #include "ModelTestSupport.h"
+#include "core/MenuCommands.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -251,7 +252,7 @@ TEST_F(CommandsTest, TargetChoice)
     // This program itself with no earlier target: the hint, and nothing else changes.
     model->readCommands(RunningApplication{1, QStringLiteral("Kestrum"), QString()});
     EXPECT_EQ(model->commandStatus(), QStringLiteral("Andere App aktivieren und Command halten."));
-    EXPECT_EQ(model->commandGeneration, 0);
+    EXPECT_EQ(model->menuCommands().generation(), 0);
     EXPECT_EQ(model->commandApp(), QStringLiteral("Aktive App"));
 
     setMenuBar({menu(QStringLiteral("Ablage"), {item(QStringLiteral("Neu"), QStringLiteral("n"))})});
@@ -271,12 +272,12 @@ TEST_F(CommandsTest, TargetChoice)
 
     // A quit target: the hint, the list emptied, the name kept.
     f.sim.applications.apps[77].terminated = true;
-    const qint64 generation = model->commandGeneration;
+    const qint64 generation = model->menuCommands().generation();
     model->readCommands(std::nullopt);
     EXPECT_TRUE(model->commands().isEmpty());
     EXPECT_EQ(model->commandStatus(), QStringLiteral("Andere App aktivieren und Command halten."));
     EXPECT_EQ(model->commandApp(), QStringLiteral("Aktive App"));
-    EXPECT_EQ(model->commandGeneration, generation);
+    EXPECT_EQ(model->menuCommands().generation(), generation);
 }
 
 TEST_F(CommandsTest, OnlyTheLatestReadIsPublished)
@@ -338,10 +339,10 @@ TEST_F(ExecuteTest, RefusalsInTheirOrder)
         {"untrusted", [](ExecuteTest& t, CommandItem&) { t.f.sim.accessibility.trusted = false; }},
         {"no such process", [](ExecuteTest& t, CommandItem&) { t.f.sim.applications.apps.erase(kPid); }},
         {"terminated", [](ExecuteTest& t, CommandItem&) { t.f.sim.applications.apps[kPid].terminated = true; }},
-        {"no target", [](ExecuteTest& t, CommandItem&) { t.model->commandTarget.reset(); }},
+        {"no target", [](ExecuteTest& t, CommandItem&) { t.model->menuCommands().setTarget(std::nullopt); }},
         {"another target",
             [](ExecuteTest& t, CommandItem&) {
-                t.model->commandTarget = RunningApplication{99, QStringLiteral("Andere"), QString()};
+                t.model->menuCommands().setTarget(RunningApplication{99, QStringLiteral("Andere"), QString()});
             }},
     };
     for (const Case& c : cases) {
@@ -416,7 +417,7 @@ TEST_F(ExecuteTest, SuccessfulPress)
     drain();
     EXPECT_TRUE(f.sim.accessibility.presses.isEmpty());
     // A newer read does not void the report of a press.
-    ++model->commandGeneration;
+    model->readCommands(std::nullopt);
     finish();
     EXPECT_EQ(f.sim.accessibility.presses, QList<AxElement>({AxElement{neu.element}}));
     EXPECT_EQ(f.sim.accessibility.timeouts.value(neu.element), 0.3);

@@ -75,8 +75,8 @@ TEST_F(FocusTimerTest, Restore)
         EXPECT_EQ(model->duration(), c.duration) << c.name;
         EXPECT_EQ(model->seconds(), c.seconds) << c.name;
         EXPECT_EQ(model->timerRunning(), c.running) << c.name;
-        EXPECT_EQ(model->deadline.has_value(), c.hasDeadline) << c.name;
-        EXPECT_TRUE(model->timerRunning() <= model->deadline.has_value()) << c.name << ": running without a deadline";
+        EXPECT_EQ(model->deadline().has_value(), c.hasDeadline) << c.name;
+        EXPECT_TRUE(model->timerRunning() <= model->deadline().has_value()) << c.name << ": running without a deadline";
         const QStringList written = suite->takeWrittenKeys();
         EXPECT_FALSE(written.contains(QStringLiteral("focus.savedSeconds"))) << c.name << ": restore stores nothing";
         EXPECT_FALSE(written.contains(QStringLiteral("focus.resumeDeadline"))) << c.name;
@@ -97,7 +97,7 @@ TEST_F(FocusTimerTest, SetDurationClampsAndStops)
         EXPECT_EQ(model->duration(), c.seconds) << c.minutes;
         EXPECT_EQ(model->seconds(), c.seconds) << c.minutes;
         EXPECT_FALSE(model->timerRunning());
-        EXPECT_FALSE(model->deadline);
+        EXPECT_FALSE(model->deadline());
         EXPECT_EQ(suite->integer(QStringLiteral("focus.savedDuration")), c.seconds);
         EXPECT_FALSE(suite->contains(QStringLiteral("focus.savedDeadline")));
     }
@@ -109,7 +109,7 @@ TEST_F(FocusTimerTest, PauseRoundsUpAndStartResetsAnEndedTimer)
     model->setDuration(1);
     model->toggleTimer();
     EXPECT_TRUE(model->timerRunning());
-    EXPECT_EQ(suite->date(QStringLiteral("focus.savedDeadline")), model->deadline);
+    EXPECT_EQ(suite->date(QStringLiteral("focus.savedDeadline")), model->deadline());
     sim.clock.advance(60 - 10.2);
     model->toggleTimer();
     EXPECT_EQ(model->seconds(), 11);
@@ -122,7 +122,7 @@ TEST_F(FocusTimerTest, PauseRoundsUpAndStartResetsAnEndedTimer)
     EXPECT_EQ(model->seconds(), 0);
     model->toggleTimer();
     EXPECT_EQ(model->seconds(), 60) << "a timer at 0 starts from its full length";
-    EXPECT_EQ(model->deadline, sim.clock.now().addSecs(60));
+    EXPECT_EQ(model->deadline(), sim.clock.now().addSecs(60));
 }
 
 TEST_F(FocusTimerTest, TimeText)
@@ -157,7 +157,7 @@ TEST_F(FocusTimerTest, EndOfARun)
         model->tick();
         EXPECT_EQ(model->seconds(), 0);
         EXPECT_FALSE(model->timerRunning());
-        EXPECT_FALSE(model->deadline);
+        EXPECT_FALSE(model->deadline());
         EXPECT_EQ(model->notices().first().title, QStringLiteral("Fokus geschafft"));
         EXPECT_EQ(model->notices().first().detail, QStringLiteral("Zeit für eine Pause."));
         EXPECT_EQ(sim.sounds.played, sound ? QStringList{QStringLiteral("Glass")} : QStringList{});
@@ -196,7 +196,7 @@ TEST_F(FocusTimerTest, HeartbeatSchedule)
     for (int n = 1; n <= 15; ++n) {
         log.clear();
         model->tick();
-        EXPECT_EQ(model->ticks, n);
+        EXPECT_EQ(model->ticks(), n);
         QStringList expected{clip};
         if (n % 5 == 0)
             expected << perms << hardware;

@@ -1,4 +1,5 @@
 #include "ModelTestSupport.h"
+#include "core/HardwareMonitor.h"
 #include "support/HardwarePrint.h"
 #include "support/TestSupport.h"
 
@@ -55,11 +56,11 @@ protected:
         return out;
     }
 
-    // A reading after construction: the heartbeat has counted.
+    // A reading after construction: the fifth heartbeat reads the hardware.
     void laterReading()
     {
-        model->ticks = std::max<qint64>(model->ticks, 0) + 5;
-        model->refreshHardware();
+        for (int n = 0; n < 5; ++n)
+            model->tick();
     }
 
     std::unique_ptr<Model> model;
@@ -354,7 +355,6 @@ TEST_F(HardwareTest, BluetoothDevices)
             SCOPED_TRACE(::testing::Message() << "reading " << ++n);
             sim.audio.list = step.list;
             if (step.first) {
-                model->ticks = 0;
                 model->refreshHardware();
             } else {
                 laterReading();

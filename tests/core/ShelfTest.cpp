@@ -1,6 +1,7 @@
 #include "ModelTestSupport.h"
 
 #include "core/SharingSession.h"
+#include "core/Shelf.h"
 
 #include <gtest/gtest.h>
 
@@ -189,7 +190,7 @@ TEST_F(ShelfTest, ShareChecksInOrder)
         auto model = f.make();
         if (c.sessionOpen) {
             model->airDrop({file("/vorher")});
-            ASSERT_TRUE(model->sharingSession) << c.name;
+            ASSERT_TRUE(model->shelf().sharingSession()) << c.name;
         }
         const auto askedBefore = f.sim.sharing.asked.size();
         f.sim.sharing.isAvailable = c.available;
@@ -197,7 +198,7 @@ TEST_F(ShelfTest, ShareChecksInOrder)
         EXPECT_EQ(model->message(), c.message) << c.name;
         EXPECT_EQ(f.sim.sharing.asked.size() - askedBefore, c.asked ? 1u : 0u) << c.name;
         EXPECT_EQ(model->interactionLocks(), c.sessionOpen || c.message.isEmpty() ? 1 : 0) << c.name;
-        EXPECT_EQ(bool(model->sharingSession), c.sessionOpen || c.message.isEmpty()) << c.name;
+        EXPECT_EQ(bool(model->shelf().sharingSession()), c.sessionOpen || c.message.isEmpty()) << c.name;
     }
 }
 
@@ -224,9 +225,9 @@ TEST_F(ShelfTest, ShareEndsOnceWhateverTheServiceSays)
         ASSERT_EQ(f.sim.sharing.shares.size(), 1u) << c.name;
         EXPECT_EQ(f.sim.sharing.shares[0].urls, (QList<QUrl>{file("/a"), file("/b")})) << c.name;
         EXPECT_EQ(model->interactionLocks(), 2) << c.name;
-        const std::weak_ptr<SharingSession> session = model->sharingSession;
+        const std::weak_ptr<SharingSession> session = model->shelf().sharingSession();
         f.sim.sharing.finish(0, c.first);
-        EXPECT_FALSE(model->sharingSession) << c.name;
+        EXPECT_FALSE(model->shelf().sharingSession()) << c.name;
         EXPECT_TRUE(session.expired()) << c.name;
         EXPECT_EQ(model->interactionLocks(), 1) << c.name;
         EXPECT_EQ(model->message(), c.message) << c.name;
@@ -241,10 +242,10 @@ TEST_F(ShelfTest, AShareWithoutAnswerEndsAfterFiveMinutes)
     auto model = make();
     model->airDrop({file("/a")});
     sim.scheduler.advance(299.0);
-    EXPECT_TRUE(model->sharingSession);
+    EXPECT_TRUE(model->shelf().sharingSession());
     EXPECT_EQ(model->interactionLocks(), 1);
     sim.scheduler.advance(1.0);
-    EXPECT_FALSE(model->sharingSession);
+    EXPECT_FALSE(model->shelf().sharingSession());
     EXPECT_EQ(model->interactionLocks(), 0);
     EXPECT_EQ(model->message(), QStringLiteral("AirDrop beendet: Keine Antwort nach 5 Minuten."));
 
@@ -261,7 +262,7 @@ TEST_F(ShelfTest, AnAnswerAfterTheModelIsGoneChangesNothing)
 {
     auto model = make();
     model->airDrop({file("/a")});
-    const std::weak_ptr<SharingSession> session = model->sharingSession;
+    const std::weak_ptr<SharingSession> session = model->shelf().sharingSession();
     model.reset();
     EXPECT_TRUE(session.expired());
     // Neither the answer nor the time bound may reach the gone model (the sanitizer build shows it).

@@ -1,17 +1,16 @@
-#include "core/ModelTestSupport.h"
-#include "support/TestSupport.h"
-
 #include "interface/CommandsPage.h"
+#include "core/ModelTestSupport.h"
 #include "interface/PanelStack.h"
-#include "setup/ui/PermissionViews.h"
 #include "interface/RootView.h"
+#include "setup/ui/PermissionRefresh.h"
+#include "support/TestSupport.h"
 #include "ui/kit/Kit.h"
-
-#include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 using namespace kestrum;
 using namespace kestrum::test;

@@ -1,22 +1,21 @@
-#include "core/ModelTestSupport.h"
-#include "support/TestSupport.h"
-
 #include "interface/HistoryPage.h"
+#include "core/ModelTestSupport.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
 #include "productivity/Productivity.h"
+#include "support/TestSupport.h"
 #include "ui/kit/Capsule.h"
 #include "ui/kit/ClampedText.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/SymbolButton.h"
-
-#include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 using namespace kestrum;
 using namespace kestrum::test;
@@ -137,16 +136,16 @@ TEST_F(HistoryPageTest, CopyBackWritesClosesAndIsNotCapturedAgain)
     const QList<Clip> before = model->clips();
     QTest::mouseClick(rowButton(2, 0), Qt::LeftButton);
     EXPECT_EQ(board->string(), QStringLiteral("eins"));
-    EXPECT_EQ(model->pasteCount, board->changeCount());
+    EXPECT_EQ(model->pasteCount(), board->changeCount());
     EXPECT_EQ(closes, 1);
     model->pollClipboard();
     EXPECT_EQ(model->clips(), before) << "the page's own copy is no new entry";
 
     // A write the clipboard refuses claims nothing and keeps the panel open.
     board->refusesWrites = true;
-    const qint64 count = model->pasteCount;
+    const qint64 count = model->pasteCount();
     QTest::mouseClick(rowButton(0, 0), Qt::LeftButton);
-    EXPECT_EQ(model->pasteCount, count);
+    EXPECT_EQ(model->pasteCount(), count);
     EXPECT_EQ(closes, 1);
 }
 

@@ -1,20 +1,19 @@
-#include "core/ModelTestSupport.h"
-#include "support/TestSupport.h"
-
-#include "core/Preferences.h"
 #include "interface/HomePage.h"
+#include "core/ModelTestSupport.h"
+#include "core/Preferences.h"
 #include "interface/MiniView.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
 #include "productivity/Productivity.h"
+#include "support/TestSupport.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/TextButton.h"
-
-#include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 using namespace kestrum;
 using namespace kestrum::test;

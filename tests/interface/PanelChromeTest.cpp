@@ -1,6 +1,5 @@
 #include "core/ModelTestSupport.h"
-#include "support/TestSupport.h"
-
+#include "core/MenuCommands.h"
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
 #include "interface/ActivityPage.h"
@@ -11,6 +10,7 @@
 #include "menubar/MenuBarApps.h"
 #include "platform/sim/SimWindowing.h"
 #include "productivity/Productivity.h"
+#include "support/TestSupport.h"
 #include "ui/kit/Capsule.h"
 #include "ui/kit/ClampedText.h"
 #include "ui/kit/Kit.h"
@@ -21,14 +21,14 @@
 #include "ui/kit/SymbolButton.h"
 #include "ui/kit/TabButton.h"
 
-#include <gtest/gtest.h>
-
 #include <QAccessible>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
+
+#include <gtest/gtest.h>
 
 using namespace kestrum;
 using namespace kestrum::test;
@@ -211,11 +211,11 @@ TEST_F(PanelChromeTest, CommandsTabReadsTheFrontmostApplicationEveryTime)
     sim.applications.add(78, QStringLiteral("Mail"));
     workspace.frontmost = RunningApplication{77, QStringLiteral("Editor"), QStringLiteral("editor")};
     QTest::mouseClick(tab(Page::commands), Qt::LeftButton);
-    ASSERT_TRUE(model->commandTarget.has_value());
-    EXPECT_EQ(model->commandTarget->pid, 77);
+    ASSERT_TRUE(model->menuCommands().target().has_value());
+    EXPECT_EQ(model->menuCommands().target()->pid, 77);
     workspace.frontmost = RunningApplication{78, QStringLiteral("Mail"), QStringLiteral("mail")};
     QTest::mouseClick(tab(Page::commands), Qt::LeftButton);
-    EXPECT_EQ(model->commandTarget->pid, 78);
+    EXPECT_EQ(model->menuCommands().target()->pid, 78);
     // The title follows the app whose menus are listed, while the page shows.
     model->setCommandApp(QStringLiteral("Mail"));
     EXPECT_EQ(stack().title()->text(), QStringLiteral("Mail"));

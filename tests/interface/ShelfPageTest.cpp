@@ -1,18 +1,17 @@
+#include "interface/ShelfPage.h"
 #include "core/ModelTestSupport.h"
-#include "support/TestSupport.h"
-
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
-#include "interface/ShelfPage.h"
+#include "support/TestSupport.h"
 #include "ui/kit/Kit.h"
-
-#include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 using namespace kestrum;
 using namespace kestrum::test;

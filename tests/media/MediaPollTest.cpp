@@ -1,6 +1,7 @@
 #include "media/MediaPoll.h"
 #include "core/ModelTestSupport.h"
 #include "media/ArtworkStore.h"
+#include "media/MediaPlayback.h"
 #include "media/PlayerScripts.h"
 #include "support/TestSupport.h"
 
@@ -126,7 +127,7 @@ TEST_F(MediaModelTest, ChoiceRuleAndTexts)
             (MediaTexts{model->song(), model->artist(), model->mediaApp(), model->playing(), model->mediaStatus()}),
             c.texts);
         EXPECT_EQ(model->media().has_value(), !c.texts.app.isEmpty());
-        EXPECT_FALSE(model->mediaBusy);
+        EXPECT_FALSE(model->mediaPlayback().busy());
         // A player that is not running is never asked.
         for (const PlayerRequest& r : local.sim.players.log())
             EXPECT_TRUE(c.running.contains(r.player == kSpotify ? kSpotifyId : kMusicId)) << r.player.toStdString();
@@ -246,9 +247,9 @@ TEST_F(MediaModelTest, SeekSendsTheClampedTargetInAnyLocale)
              Case{nan, 0, "0.000"}, Case{12.3456, 12.3456, "12.346"}}) {
         SCOPED_TRACE(c.text);
         players().clearLog();
-        const qint64 generation = model->mediaGeneration;
+        const qint64 generation = model->mediaPlayback().generation();
         model->seek(c.request);
-        EXPECT_EQ(model->mediaGeneration, generation + 1);
+        EXPECT_EQ(model->mediaPlayback().generation(), generation + 1);
         EXPECT_EQ(model->songPosition(), c.target);
         ASSERT_TRUE(model->media());
         EXPECT_EQ(model->media()->position, c.target);
@@ -291,11 +292,11 @@ TEST_F(MediaModelTest, SeekGuardsChangeNothing)
         if (!c.enabled)
             model->setMediaEnabled(false);
         local.sim.players.clearLog();
-        const qint64 generation = model->mediaGeneration;
+        const qint64 generation = model->mediaPlayback().generation();
         const auto media = model->media();
         model->seek(50);
         queue.runAll();
-        EXPECT_EQ(model->mediaGeneration, generation);
+        EXPECT_EQ(model->mediaPlayback().generation(), generation);
         EXPECT_EQ(model->media(), media);
         EXPECT_TRUE(local.sim.players.log().empty());
     }
@@ -308,12 +309,12 @@ TEST_F(MediaModelTest, SeekDuringAPollDropsThatReading)
     players().setReply(kMusic, Kind::poll, reading(true, 200, 100, QStringLiteral("123")));
 
     model->refreshMedia();
-    ASSERT_TRUE(model->mediaBusy);
+    ASSERT_TRUE(model->mediaPlayback().busy());
     model->seek(50);
     // The poll that was under way answers 100 s; it must not win over the seek.
     mediaQueue().runNext();
     QCoreApplication::sendPostedEvents();
-    EXPECT_FALSE(model->mediaBusy);
+    EXPECT_FALSE(model->mediaPlayback().busy());
     EXPECT_EQ(model->songPosition(), 50);
     fixture.sim.clock.advance(2);
     model->tick();
@@ -336,7 +337,7 @@ TEST_F(MediaModelTest, SwitchingOffDuringAPollKeepsTheOffTexts)
     model->refreshMedia();
     model->setMediaEnabled(false);
     settle();
-    EXPECT_FALSE(model->mediaBusy);
+    EXPECT_FALSE(model->mediaPlayback().busy());
     EXPECT_EQ(model->media(), std::nullopt);
     EXPECT_EQ(model->mediaStatus(), QStringLiteral("Musikverbindung ausgeschaltet."));
     EXPECT_EQ(model->song(), QStringLiteral("Noch keine Wiedergabe"));
@@ -355,11 +356,11 @@ TEST_F(MediaModelTest, SwitchingOnAgainWhileOnStoresBumpsAndAsks)
 {
     auto model = make({kSpotifyId});
     fixture.suite->remove(QStringLiteral("mediaEnabled"));
-    const qint64 generation = model->mediaGeneration;
+    const qint64 generation = model->mediaPlayback().generation();
     model->setMediaEnabled(true);
     EXPECT_EQ(fixture.suite->object(QStringLiteral("mediaEnabled")), QVariant(true));
-    EXPECT_EQ(model->mediaGeneration, generation + 1);
-    EXPECT_TRUE(model->mediaBusy);
+    EXPECT_EQ(model->mediaPlayback().generation(), generation + 1);
+    EXPECT_TRUE(model->mediaPlayback().busy());
     // A second one while that poll is in flight is dropped.
     model->setMediaEnabled(true);
     EXPECT_EQ(mediaQueue().pending(), 1u);
@@ -377,7 +378,7 @@ TEST_F(MediaModelTest, HeartbeatPollsEveryThirdTick)
         fixture.sim.clock.advance(1);
         model->tick();
         EXPECT_EQ(model->songPosition(), start + tick) << tick;
-        EXPECT_EQ(mediaQueue().pending(), model->ticks % 3 == 0 ? 1u : 0u) << tick;
+        EXPECT_EQ(mediaQueue().pending(), model->ticks() % 3 == 0 ? 1u : 0u) << tick;
         settle();
         players().setReply(kSpotify, Kind::poll, reading(true, 200000, 30 + tick + 1));
     }

@@ -1,22 +1,21 @@
-#include "core/ModelTestSupport.h"
-#include "media/MediaMath.h"
-#include "support/TestSupport.h"
-
-#include "media/ArtworkStore.h"
 #include "media/ui/MusicCard.h"
+#include "core/ModelTestSupport.h"
+#include "media/ArtworkStore.h"
+#include "media/MediaMath.h"
+#include "media/MediaPlayback.h"
 #include "media/ui/SongArtwork.h"
+#include "support/TestSupport.h"
 #include "ui/kit/SymbolButton.h"
 
-#include <gtest/gtest.h>
-
 #include <QKeyEvent>
+#include <QLabel>
+#include <QSlider>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <functional>
 
-#include <QLabel>
-#include <QSlider>
-#include <QTest>
+#include <gtest/gtest.h>
 
 using namespace kestrum;
 using namespace kestrum::test;
@@ -182,7 +181,7 @@ TEST_F(MusicCardTest, FollowsTheModelAndItsCover)
 {
     model->setMediaEnabled(true);
     make();
-    const qint64 generation = model->mediaGeneration;
+    const qint64 generation = model->mediaPlayback().generation();
     EXPECT_EQ(card->elapsedLabel()->text(), QStringLiteral("–:––"));
     const MediaSnapshot a = track("a", 215);
     apply(a);
@@ -194,7 +193,7 @@ TEST_F(MusicCardTest, FollowsTheModelAndItsCover)
     model->setSongPosition(66.4);
     EXPECT_EQ(card->elapsedLabel()->text(), QStringLiteral("1:06"));
     EXPECT_EQ(card->slider()->value(), 66400);
-    EXPECT_EQ(model->mediaGeneration, generation) << "the heartbeat moving the thumb seeks nothing";
+    EXPECT_EQ(model->mediaPlayback().generation(), generation) << "the heartbeat moving the thumb seeks nothing";
 
     model->artwork().update(a);
     QImage image(4, 4, QImage::Format_RGB32);
@@ -238,14 +237,14 @@ TEST_F(MusicCardTest, ConnectSwitchesTheFeatureOn)
 TEST_F(MusicCardTest, ADragSeeksWhenItEndsOnTheSameTrack)
 {
     dragOnTrack("a");
-    const qint64 generation = model->mediaGeneration;
+    const qint64 generation = model->mediaPlayback().generation();
     const double target = card->scrub().position;
     EXPECT_GT(target, 120.0);
     model->setSongPosition(70.0);
     EXPECT_EQ(card->elapsedLabel()->text(), MediaMath::timestamp(target)) << "the thumb, not the heartbeat";
-    EXPECT_EQ(model->mediaGeneration, generation) << "nothing is sent during the drag";
+    EXPECT_EQ(model->mediaPlayback().generation(), generation) << "nothing is sent during the drag";
     QTest::mouseRelease(card->slider(), Qt::LeftButton, {}, threeQuarters());
-    EXPECT_EQ(model->mediaGeneration, generation + 1);
+    EXPECT_EQ(model->mediaPlayback().generation(), generation + 1);
     EXPECT_DOUBLE_EQ(model->songPosition(), target);
 }
 
@@ -292,11 +291,11 @@ TEST_F(MusicCardTest, EverySliderGestureSeeksOnceWhenItEnds)
         SCOPED_TRACE(c.name);
         model->setSongPosition(0.0);
         slider->setFocus();
-        const qint64 before = model->mediaGeneration;
+        const qint64 before = model->mediaPlayback().generation();
         c.gesture();
-        EXPECT_EQ(model->mediaGeneration, before) << "nothing is sent while the gesture lasts";
+        EXPECT_EQ(model->mediaPlayback().generation(), before) << "nothing is sent while the gesture lasts";
         c.finish();
-        EXPECT_EQ(model->mediaGeneration, before + c.seeks);
+        EXPECT_EQ(model->mediaPlayback().generation(), before + c.seeks);
         if (c.seeks > 0) {
             EXPECT_GE(model->songPosition(), c.lowest);
             EXPECT_LE(model->songPosition(), c.highest);
@@ -309,12 +308,12 @@ TEST_F(MusicCardTest, EverySliderGestureSeeksOnceWhenItEnds)
 TEST_F(MusicCardTest, ADragAcrossATrackChangeSendsNoSeek)
 {
     dragOnTrack("a");
-    const qint64 generation = model->mediaGeneration;
+    const qint64 generation = model->mediaPlayback().generation();
     MediaSnapshot next = track("b", 180);
     next.position = 3.0;
     apply(next);
     QTest::mouseRelease(card->slider(), Qt::LeftButton, {}, threeQuarters());
-    EXPECT_EQ(model->mediaGeneration, generation);
+    EXPECT_EQ(model->mediaPlayback().generation(), generation);
     EXPECT_EQ(model->songPosition(), 3.0);
     EXPECT_EQ(model->media()->position, 3.0);
     EXPECT_FALSE(card->scrub().scrubbing);

@@ -1,14 +1,14 @@
 #include "media/ui/TrackToastSettingsView.h"
-#include "ui/kit/Kit.h"
 #include "media/TrackToastSettings.h"
 #include "platform/sim/SimDefaults.h"
 #include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
+#include "ui/kit/Kit.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 namespace kestrum {
 namespace {

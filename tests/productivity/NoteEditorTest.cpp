@@ -1,7 +1,5 @@
 #include "productivity/ui/NoteEditor.h"
 
-#include <gtest/gtest.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -9,6 +7,7 @@
 #include <QTest>
 #include <QTextCursor>
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <utility>
 

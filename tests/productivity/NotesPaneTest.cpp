@@ -1,25 +1,23 @@
+#include "productivity/ui/NotesPane.h"
 #include "core/ModelTestSupport.h"
-#include "support/TestSupport.h"
-
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
 #include "platform/sim/FakeClock.h"
 #include "productivity/Productivity.h"
 #include "productivity/ui/NoteEditor.h"
-#include "productivity/ui/NotesPane.h"
 #include "productivity/ui/WorkspacesPane.h"
+#include "support/TestSupport.h"
 #include "ui/kit/ClampedText.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/LazyList.h"
 
-#include <gtest/gtest.h>
-
+#include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
 #include <QTest>
 
-#include <QAbstractButton>
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace kestrum;
 using namespace kestrum::test;

@@ -1,18 +1,17 @@
+#include "productivity/ui/SearchPane.h"
 #include "core/ModelTestSupport.h"
-#include "support/TestSupport.h"
-
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
 #include "productivity/DeviceSearch.h"
-#include "productivity/ui/SearchPane.h"
+#include "support/TestSupport.h"
 #include "ui/kit/Kit.h"
-
-#include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 using namespace kestrum;
 using namespace kestrum::test;

@@ -1,12 +1,9 @@
+#include "productivity/ui/WorkspacesPane.h"
 #include "core/ModelTestSupport.h"
-#include "support/TestSupport.h"
-
 #include "platform/sim/FakeClock.h"
 #include "productivity/Productivity.h"
-#include "productivity/ui/WorkspacesPane.h"
+#include "support/TestSupport.h"
 #include "ui/kit/Kit.h"
-
-#include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QDir>
@@ -16,6 +13,8 @@
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
+
+#include <gtest/gtest.h>
 
 using namespace kestrum;
 using namespace kestrum::test;

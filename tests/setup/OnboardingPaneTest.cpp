@@ -1,12 +1,11 @@
+#include "setup/ui/OnboardingPane.h"
 #include "core/ModelTestSupport.h"
-
 #include "core/Preferences.h"
 #include "interface/RootView.h"
 #include "platform/sim/SimWindowing.h"
 #include "setup/OnboardingState.h"
 #include "setup/PermissionStore.h"
 #include "setup/ui/NotchWelcomeGlow.h"
-#include "setup/ui/OnboardingPane.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -72,7 +71,7 @@ TEST_F(OnboardingPaneTest, BottomBarAndProgressPerStep)
         {4, true, true, "Weiter", 5, "Einführung, Schritt 5 von 6", "5 / 6"},
         {5, true, false, "Kestrum starten", 6, "Einführung, Schritt 6 von 6", "6 / 6"},
     };
-    OnboardingPane pane(*model);
+    OnboardingPane pane(*model, [&](QWidget* parent) { return RootView::weatherPane(*model, parent); });
     pane.resize(640, 480);
     pane.show();
     for (const Case& c : cases) {
@@ -99,7 +98,7 @@ TEST_F(OnboardingPaneTest, ButtonsMoveThroughTheStepsAndFinish)
 {
     OnboardingState& state = model->onboarding();
     state.begin(false);
-    OnboardingPane pane(*model);
+    OnboardingPane pane(*model, [&](QWidget* parent) { return RootView::weatherPane(*model, parent); });
     pane.show();
     for (int step = 0; step < 5; ++step) {
         pane.primaryButton()->click();
@@ -128,7 +127,7 @@ TEST_F(OnboardingPaneTest, SkipFinishesOnAnyStep)
     OnboardingState& state = model->onboarding();
     state.begin(false);
     state.setStep(2);
-    OnboardingPane pane(*model);
+    OnboardingPane pane(*model, [&](QWidget* parent) { return RootView::weatherPane(*model, parent); });
     pane.skipButton()->click();
     EXPECT_TRUE(state.completed());
     EXPECT_EQ(suite->integer(kWelcomeStepKey), 0) << "the next replay begins at the start";
@@ -137,7 +136,7 @@ TEST_F(OnboardingPaneTest, SkipFinishesOnAnyStep)
 
 TEST_F(OnboardingPaneTest, ShowingThePageReadsThePermissions)
 {
-    OnboardingPane pane(*model);
+    OnboardingPane pane(*model, [&](QWidget* parent) { return RootView::weatherPane(*model, parent); });
     EXPECT_FALSE(model->permissions().checkedAt());
     pane.show();
     EXPECT_TRUE(model->permissions().checkedAt());
@@ -149,7 +148,7 @@ TEST_F(OnboardingPaneTest, AccessibilityStepFollowsTheTrust)
         "Beim Wechsel von einer älteren Testversion kann macOS eine neue Freigabe verlangen. Füge dann die aktuelle "
         "Kestrum-App hinzu. Vorhandene Freigaben werden automatisch geprüft.");
     model->onboarding().setStep(1);
-    OnboardingPane pane(*model);
+    OnboardingPane pane(*model, [&](QWidget* parent) { return RootView::weatherPane(*model, parent); });
     pane.show();
     auto* status = pane.content()->findChild<PermissionStatus*>();
     ASSERT_TRUE(status);
@@ -173,7 +172,7 @@ TEST_F(OnboardingPaneTest, TourTitleFollowsTheShortcut)
         {HistoryShortcut::off, QStringLiteral("Aus · Copy-Verlauf")},
     };
     model->onboarding().setStep(5);
-    OnboardingPane pane(*model);
+    OnboardingPane pane(*model, [&](QWidget* parent) { return RootView::weatherPane(*model, parent); });
     for (const auto& [shortcut, title] : cases) {
         EXPECT_EQ(OnboardingPane::tourClipboardTitle(shortcut), title);
         PreferenceValues values = model->preferences().values();
@@ -233,7 +232,7 @@ TEST_F(OnboardingPaneTest, RequestingScreenCaptureCollapsesFirstAndOpensSettings
     sim.settingsLinks.opened.clear();
     calls.clear();
     model->onboarding().setStep(4);
-    OnboardingPane pane(*model);
+    OnboardingPane pane(*model, [&](QWidget* parent) { return RootView::weatherPane(*model, parent); });
     QAbstractButton* request = button(pane, QStringLiteral("Freigabe anfragen"));
     ASSERT_TRUE(request);
     calls.clear();
@@ -246,7 +245,7 @@ TEST_F(OnboardingPaneTest, RequestingScreenCaptureCollapsesFirstAndOpensSettings
 TEST_F(OnboardingPaneTest, ConnectingAudioStoresTheSettingEvenWhenOn)
 {
     model->onboarding().setStep(2);
-    OnboardingPane pane(*model);
+    OnboardingPane pane(*model, [&](QWidget* parent) { return RootView::weatherPane(*model, parent); });
     QAbstractButton* connectAudio = button(pane, QStringLiteral("Audio verbinden"));
     ASSERT_TRUE(connectAudio);
     for (int press = 0; press < 2; ++press) {

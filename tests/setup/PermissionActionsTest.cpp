@@ -126,7 +126,7 @@ TEST_F(PermissionActionsTest, RestartKeepsARunningTimerAndHandsOverToTheNewInsta
         m->restartApp();
 
         if (c.running) {
-            EXPECT_EQ(fixture->suite->date(kResumeDeadline), m->deadline);
+            EXPECT_EQ(fixture->suite->date(kResumeDeadline), m->deadline());
             EXPECT_EQ(fixture->suite->integer(kResumeDuration), 25 * 60);
         } else {
             EXPECT_EQ(fixture->suite->date(kResumeDeadline), earlier) << "earlier values stay";

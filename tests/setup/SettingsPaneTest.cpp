@@ -1,14 +1,15 @@
+#include "setup/ui/SettingsPane.h"
 #include "core/ModelTestSupport.h"
-
 #include "core/Preferences.h"
+#include "interface/RootView.h"
 #include "menubar/ui/MenuBarAppsSettings.h"
 #include "platform/sim/SimLoginItems.h"
 #include "productivity/Productivity.h"
 #include "setup/LoginItemStore.h"
 #include "setup/PermissionStore.h"
+#include "setup/ui/AutomationPermissions.h"
 #include "setup/ui/LoginItemSettings.h"
-#include "setup/ui/PermissionViews.h"
-#include "setup/ui/SettingsPane.h"
+#include "setup/ui/PermissionRefresh.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/PushButton.h"
 #include "ui/kit/SliderRow.h"
@@ -21,9 +22,8 @@
 #include <QSlider>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
 #include <clocale>
+#include <gtest/gtest.h>
 
 using namespace kestrum;
 using namespace kestrum::test;
@@ -172,8 +172,8 @@ struct SettingsPaneTest : ::testing::Test, ModelFixture {
     SettingsPane& open(const QString& section)
     {
         model->setSettingsSection(section);
-        pane
-            = std::make_unique<SettingsPane>(*model, model->preferences(), model->permissions(), model->productivity());
+        pane = std::make_unique<SettingsPane>(*model, model->preferences(), model->permissions(), model->productivity(),
+            RootView::settingsBlocks(*model));
         pane->resize(620, 600);
         pane->show();
         return *pane;

@@ -1,10 +1,7 @@
+#include "ui/kit/Symbols.h"
 #include "support/TestSupport.h"
-
 #include "ui/kit/Kit.h"
 #include "ui/kit/SymbolButton.h"
-#include "ui/kit/Symbols.h"
-
-#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,6 +13,7 @@
 #include <QSvgRenderer>
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <iostream>
 #include <map>
 #include <set>

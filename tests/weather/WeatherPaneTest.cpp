@@ -1,16 +1,15 @@
 #include "weather/ui/WeatherPane.h"
 #include "platform/sim/SimPlatform.h"
+#include "support/TestSupport.h"
 #include "ui/kit/Kit.h"
 #include "weather/WeatherStore.h"
 
-#include "support/TestSupport.h"
-
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
-#include <QAbstractButton>
 #include <gtest/gtest.h>
 
 namespace kestrum {

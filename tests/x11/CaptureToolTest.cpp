@@ -1,4 +1,5 @@
 #include "capture/CaptureKind.h"
+#include "capture/CaptureRunner.h"
 #include "core/Model.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/X11CaptureTool.h"
@@ -60,7 +61,7 @@ protected:
         model->capture(kind);
         ASSERT_EQ(sim.fileDialogs.openSaves(), 1u);
         sim.fileDialogs.answerSave(0, QUrl::fromLocalFile(destination));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return model->captureProcess != nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return model->captureRunner().process() != nullptr; }, 5000));
         ASSERT_TRUE(QTest::qWaitFor(pointerTaken, 10000)) << "the selection never took the pointer";
     }
     bool ended()

@@ -2,6 +2,7 @@
 
 #include "ui/kit/SegmentedControl.h"
 #include "ui/kit/TextButton.h"
+
 #include <QAbstractButton>
 #include <QWidget>
 

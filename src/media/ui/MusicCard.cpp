@@ -1,15 +1,16 @@
 #include "media/ui/MusicCard.h"
-#include "media/MediaMath.h"
 
 #include "core/Model.h"
-#include "interface/HomePage.h"
 #include "media/ArtworkStore.h"
+#include "media/MediaMath.h"
 #include "media/ui/SeekSlider.h"
 #include "media/ui/SongArtwork.h"
 #include "ui/kit/Card.h"
+#include "ui/kit/CardColumn.h"
 #include "ui/kit/SymbolButton.h"
 #include "ui/kit/TextButton.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -17,7 +18,6 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include <QAbstractButton>
 #include <algorithm>
 #include <cmath>
 
@@ -135,9 +135,9 @@ MusicCard::MusicCard(Model& model, QWidget* parent)
     : kit::Card(parent, 16, 0.045)
     , m_model(model)
 {
-    QVBoxLayout* column = home::cardColumn(this);
+    QVBoxLayout* column = kit::cardColumn(this);
     // Header: what plays, and from which player.
-    QHBoxLayout* header = home::cardHeader(this, column, QStringLiteral("waveform"), 10, QStringLiteral("JETZT LÄUFT"));
+    QHBoxLayout* header = kit::cardHeader(this, column, QStringLiteral("waveform"), 10, QStringLiteral("JETZT LÄUFT"));
     m_player = kit::plainLabel(QString(), 9, QFont::Bold, kit::grey(), this);
     header->addWidget(m_player);
 

@@ -1,7 +1,7 @@
 #include "media/ui/NotchWing.h"
 
-#include "ui/kit/Kit.h"
 #include "media/TrackToast.h"
+#include "ui/kit/Kit.h"
 
 #include <QPainter>
 

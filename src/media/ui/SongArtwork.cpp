@@ -1,8 +1,8 @@
 #include "media/ui/SongArtwork.h"
 
+#include "media/ArtworkStore.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/Symbols.h"
-#include "media/ArtworkStore.h"
 
 #include <QPainter>
 #include <QPainterPath>

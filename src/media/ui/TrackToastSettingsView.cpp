@@ -1,5 +1,7 @@
 #include "media/ui/TrackToastSettingsView.h"
 
+#include "core/Model.h"
+#include "media/ArtworkStore.h"
 #include "media/TrackToastSettings.h"
 #include "ui/kit/Capsule.h"
 #include "ui/kit/Kit.h"
@@ -100,6 +102,21 @@ void TrackToastSettingsView::refresh()
         m_picker->setCurrentIndex(m_picker->findData(m_settings.duration()));
     }
     m_test->setEnabled(testEnabled(m_settings.enabled(), m_hasArtwork));
+}
+
+TrackToastSettingsView* TrackToastSettingsView::forModel(Model& model, QWidget* parent)
+{
+    auto* toast = new TrackToastSettingsView(
+        model.trackToastSettings(),
+        [&model] {
+            if (model.previewTrackToast)
+                model.previewTrackToast();
+        },
+        model.artwork().hasImage(), parent);
+    // A cover that arrives while the page is shown makes the test available.
+    connect(&model.artwork(), &ArtworkStore::imageChanged, toast,
+        [toast, &model] { toast->setHasArtwork(model.artwork().hasImage()); });
+    return toast;
 }
 
 } // namespace kestrum

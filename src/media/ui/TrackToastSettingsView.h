@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QWidget>
-
 #include "ui/kit/Capsule.h"
 #include "ui/kit/Switch.h"
+
+#include <QWidget>
+
 #include <functional>
 
 class QComboBox;
@@ -11,6 +12,7 @@ class QLabel;
 
 namespace kestrum {
 
+class Model;
 class TrackToastSettings;
 namespace kit {
 class Capsule;
@@ -29,6 +31,8 @@ public:
     // `preview` shows the wing once with the current song; `hasArtwork` whether a cover is there.
     TrackToastSettingsView(
         TrackToastSettings& settings, std::function<void()> preview, bool hasArtwork, QWidget* parent = nullptr);
+    // The view for the model's settings: its preview plays the wing, and it follows the cover.
+    static TrackToastSettingsView* forModel(Model& model, QWidget* parent);
     // The cover came or went.
     void setHasArtwork(bool hasArtwork);
 

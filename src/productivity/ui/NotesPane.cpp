@@ -9,13 +9,13 @@
 #include "ui/kit/SymbolButton.h"
 #include "ui/kit/TextButton.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include <QAbstractButton>
 #include <algorithm>
 
 namespace kestrum {

@@ -2,6 +2,7 @@
 
 #include "ui/kit/LazyList.h"
 #include "ui/kit/SegmentedControl.h"
+
 #include <QList>
 #include <QUrl>
 #include <QWidget>

@@ -10,6 +10,7 @@
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TextButton.h"
 
+#include <QAbstractButton>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +21,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <QAbstractButton>
 #include <algorithm>
 #include <memory>
 

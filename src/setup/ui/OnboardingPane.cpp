@@ -4,15 +4,16 @@
 #include "core/ShortcutController.h"
 #include "setup/OnboardingState.h"
 #include "setup/PermissionStore.h"
-#include "setup/ui/PermissionViews.h"
+#include "setup/ui/AutomationPermissions.h"
+#include "setup/ui/PermissionRefresh.h"
 #include "ui/kit/Card.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/PushButton.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TextButton.h"
 #include "weather/WeatherStore.h"
-#include "weather/ui/WeatherPane.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -21,7 +22,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include <QAbstractButton>
 #include <functional>
 
 namespace kestrum {
@@ -204,12 +204,12 @@ void OnboardingPane::requestScreenCapture(Model& model)
         model.openPermissionSettings(QStringLiteral("Privacy_ScreenCapture"));
 }
 
-OnboardingPane::OnboardingPane(Model& model, QWidget* parent)
+OnboardingPane::OnboardingPane(Model& model, std::function<QWidget*(QWidget* parent)> weatherPane, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_state(model.onboarding())
     , m_permissions(model.permissions())
-    , m_weather(model.weather())
+    , m_weatherPane(std::move(weatherPane))
 {
     auto* page = column(this, 15);
     page->setContentsMargins(24, 8, 24, 22);
@@ -331,7 +331,7 @@ QWidget* OnboardingPane::stepContent(int step)
     case 2:
         return scrolled(music());
     case 3:
-        return new WeatherPane(m_weather, m_model.platform().desktop, m_model.platform().settingsLinks, this);
+        return m_weatherPane(this);
     case 4:
         return scrolled(capture());
     default:

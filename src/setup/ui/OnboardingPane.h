@@ -91,7 +91,8 @@ public:
     // state is read again, and the settings pane opens only while access is still missing.
     static void requestScreenCapture(Model& model);
 
-    explicit OnboardingPane(Model& model, QWidget* parent = nullptr);
+    // `weatherPane` makes the weather page that the weather step shows.
+    OnboardingPane(Model& model, std::function<QWidget*(QWidget* parent)> weatherPane, QWidget* parent = nullptr);
 
     QAbstractButton* skipButton() const { return m_skip; }
     QAbstractButton* backButton() const { return m_back; }
@@ -128,7 +129,7 @@ private:
     Model& m_model;
     OnboardingState& m_state;
     PermissionStore& m_permissions;
-    WeatherStore& m_weather;
+    std::function<QWidget*(QWidget* parent)> m_weatherPane;
     QLabel* m_counter;
     QAbstractButton* m_skip;
     OnboardingProgress* m_progress;

@@ -1,15 +1,13 @@
 #include "setup/ui/SettingsPane.h"
 
 #include "core/Model.h"
-#include "interface/SettingsSlots.h"
-#include "media/ArtworkStore.h"
-#include "media/ui/TrackToastSettingsView.h"
 #include "platform/SettingsLinks.h"
 #include "productivity/Productivity.h"
 #include "setup/LoginItemStore.h"
 #include "setup/PermissionStore.h"
+#include "setup/ui/AutomationPermissions.h"
 #include "setup/ui/LoginItemSettings.h"
-#include "setup/ui/PermissionViews.h"
+#include "setup/ui/PermissionRefresh.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/PopUpButton.h"
 #include "ui/kit/PushButton.h"
@@ -19,8 +17,10 @@
 #include "ui/kit/SymbolButton.h"
 #include "ui/kit/Symbols.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -31,8 +31,6 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include <QAbstractButton>
-#include <QFrame>
 #include <cmath>
 
 namespace kestrum {
@@ -325,13 +323,14 @@ void SettingsPane::openSettings(SettingsLinks& links, const QString& anchor)
 
 // --- SettingsPane: the frame
 
-SettingsPane::SettingsPane(
-    Model& model, Preferences& preferences, PermissionStore& permissions, Productivity& store, QWidget* parent)
+SettingsPane::SettingsPane(Model& model, Preferences& preferences, PermissionStore& permissions, Productivity& store,
+    Blocks blocks, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_preferences(preferences)
     , m_permissions(permissions)
     , m_store(store)
+    , m_blocks(std::move(blocks))
     , m_picker(new kit::SegmentedControl(kSections, this))
     , m_scroll(new QScrollArea(this))
     , m_version(kit::plainLabel(kVersion, 9, QFont::Normal, kit::grey(), this))
@@ -385,7 +384,7 @@ void SettingsPane::showSection()
     QWidget* view = nullptr;
     if (section == Section::menuBar) {
         // Placed as it is, without the stack of the other sections.
-        view = settings::menuBarAppsView(m_model.menuApps(), nullptr);
+        view = m_blocks.menuBar ? m_blocks.menuBar(nullptr) : new QWidget;
     } else {
         view = new QWidget;
         view->setFont(kit::font(12));
@@ -552,17 +551,8 @@ QWidget* SettingsPane::interaction(QWidget* parent)
     QVBoxLayout* rows = column(section, 14);
 
     Model& model = m_model;
-    auto* toast = new TrackToastSettingsView(
-        model.trackToastSettings(),
-        [&model] {
-            if (model.previewTrackToast)
-                model.previewTrackToast();
-        },
-        model.artwork().hasImage(), section);
-    // A cover that arrives while the page is shown makes the test available.
-    connect(&model.artwork(), &ArtworkStore::imageChanged, toast,
-        [toast, &model] { toast->setHasArtwork(model.artwork().hasImage()); });
-    rows->addWidget(toast);
+    if (m_blocks.trackToast)
+        rows->addWidget(m_blocks.trackToast(section));
     rows->addWidget(divider(section));
     rows->addWidget(new LoginItemSettings(
         model.loginItem(), [&model](bool on) { model.loginItem().setEnabled(on, *model.defaults()); },

@@ -64,8 +64,15 @@ public:
     static const QStringList kSections;
     static const QString kVersion;
 
+    // The blocks other subsystems own, made by whoever places the pane: the menu bar apps' settings
+    // (the section "Menüleiste", placed as it is) and the song announcements' settings.
+    struct Blocks {
+        std::function<QWidget*(QWidget* parent)> menuBar;
+        std::function<QWidget*(QWidget* parent)> trackToast;
+    };
+
     SettingsPane(Model& model, Preferences& preferences, PermissionStore& permissions, Productivity& store,
-        QWidget* parent = nullptr);
+        Blocks blocks, QWidget* parent = nullptr);
 
     // What the scrolling area shows for a value of the model's section; an unknown one shows the
     // connections.
@@ -122,6 +129,7 @@ private:
     Preferences& m_preferences;
     PermissionStore& m_permissions;
     Productivity& m_store;
+    Blocks m_blocks;
     kit::SegmentedControl* m_picker;
     QScrollArea* m_scroll;
     QWidget* m_section = nullptr;

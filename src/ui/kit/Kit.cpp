@@ -11,14 +11,13 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyleFactory>
 #include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <QScrollArea>
 
 namespace kestrum::kit {
 

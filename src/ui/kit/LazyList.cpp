@@ -2,10 +2,9 @@
 
 #include "ui/kit/Kit.h"
 
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-
-#include <QScrollArea>
 
 namespace kestrum::kit {
 

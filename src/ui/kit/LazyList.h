@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QScrollArea>
 #include <QString>
+
 #include <functional>
 
 class QVBoxLayout;

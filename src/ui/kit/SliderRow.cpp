@@ -3,9 +3,8 @@
 #include "ui/kit/Kit.h"
 
 #include <QHBoxLayout>
-#include <QSlider>
-
 #include <QLabel>
+#include <QSlider>
 
 namespace kestrum::kit {
 

@@ -1,5 +1,7 @@
 #include "ui/kit/Symbols.h"
 
+#include "ui/kit/Kit.h"
+
 #include <QCache>
 #include <QCoreApplication>
 #include <QHash>
@@ -18,6 +20,7 @@ static void registerSymbolResources()
 {
     Q_INIT_RESOURCE(resources);
 }
+#include <QLabel>
 
 namespace kestrum::kit {
 
@@ -225,6 +228,12 @@ QIcon symbol(const QString& name, const QColor& tint, int size)
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+void setSymbolLabel(QLabel* label, const QString& symbol, int px)
+{
+    label->setPixmap(kit::symbolPixmap(symbol, kit::accent(), px, label->devicePixelRatioF()));
+    label->setFixedSize(px, px);
 }
 
 } // namespace kestrum::kit

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QLabel;
+
 namespace kestrum::kit {
 
 // The views name their icons like "pin.fill" or "doc.on.clipboard". One table maps each name to
@@ -32,5 +34,8 @@ QStringList symbolNames();
 bool hasSymbol(const QString& name);
 // The bundled drawing of a name, a resource path; empty for an unknown name.
 QString symbolFile(const QString& name);
+
+// A label that shows a symbol in the accent colour, px points square.
+void setSymbolLabel(QLabel* label, const QString& symbol, int px);
 
 } // namespace kestrum::kit

@@ -1,3 +1,5 @@
+#include "core/HardwareMonitor.h"
+
 #include "core/Model.h"
 
 #include <QMetaType>
@@ -44,9 +46,32 @@ bool isBluetooth(AudioTransport transport)
     return transport == AudioTransport::bluetooth || transport == AudioTransport::bluetoothLowEnergy;
 }
 
-void readPowerSources(Model& model, PowerSources& power)
+} // namespace
+
+HardwareMonitor::HardwareMonitor(Model& model, PowerSources& power, Cameras& cameras, AudioDevices& audio)
+    : m_model(model)
+    , m_power(power)
+    , m_cameras(cameras)
+    , m_audio(audio)
 {
-    const std::optional<QList<QVariantMap>> list = power.sources();
+}
+
+void HardwareMonitor::read(bool announceDevices)
+{
+    readPowerSources();
+    readCamera();
+    readMicrophone();
+    readBluetoothDevices(announceDevices);
+}
+
+bool HardwareMonitor::setMicrophoneMuted(bool muted)
+{
+    return m_audio.setDefaultInputMute(muted);
+}
+
+void HardwareMonitor::readPowerSources()
+{
+    const std::optional<QList<QVariantMap>> list = m_power.sources();
     if (!list)
         return;
     for (const QVariantMap& description : *list) {
@@ -56,50 +81,50 @@ void readPowerSources(Model& model, PowerSources& power)
         const std::optional<qint64> max = integerValue(description.value(kPowerMaxCapacity));
         if (!current || !max || *max < 1)
             continue;
-        model.setHasBattery(true);
-        model.setBattery(percent(*current, *max));
+        m_model.setHasBattery(true);
+        m_model.setBattery(percent(*current, *max));
         const QVariant state = description.value(kPowerSourceState);
-        model.setCharging(state.metaType() == QMetaType::fromType<QString>() && state.toString() == kPowerStateAC);
+        m_model.setCharging(state.metaType() == QMetaType::fromType<QString>() && state.toString() == kPowerStateAC);
 
-        const bool charging = model.charging();
-        const qint64 battery = model.battery();
-        if (model.previousPower && *model.previousPower != charging)
-            model.addNotice(charging ? QStringLiteral("Ladegerät verbunden") : QStringLiteral("Akkubetrieb"),
+        const bool charging = m_model.charging();
+        const qint64 battery = m_model.battery();
+        if (m_previousPower && *m_previousPower != charging)
+            m_model.addNotice(charging ? QStringLiteral("Ladegerät verbunden") : QStringLiteral("Akkubetrieb"),
                 QStringLiteral("MacBook bei ") + QString::number(battery) + QStringLiteral(" %."));
-        if (battery <= 20 && !charging && !model.lowBatteryNotified) {
-            model.addNotice(QStringLiteral("Akku wird knapp"),
+        if (battery <= 20 && !charging && !m_lowBatteryNotified) {
+            m_model.addNotice(QStringLiteral("Akku wird knapp"),
                 QStringLiteral("Noch ") + QString::number(battery)
                     + QStringLiteral(" % – bald ein Ladegerät anschließen."));
-            model.lowBatteryNotified = true;
+            m_lowBatteryNotified = true;
         }
         if (battery > 25 || charging)
-            model.lowBatteryNotified = false;
-        model.previousPower = charging;
+            m_lowBatteryNotified = false;
+        m_previousPower = charging;
     }
 }
 
-void readCamera(Model& model, Cameras& cameras)
+void HardwareMonitor::readCamera()
 {
     bool inUse = false;
-    for (const VideoDevice& device : cameras.videoDevices())
+    for (const VideoDevice& device : m_cameras.videoDevices())
         if (device.inUseByAnotherApplication) {
             inUse = true;
             break;
         }
-    model.setCamera(inUse);
+    m_model.setCamera(inUse);
 }
 
-void readMicrophone(Model& model, AudioDevices& audio)
+void HardwareMonitor::readMicrophone()
 {
-    const std::optional<InputDeviceReading> input = audio.defaultInput();
-    model.setMicrophone(input && input->runningSomewhere.value_or(false));
-    model.setMicMuted(input && input->muted.value_or(false));
-    model.setMicAvailable(input && input->muteSettable.value_or(false));
+    const std::optional<InputDeviceReading> input = m_audio.defaultInput();
+    m_model.setMicrophone(input && input->runningSomewhere.value_or(false));
+    m_model.setMicMuted(input && input->muted.value_or(false));
+    m_model.setMicAvailable(input && input->muteSettable.value_or(false));
 }
 
-void readBluetoothDevices(Model& model, AudioDevices& audio)
+void HardwareMonitor::readBluetoothDevices(bool announce)
 {
-    const std::optional<QList<AudioDevice>> list = audio.devices();
+    const std::optional<QList<AudioDevice>> list = m_audio.devices();
     if (!list || list->isEmpty())
         return;
     QStringList names;
@@ -110,37 +135,19 @@ void readBluetoothDevices(Model& model, AudioDevices& audio)
             continue;
         names.append(*device.name);
     }
-    model.setDevices(names);
+    m_model.setDevices(names);
 
     const QSet<QString> current(names.cbegin(), names.cend());
-    if (model.ticks > 0) {
+    if (announce) {
         // Announced in list order, each name once.
         QSet<QString> announced;
         for (const QString& name : names)
-            if (!model.lastDevices.contains(name) && !announced.contains(name)) {
+            if (!m_lastDevices.contains(name) && !announced.contains(name)) {
                 announced.insert(name);
-                model.addNotice(QStringLiteral("Gerät verbunden"), name);
+                m_model.addNotice(QStringLiteral("Gerät verbunden"), name);
             }
     }
-    model.lastDevices = current;
-}
-
-} // namespace
-
-void Model::refreshHardware()
-{
-    readPowerSources(*this, m_platform.power);
-    readCamera(*this, m_platform.cameras);
-    readMicrophone(*this, m_platform.audio);
-    readBluetoothDevices(*this, m_platform.audio);
-}
-
-void Model::toggleMute()
-{
-    // micMuted only ever shows what the device reports back.
-    if (!m_platform.audio.setDefaultInputMute(!m_micMuted))
-        setMessage(QStringLiteral("Dieses Mikrofon unterstützt keine Hardware-Stummschaltung."));
-    refreshHardware();
+    m_lastDevices = current;
 }
 
 } // namespace kestrum

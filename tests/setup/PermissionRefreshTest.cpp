@@ -1,6 +1,6 @@
+#include "setup/ui/PermissionRefresh.h"
 #include "core/ModelTestSupport.h"
-
-#include "setup/ui/PermissionViews.h"
+#include "setup/ui/AutomationPermissions.h"
 #include "ui/kit/Kit.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,5 @@
+#include "capture/CaptureRunner.h"
+
 #include "capture/CaptureKind.h"
 #include "core/Model.h"
 #include "platform/Uuid.h"
@@ -20,65 +22,75 @@ std::filesystem::path nativePath(const QString& path)
 
 } // namespace
 
-void Model::capture(CaptureKind kind)
+CaptureRunner::CaptureRunner(
+    Model& model, FileDialogs& fileDialogs, ScreenCaptureTool& tool, Scheduler& scheduler, const Clock& clock)
+    : m_model(model)
+    , m_fileDialogs(fileDialogs)
+    , m_tool(tool)
+    , m_scheduler(scheduler)
+    , m_clock(clock)
 {
-    if (m_captureBusy)
+}
+
+void CaptureRunner::capture(CaptureKind kind)
+{
+    if (m_model.captureBusy())
         return;
     SaveDialogRequest request;
     request.title = capture::name(kind) + QStringLiteral(" speichern");
-    request.proposedName = capture::proposedName(kind, m_platform.clock.now(), QLocale());
+    request.proposedName = capture::proposedName(kind, m_clock.now(), QLocale());
     request.typeName = capture::typeName(kind);
     request.extension = capture::extension(kind);
     request.message = capture::kSaveMessage;
     request.canCreateFolders = true;
     // Busy before the panel shows, so a second request is refused from the first moment.
-    raiseInteractionLock();
-    setCaptureBusy(true);
-    const QPointer<Model> self(this);
-    m_platform.fileDialogs.save(request, [self, kind](std::optional<QUrl> url) {
+    m_model.raiseInteractionLock();
+    m_model.setCaptureBusy(true);
+    const QPointer<CaptureRunner> self(this);
+    m_fileDialogs.save(request, [self, kind](std::optional<QUrl> url) {
         if (!self)
             return;
         if (!url || !url->isLocalFile() || url->toLocalFile().isEmpty()) {
-            self->lowerInteractionLock();
-            self->setCaptureBusy(false);
+            self->m_model.lowerInteractionLock();
+            self->m_model.setCaptureBusy(false);
             return;
         }
         const QString temporary = capture::temporaryPath(kind, *url, uuidString(QUuid::createUuid()));
-        self->setCaptureStatus(capture::hint(kind));
-        if (self->captureVisibility)
-            self->captureVisibility(true);
+        self->m_model.setCaptureStatus(capture::hint(kind));
+        if (self->m_model.captureVisibility)
+            self->m_model.captureVisibility(true);
         // The tool starts only after the panel and the wing have left the screen.
-        self->m_platform.scheduler.after(capture::kLaunchDelay, [self, kind, destination = *url, temporary] {
+        self->m_scheduler.after(capture::kLaunchDelay, [self, kind, destination = *url, temporary] {
             if (self)
-                self->launchCapture(kind, destination, temporary);
+                self->launch(kind, destination, temporary);
         });
     });
 }
 
-void Model::launchCapture(CaptureKind kind, const QUrl& destination, const QString& temporary)
+void CaptureRunner::launch(CaptureKind kind, const QUrl& destination, const QString& temporary)
 {
-    const QPointer<Model> self(this);
+    const QPointer<CaptureRunner> self(this);
     QString error;
-    auto run = m_platform.captureTool.launch(
+    auto run = m_tool.launch(
         capture::arguments(kind, QUrl::fromLocalFile(temporary)),
         [self, kind, destination, temporary](int exitStatus, const QByteArray& standardError) {
             const QString text = capture::errorText(standardError);
             if (!self)
                 return;
-            self->m_platform.scheduler.async([self, kind, destination, temporary, exitStatus, text] {
+            self->m_scheduler.async([self, kind, destination, temporary, exitStatus, text] {
                 if (self)
-                    self->placeCapture(kind, destination, temporary, exitStatus, text);
+                    self->place(kind, destination, temporary, exitStatus, text);
             });
         },
         &error);
     if (!run) {
-        finishCapture(capture::kStartFailed + error);
+        finish(capture::kStartFailed + error);
         return;
     }
-    captureProcess = std::move(run);
+    m_process = std::move(run);
 }
 
-void Model::placeCapture(
+void CaptureRunner::place(
     CaptureKind kind, const QUrl& destination, const QString& temporary, int exitStatus, const QString& errorText)
 {
     const QFileInfo written(temporary);
@@ -88,7 +100,7 @@ void Model::placeCapture(
         std::error_code ignored;
         if (written.isFile() || written.isSymLink())
             std::filesystem::remove(nativePath(temporary), ignored);
-        finishCapture(capture::failureText(errorText));
+        finish(capture::failureText(errorText));
         return;
     }
     // Replacing and moving are one rename within the folder; QFile::rename would refuse an
@@ -96,24 +108,24 @@ void Model::placeCapture(
     std::error_code failed;
     std::filesystem::rename(nativePath(temporary), nativePath(destination.toLocalFile()), failed);
     if (failed) {
-        finishCapture(capture::kSaveFailed + temporary);
+        finish(capture::kSaveFailed + temporary);
         return;
     }
-    addFiles({destination});
+    m_model.addFiles({destination});
     const QString title = capture::name(kind) + capture::kSaved;
-    addNotice(title, destination.fileName());
-    finishCapture(title);
+    m_model.addNotice(title, destination.fileName());
+    finish(title);
 }
 
-void Model::finishCapture(const QString& status)
+void CaptureRunner::finish(const QString& status)
 {
-    captureProcess.reset();
-    setCaptureBusy(false);
-    lowerInteractionLock();
-    setCaptureStatus(status);
-    setMessage(status);
-    if (captureVisibility)
-        captureVisibility(false);
+    m_process.reset();
+    m_model.setCaptureBusy(false);
+    m_model.lowerInteractionLock();
+    m_model.setCaptureStatus(status);
+    m_model.setMessage(status);
+    if (m_model.captureVisibility)
+        m_model.captureVisibility(false);
 }
 
 } // namespace kestrum

@@ -14,24 +14,6 @@ namespace kit {
 class PushButton;
 }
 
-// The remote-control state of the two players, one row each.
-class AutomationPermissions : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit AutomationPermissions(PermissionStore& permissions, QWidget* parent = nullptr);
-
-    QLabel* stateLabel(int row) const { return m_states[row]; }
-    QLabel* symbol(int row) const { return m_symbols[row]; }
-
-private:
-    void refresh();
-
-    PermissionStore& m_permissions;
-    QLabel* m_symbols[2];
-    QLabel* m_states[2];
-};
-
 // Checks the permissions again on demand and, while one the app needs is missing, offers to
 // start the app again, which is what makes a permission granted meanwhile take effect.
 class PermissionRefresh : public QWidget {

@@ -1,3 +1,5 @@
+#include "core/MenuCommands.h"
+
 #include "core/CommandAccess.h"
 #include "core/Model.h"
 
@@ -84,32 +86,43 @@ struct MenuWalk {
 
 } // namespace
 
-void Model::readCommands(std::optional<RunningApplication> app)
+MenuCommands::MenuCommands(Model& model, Accessibility& accessibility, Applications& applications,
+    const Clock& clock, Scheduler& scheduler, SerialQueue& queue)
+    : m_model(model)
+    , m_accessibility(accessibility)
+    , m_applications(applications)
+    , m_clock(clock)
+    , m_scheduler(scheduler)
+    , m_queue(queue)
 {
-    refreshPermissions();
-    Applications& apps = m_platform.applications;
+}
+
+void MenuCommands::read(std::optional<RunningApplication> app)
+{
+    Model& model = m_model;
+    Applications& apps = m_applications;
     std::optional<RunningApplication> target;
     if (app && app->pid != apps.ownPid())
         target = app;
     else
-        target = commandTarget;
+        target = m_target;
     if (!target || apps.isTerminated(*target)) {
-        setCommands({});
-        setCommandStatus(kHint);
+        model.setCommands({});
+        model.setCommandStatus(kHint);
         return;
     }
-    commandTarget = target;
-    setCommandApp(target->name.isEmpty() ? QStringLiteral("Aktive App") : target->name);
-    setCommands({});
-    setCommandLoading(true);
-    setCommandStatus(QStringLiteral("Menübefehle werden gelesen …"));
-    const qint64 generation = ++commandGeneration;
+    m_target = target;
+    model.setCommandApp(target->name.isEmpty() ? QStringLiteral("Aktive App") : target->name);
+    model.setCommands({});
+    model.setCommandLoading(true);
+    model.setCommandStatus(QStringLiteral("Menübefehle werden gelesen …"));
+    const qint64 generation = ++m_generation;
     const qint32 pid = qint32(target->pid);
 
-    Accessibility& ax = m_platform.accessibility;
-    const Clock& clock = m_platform.clock;
-    QPointer<Model> self(this);
-    commandQueue().async([self, pid, generation, &ax, &clock] {
+    Accessibility& ax = m_accessibility;
+    const Clock& clock = m_clock;
+    QPointer<MenuCommands> self(this);
+    m_queue.async([self, pid, generation, &ax, &clock] {
         const AxElement application = ax.applicationElement(pid);
         ax.setMessagingTimeout(application, kReadTimeout);
         const AxAttribute bar = ax.attribute(application, axattr::kMenuBar);
@@ -119,39 +132,40 @@ void Model::readCommands(std::optional<RunningApplication> app)
             walk.walk(std::get<AxElement>(bar.value), QString(), 0);
         }
         onMainThread([self, generation, code = bar.code, items = std::move(walk.items)] {
-            if (!self || self->commandGeneration != generation)
+            if (!self || self->m_generation != generation)
                 return;
-            self->setCommandLoading(false);
-            self->setCommands(items);
-            self->setCommandStatus(CommandAccess::message(code, items.size()));
+            self->m_model.setCommandLoading(false);
+            self->m_model.setCommands(items);
+            self->m_model.setCommandStatus(CommandAccess::message(code, items.size()));
         });
     });
 }
 
-void Model::executeCommand(const CommandItem& item)
+void MenuCommands::execute(const CommandItem& item)
 {
-    Applications& apps = m_platform.applications;
-    Accessibility& ax = m_platform.accessibility;
-    const auto refuse = [this] { setCommandStatus(kUnavailable); };
-    if (m_commandExecuting || !item.enabled || !ax.isProcessTrusted(false))
+    Model& model = m_model;
+    Applications& apps = m_applications;
+    Accessibility& ax = m_accessibility;
+    const auto refuse = [&model] { model.setCommandStatus(kUnavailable); };
+    if (model.commandExecuting() || !item.enabled || !ax.isProcessTrusted(false))
         return refuse();
     const std::optional<RunningApplication> app = apps.application(item.pid);
-    if (!app || apps.isTerminated(*app) || !commandTarget || app->pid != commandTarget->pid)
+    if (!app || apps.isTerminated(*app) || !m_target || app->pid != m_target->pid)
         return refuse();
 
-    setCommandExecuting(true);
-    if (close)
-        close();
+    model.setCommandExecuting(true);
+    if (model.close)
+        model.close();
     if (!apps.activate(*app)) {
-        setCommandExecuting(false);
-        setCommandStatus(QStringLiteral("Die Ziel-App konnte nicht aktiviert werden."));
+        model.setCommandExecuting(false);
+        model.setCommandStatus(QStringLiteral("Die Ziel-App konnte nicht aktiviert werden."));
         return;
     }
-    QPointer<Model> self(this);
-    m_platform.scheduler.after(kPressDelay, [self, item, &ax, &apps] {
+    QPointer<MenuCommands> self(this);
+    m_scheduler.after(kPressDelay, [self, item, &ax, &apps] {
         if (!self)
             return;
-        self->commandQueue().async([self, item, &ax, &apps] {
+        self->m_queue.async([self, item, &ax, &apps] {
             const AxElement element{item.element};
             ax.setMessagingTimeout(element, kPressTimeout);
             int result = ax::kInvalidElement;
@@ -166,8 +180,9 @@ void Model::executeCommand(const CommandItem& item)
             onMainThread([self, result, name = item.name] {
                 if (!self)
                     return;
-                self->setCommandExecuting(false);
-                self->setCommandStatus(result != ax::kSuccess ? kGone : QStringLiteral("Befehl ausgeführt: ") + name);
+                self->m_model.setCommandExecuting(false);
+                self->m_model.setCommandStatus(
+                    result != ax::kSuccess ? kGone : QStringLiteral("Befehl ausgeführt: ") + name);
             });
         });
     });

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/CommandItem.h"
+#include "platform/Accessibility.h"
+#include "platform/Clock.h"
+#include "platform/Scheduler.h"
+#include "platform/SerialQueue.h"
+#include "platform/Workspace.h"
+
+#include <QObject>
+
+#include <optional>
+
+namespace kestrum {
+
+class Model;
+
+// The menu commands of another application: reads its menu bar off the main thread into the
+// model's command list and presses an entry on request. It remembers the application it reads
+// and which read is the latest, so that only that one is published.
+class MenuCommands : public QObject {
+    Q_OBJECT
+
+public:
+    MenuCommands(Model& model, Accessibility& accessibility, Applications& applications, const Clock& clock,
+        Scheduler& scheduler, SerialQueue& queue);
+
+    // Reads the menu bar of app, or of the remembered target when app is none or this program.
+    void read(std::optional<RunningApplication> app);
+    // Presses the item's menu entry in the target application after the panel has collapsed.
+    void execute(const CommandItem& item);
+
+    // The application the commands are read from.
+    const std::optional<RunningApplication>& target() const { return m_target; }
+    void setTarget(std::optional<RunningApplication> app) { m_target = std::move(app); }
+    // Counts the reads started; a read's answer is published only while it is the latest.
+    qint64 generation() const { return m_generation; }
+
+private:
+    Model& m_model;
+    Accessibility& m_accessibility;
+    Applications& m_applications;
+    const Clock& m_clock;
+    Scheduler& m_scheduler;
+    SerialQueue& m_queue;
+    std::optional<RunningApplication> m_target;
+    qint64 m_generation = 0;
+};
+
+} // namespace kestrum
