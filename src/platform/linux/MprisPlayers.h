@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/Players.h"
+#include "platform/linux/MprisBusNames.h"
 
 #include <QDBusConnection>
 #include <QHash>
 #include <QObject>
-#include <QStringList>
 
 #include <mutex>
 #include <optional>
@@ -33,9 +33,6 @@ public:
     // Largest message a player may send; anything a player needs to say fits well within it.
     static constexpr qint64 kMessageLimit = 4 * 1024 * 1024;
 
-private Q_SLOTS:
-    void ownerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
-
 private:
     // What a player's last answer said of its track.
     struct Seen {
@@ -54,8 +51,9 @@ private:
 
     QDBusConnection m_bus;
     QString m_address;
-    mutable std::mutex m_mutex;
-    QStringList m_names;
+    MprisBusNames m_names;
+    // Guards the two below.
+    std::mutex m_mutex;
     std::optional<QDBusConnection> m_calls;
     QHash<QString, Seen> m_seen;
 };
