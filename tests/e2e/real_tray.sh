@@ -3,7 +3,8 @@
 # stand-in tray process owns the desktop's watcher). Started from a shell, its icon is listed
 # under the application's own name and stored under the id of its desktop entry; started again
 # from that entry, it is the same application: its tile is still the chosen one, and pressing it
-# reaches KeePassXC, which shows or hides its window. Screenshots go to the artifacts folder.
+# reaches KeePassXC, which shows its window (it starts in the tray). Screenshots go to the
+# artifacts folder.
 #
 #   real_tray.sh PATH/TO/kestrum
 KESTRUM=$(realpath "${1:?usage: real_tray.sh PATH/TO/kestrum}")
@@ -26,9 +27,9 @@ tray="$(dirname "$KESTRUM")/tests/fake_tray"
 E2E_PIDS+=($!)
 e2e_wait_for 10 grep -qs ready "$E2E_ROOT/watcher.log" || e2e_fail "the watcher did not come up"
 
-# KeePassXC with its tray icon and without its first-start questions.
+# KeePassXC in the tray, without its first-start questions.
 mkdir -p "$XDG_CONFIG_HOME/keepassxc"
-printf '[General]\nConfigVersion=2\nUpdateCheckMessageShown=true\n\n[GUI]\nShowTrayIcon=true\nMinimizeToTray=true\n' \
+printf '[General]\nConfigVersion=2\nUpdateCheckMessageShown=true\n\n[GUI]\nShowTrayIcon=true\nMinimizeToTray=true\nMinimizeOnStartup=true\n' \
   >"$XDG_CONFIG_HOME/keepassxc/keepassxc.ini"
 registered() { grep -c '^registered ' "$E2E_ROOT/watcher.log" || true; }
 # Starts KeePassXC with the command in the arguments and waits for its tray icon.
@@ -53,7 +54,6 @@ window_shown() {
 
 # --- Started from a shell.
 start_keepassxc keepassxc
-e2e_wait_for 20 window_shown || e2e_fail "KeePassXC shows no window"
 panel_profile_layout balanced ',
         "menuApps.enabled": { "type": "bool", "value": true }'
 panel_start
@@ -74,11 +74,10 @@ echo "real_tray: KeePassXC started from a shell is listed as KeePassXC and store
 
 # --- Started again from its desktop entry: the same application, still chosen.
 kill "$KEEPASSXC_PID"
-wait "$KEEPASSXC_PID" 2>/dev/null || true
-no_window() { [ -z "$(keepassxc_window)" ]; }
-e2e_wait_for 10 no_window || panel_fail "KeePassXC did not quit"
+# Ended: no such process, or one that only waits to be reaped.
+gone() { ! grep -qs '^State:[[:space:]]*[^Z]' "/proc/$KEEPASSXC_PID/status"; }
+e2e_wait_for 10 gone || panel_fail "KeePassXC did not quit"
 start_keepassxc gio launch "$entry"
-e2e_wait_for 20 window_shown || panel_fail "KeePassXC started from its entry shows no window"
 atspi_press "push button" "Menüleisten-Apps" || panel_fail "the menu bar apps button could not be pressed"
 e2e_wait_for 10 atspi_find "push button" "KeePassXC" ||
   panel_fail "the page has no KeePassXC tile after a start from its entry: $(atspi_names "push button")"
@@ -86,11 +85,12 @@ e2e_wait_for 10 atspi_find "push button" "KeePassXC" ||
 panel_shot page-tile 620 466
 echo "real_tray: started from its entry, KeePassXC is the same chosen application"
 
-# --- Pressing the tile reaches KeePassXC, which hides its window.
+# --- Pressing the tile reaches KeePassXC, which shows its window.
+window_hidden() { ! window_shown; }
+e2e_wait_for 10 window_hidden || panel_fail "KeePassXC shows its window before the press"
 atspi_press "push button" "KeePassXC" || panel_fail "the KeePassXC tile could not be pressed"
 panel_expect 160 24 5 "after pressing the tile"
-window_hidden() { ! window_shown; }
-e2e_wait_for 10 window_hidden || panel_fail "pressing the tile did not reach KeePassXC"
+e2e_wait_for 10 window_shown || panel_fail "pressing the tile did not reach KeePassXC"
 echo "real_tray: pressing the tile reached KeePassXC"
 
 panel_stop
