@@ -1,10 +1,10 @@
 // Opening the panel and switching a tab, each up to the first painted frame of the page.
 
-#include "core/ModelTestSupport.h"
 #include "interface/HistoryPage.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
 #include "platform/sim/SimWindowing.h"
+#include "support/ModelTestSupport.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/LazyList.h"
 #include "ui/kit/TabButton.h"

@@ -43,7 +43,8 @@ struct App {
             panel = window.get();
             return std::unique_ptr<PanelWindow>(std::move(window));
         };
-        windows.makeWing = [] { return std::unique_ptr<WingWindow>(std::make_unique<SimWingWindow>()); };
+        windows.makeTrackToastWindow
+            = [] { return std::unique_ptr<TrackToastWindow>(std::make_unique<SimTrackToastWindow>()); };
         delegate = std::make_unique<AppDelegate>(sim.platform(), desk.windowing(), std::move(windows), suite, board,
             folder.filePath(QStringLiteral("clipboard.sqlite")));
         delegate->applicationDidFinishLaunching();

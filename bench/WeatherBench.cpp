@@ -5,7 +5,7 @@
 #include "platform/linux/SystemClock.h"
 #include "weather/WeatherForecast.h"
 
-#include "weather/ForecastSamples.h"
+#include "support/ForecastSamples.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 #include "platform/linux/AtSpiAccessibility.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/sim/SimPlatform.h"
-#include "x11/AtSpiBus.h"
+#include "support/AtSpiBus.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,8 +6,8 @@
 #include "core/ShortcutController.h"
 #include "platform/PanelWindow.h"
 #include "platform/Platform.h"
+#include "platform/TrackToastWindow.h"
 #include "platform/Windowing.h"
-#include "platform/WingWindow.h"
 
 #include <QObject>
 #include <QRectF>
@@ -29,7 +29,7 @@ struct PanelWindows {
     // Builds the notch panel around the model's root view.
     std::function<std::unique_ptr<PanelWindow>(Model&)> makePanel;
     // Builds the window of the wing beside the notch.
-    std::function<std::unique_ptr<WingWindow>()> makeWing;
+    std::function<std::unique_ptr<TrackToastWindow>()> makeTrackToastWindow;
 };
 
 // The application delegate of the normal run: builds the model, owns the panel, places it,

@@ -1,8 +1,8 @@
 #include "media/MediaPoll.h"
-#include "core/ModelTestSupport.h"
 #include "media/ArtworkStore.h"
 #include "media/MediaPlayback.h"
 #include "media/PlayerScripts.h"
+#include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>

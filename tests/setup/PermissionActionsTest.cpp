@@ -1,5 +1,5 @@
-#include "core/ModelTestSupport.h"
 #include "setup/PermissionStore.h"
+#include "support/ModelTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
