@@ -79,9 +79,6 @@ public:
     bool commandVisible() const { return m_gesture.commandVisible(); }
     const CommandGesture<RunningApplication>& gesture() const { return m_gesture; }
     const ShortcutController& shortcut() const { return m_shortcut; }
-    bool hasStatusItem() const { return m_status != nullptr; }
-    bool hasGlobalMonitor() const { return m_globalMonitor != 0; }
-    bool hasLocalMonitor() const { return m_localMonitor != 0; }
     bool pointerTimerActive() const;
     // The current interval of the hover poll, seconds.
     double pointerPollInterval() const;

@@ -37,8 +37,6 @@ public:
     // corner between them, so no desktop shows through where they meet.
     void standBeside(RootView* notch);
     bool animating() const { return m_stepper.isActive(); }
-    // The frame the running animation goes to, or the current one.
-    QRectF targetFrame() const { return m_target; }
 
 Q_SIGNALS:
     // Every step of a frame animation, as the window moves.
