@@ -3,6 +3,7 @@
 #include "interface/HistoryPage.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
+#include "main/BenchMain.h"
 #include "platform/sim/SimWindowing.h"
 #include "support/ModelTestSupport.h"
 #include "ui/kit/Kit.h"
@@ -110,18 +111,4 @@ BENCHMARK(BM_ShowHistoryPage)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform says on every new window that it keeps no size hints.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (!text.contains(QLatin1String("propagateSizeHints")))
-            qt_message_output(type, context, text);
-    });
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const kestrum::bench::Register program({.app = kestrum::bench::App::offscreen});

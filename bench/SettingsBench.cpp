@@ -5,6 +5,7 @@
 #include "core/Model.h"
 #include "core/Preferences.h"
 #include "interface/RootView.h"
+#include "main/BenchMain.h"
 #include "platform/sim/SimPlatform.h"
 #include "platform/sim/SimWindowing.h"
 #include "setup/OnboardingState.h"
@@ -107,20 +108,4 @@ BENCHMARK(BM_LayoutChoiceResizesThePanel)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform says on every new window that it keeps no size hints, and on every
-    // shape and raise of the panel that it has no masks and no stacking.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (!text.contains(QLatin1String("propagateSizeHints")) && !text.contains(QLatin1String("window masks"))
-            && !text.contains(QLatin1String("raise()")))
-            qt_message_output(type, context, text);
-    });
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const kestrum::bench::Register program({.app = kestrum::bench::App::offscreen});

@@ -5,6 +5,7 @@
 #include "platform/linux/SystemClock.h"
 #include "weather/WeatherForecast.h"
 
+#include "main/BenchMain.h"
 #include "support/ForecastSamples.h"
 
 #include <benchmark/benchmark.h>
@@ -65,11 +66,4 @@ BENCHMARK(BM_CitySearchPerKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const kestrum::bench::Register program({.app = kestrum::bench::App::core});

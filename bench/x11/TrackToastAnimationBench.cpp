@@ -4,6 +4,7 @@
 // Needs $DISPLAY (scripts/bench runs it on Xvfb). Exit status 1 when a frame was dropped.
 #include "app/TrackToastPanel.h"
 #include "core/NotchGeometry.h"
+#include "main/BenchMain.h"
 #include "platform/linux/Xcb.h"
 
 #include <benchmark/benchmark.h>
@@ -93,18 +94,15 @@ void BM_TrackToastShowAnimation(benchmark::State& state)
 }
 BENCHMARK(BM_TrackToastShowAnimation)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
+const bench::Register program({
+    .app = bench::App::widgets,
+    .afterRuns =
+        [] {
+            std::printf("wing show animation: worst step %.1f ms, %d dropped frames at 60 Hz (goal: none)\n", g_worstMs,
+                g_dropped);
+            return g_dropped > 0 ? 1 : 0;
+        },
+});
+
 } // namespace
 } // namespace kestrum
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("wing show animation: worst step %.1f ms, %d dropped frames at 60 Hz (goal: none)\n",
-        kestrum::g_worstMs, kestrum::g_dropped);
-    return kestrum::g_dropped > 0 ? 1 : 0;
-}
