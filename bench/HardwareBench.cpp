@@ -13,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -165,4 +164,4 @@ BENCHMARK(BM_CameraScanAfterAnOpen)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 // The backends' D-Bus answers arrive through an event loop.
-const kestrum::bench::Register program({.app = kestrum::bench::App::core});
+const kestrum::bench::Register program([](kestrum::bench::Program& p) { p.app = kestrum::bench::App::core; });

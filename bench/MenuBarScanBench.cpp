@@ -155,23 +155,21 @@ BENCHMARK(BM_FirstScanOfThirtyItems)->Unit(benchmark::kMillisecond)->UseRealTime
 
 } // namespace
 
-const kestrum::bench::Register program({
-    .app = kestrum::bench::App::core,
-    .beforeApp =
-        [] {
-            g_peers.emplace();
-            if (!g_peers->startBus()) {
-                std::fprintf(stderr, "bench: no private session bus (dbus-daemon)\n");
-                return 1;
-            }
-            return 0;
-        },
-    .afterApp =
-        [] {
-            if (!g_peers->startTray()) {
-                std::fprintf(stderr, "bench: the fake tray did not come up\n");
-                return 1;
-            }
-            return 0;
-        },
+const kestrum::bench::Register program([](kestrum::bench::Program& p) {
+    p.app = kestrum::bench::App::core;
+    p.beforeApp = [] {
+        g_peers.emplace();
+        if (!g_peers->startBus()) {
+            std::fprintf(stderr, "bench: no private session bus (dbus-daemon)\n");
+            return 1;
+        }
+        return 0;
+    };
+    p.afterApp = [] {
+        if (!g_peers->startTray()) {
+            std::fprintf(stderr, "bench: the fake tray did not come up\n");
+            return 1;
+        }
+        return 0;
+    };
 });

@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -83,4 +82,4 @@ BENCHMARK(BM_PollRunningPlayer)->Unit(benchmark::kMillisecond)->Repetitions(9)->
 } // namespace
 
 // The bus's name changes arrive through an event loop.
-const kestrum::bench::Register program({.app = kestrum::bench::App::core});
+const kestrum::bench::Register program([](kestrum::bench::Program& p) { p.app = kestrum::bench::App::core; });

@@ -10,7 +10,6 @@
 #include "ui/kit/LazyList.h"
 #include "ui/kit/TabButton.h"
 
-#include <QApplication>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -111,4 +110,4 @@ BENCHMARK(BM_ShowHistoryPage)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-const kestrum::bench::Register program({.app = kestrum::bench::App::offscreen});
+const kestrum::bench::Register program([](kestrum::bench::Program& p) { p.app = kestrum::bench::App::offscreen; });

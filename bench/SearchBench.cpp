@@ -14,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -300,4 +299,4 @@ BENCHMARK(BM_SearchStoreStartOverAFullDesktop)->Arg(500)->Unit(benchmark::kMilli
 
 } // namespace
 
-const kestrum::bench::Register program({.app = kestrum::bench::App::core});
+const kestrum::bench::Register program([](kestrum::bench::Program& p) { p.app = kestrum::bench::App::core; });

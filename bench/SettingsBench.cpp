@@ -13,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -108,4 +107,4 @@ BENCHMARK(BM_LayoutChoiceResizesThePanel)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-const kestrum::bench::Register program({.app = kestrum::bench::App::offscreen});
+const kestrum::bench::Register program([](kestrum::bench::Program& p) { p.app = kestrum::bench::App::offscreen; });

@@ -10,8 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
 using namespace kestrum;
 
 namespace {
@@ -66,4 +64,4 @@ BENCHMARK(BM_CitySearchPerKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-const kestrum::bench::Register program({.app = kestrum::bench::App::core});
+const kestrum::bench::Register program([](kestrum::bench::Program& p) { p.app = kestrum::bench::App::core; });

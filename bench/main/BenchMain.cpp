@@ -27,9 +27,9 @@ void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QSt
 
 } // namespace
 
-Register::Register(Program steps)
+Register::Register(const std::function<void(Program&)>& fill)
 {
-    program() = std::move(steps);
+    fill(program());
 }
 
 } // namespace kestrum::bench

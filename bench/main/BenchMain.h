@@ -30,7 +30,7 @@ struct Program {
 // Hands the program's steps to the shared main; one static object per benchmark program.
 class Register {
 public:
-    explicit Register(Program program);
+    explicit Register(const std::function<void(Program&)>& fill);
 };
 
 } // namespace kestrum::bench

@@ -80,33 +80,31 @@ void BM_ReadFourHundredEntries(benchmark::State& state)
 }
 BENCHMARK(BM_ReadFourHundredEntries)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-const bench::Register program({
-    .app = bench::App::core,
-    .afterApp =
-        [] {
-            setup.emplace();
-            if (!setup->start()) {
-                std::fprintf(stderr, "bench: the fixture's menus did not show on the accessibility bus\n");
-                return 1;
-            }
+const bench::Register program([](bench::Program& p) {
+    p.app = bench::App::core;
+    p.afterApp = [] {
+        setup.emplace();
+        if (!setup->start()) {
+            std::fprintf(stderr, "bench: the fixture's menus did not show on the accessibility bus\n");
+            return 1;
+        }
+        return 0;
+    };
+    p.afterRuns = [] {
+        auto& v = samples;
+        if (v.empty())
             return 0;
-        },
-    .afterRuns =
-        [] {
-            auto& v = samples;
-            if (v.empty())
-                return 0;
-            std::sort(v.begin(), v.end());
-            const double median = v[v.size() / 2];
-            std::printf(
-                "median read of %d entries: %.1f ms (goal ≤ %.0f ms)\n", 400, median * 1000.0, kGoalSeconds * 1000.0);
-            if (wrongCount) {
-                std::fprintf(stderr, "bench: a read did not list 400 entries\n");
-                return 1;
-            }
-            return median <= kGoalSeconds ? 0 : 1;
-        },
-    .cleanUp = [] { setup.reset(); },
+        std::sort(v.begin(), v.end());
+        const double median = v[v.size() / 2];
+        std::printf(
+            "median read of %d entries: %.1f ms (goal ≤ %.0f ms)\n", 400, median * 1000.0, kGoalSeconds * 1000.0);
+        if (wrongCount) {
+            std::fprintf(stderr, "bench: a read did not list 400 entries\n");
+            return 1;
+        }
+        return median <= kGoalSeconds ? 0 : 1;
+    };
+    p.cleanUp = [] { setup.reset(); };
 });
 
 } // namespace

@@ -104,19 +104,18 @@ void BM_SelectionToShelf(benchmark::State& state)
 }
 BENCHMARK(BM_SelectionToShelf)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
-const bench::Register program({
-    .app = bench::App::core,
-    .afterRuns =
-        [] {
-            auto& s = g_samples;
-            if (s.empty())
-                return 0;
-            std::sort(s.begin(), s.end());
-            const double median = s[s.size() / 2];
-            std::printf("selection end to shelf, 1470 x 956: median %.0f ms, worst %.0f ms (goal %.0f ms)\n",
-                median * 1e3, s.back() * 1e3, kGoalSeconds * 1e3);
-            return median <= kGoalSeconds ? 0 : 1;
-        },
+const bench::Register program([](bench::Program& p) {
+    p.app = bench::App::core;
+    p.afterRuns = [] {
+        auto& s = g_samples;
+        if (s.empty())
+            return 0;
+        std::sort(s.begin(), s.end());
+        const double median = s[s.size() / 2];
+        std::printf("selection end to shelf, 1470 x 956: median %.0f ms, worst %.0f ms (goal %.0f ms)\n", median * 1e3,
+            s.back() * 1e3, kGoalSeconds * 1e3);
+        return median <= kGoalSeconds ? 0 : 1;
+    };
 });
 
 } // namespace

@@ -215,9 +215,9 @@ BENCHMARK(BM_DropDuringOffer)
     ->UseManualTime()
     ->Iterations(30);
 
-const bench::Register program({
-    .app = bench::App::none,
-    .afterRuns = [] { return g_dropGoalMissed ? 1 : 0; },
+const bench::Register program([](bench::Program& p) {
+    p.app = bench::App::none;
+    p.afterRuns = [] { return g_dropGoalMissed ? 1 : 0; };
 });
 
 } // namespace

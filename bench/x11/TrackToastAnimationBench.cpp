@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QImage>
 #include <QTimer>
@@ -94,14 +94,13 @@ void BM_TrackToastShowAnimation(benchmark::State& state)
 }
 BENCHMARK(BM_TrackToastShowAnimation)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
-const bench::Register program({
-    .app = bench::App::widgets,
-    .afterRuns =
-        [] {
-            std::printf("wing show animation: worst step %.1f ms, %d dropped frames at 60 Hz (goal: none)\n", g_worstMs,
-                g_dropped);
-            return g_dropped > 0 ? 1 : 0;
-        },
+const bench::Register program([](bench::Program& p) {
+    p.app = bench::App::widgets;
+    p.afterRuns = [] {
+        std::printf(
+            "wing show animation: worst step %.1f ms, %d dropped frames at 60 Hz (goal: none)\n", g_worstMs, g_dropped);
+        return g_dropped > 0 ? 1 : 0;
+    };
 });
 
 } // namespace
