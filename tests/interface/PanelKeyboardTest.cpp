@@ -1,10 +1,10 @@
-#include "core/ModelTestSupport.h"
 #include "interface/CommandsPage.h"
 #include "interface/HistoryPage.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
 #include "productivity/DeviceSearch.h"
 #include "productivity/ui/SearchPane.h"
+#include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/kit/KeyboardFocus.h"
 
