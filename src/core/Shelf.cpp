@@ -18,13 +18,6 @@ const QString kShelfEmpty = QStringLiteral("Lege zuerst Dateien in die Ablage.")
 const QString kShareUnavailable = QStringLiteral("AirDrop ist für diese Auswahl nicht verfügbar.");
 const QString kApplicationsFolder = QStringLiteral("/usr/share/applications");
 
-// The default favourites of the shelf, as desktop entries.
-const QStringList kDefaultApps = {
-    QStringLiteral("/usr/share/applications/firefox-esr.desktop"),
-    QStringLiteral("/usr/share/applications/org.gnome.TextEditor.desktop"),
-    QStringLiteral("/usr/share/applications/org.gnome.Terminal.desktop"),
-};
-
 } // namespace
 
 bool isApplication(const QUrl& url)
@@ -74,8 +67,10 @@ void Shelf::persist()
 
 void Shelf::restore()
 {
-    // The defaults while there is no array of strings; an empty array stays empty.
-    const QStringList apps = m_defaults.stringArray(kAppsKey).value_or(kDefaultApps);
+    // This desktop's browser, editor and terminal while there is no array of strings; an empty
+    // array stays empty.
+    const auto stored = m_defaults.stringArray(kAppsKey);
+    const QStringList apps = stored ? *stored : m_model.platform().appCatalog.defaultApplications();
     QList<QUrl> appUrls;
     for (const auto& p : apps)
         appUrls.append(QUrl::fromLocalFile(p));
