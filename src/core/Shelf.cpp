@@ -2,6 +2,7 @@
 
 #include "core/Model.h"
 #include "core/SharingSession.h"
+#include "platform/NativePath.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -55,10 +56,11 @@ void Shelf::add(const QList<QUrl>& urls)
 
 void Shelf::persist()
 {
+    // A name that is not UTF-8 has no path string that leads back to it: it is kept as its URL.
     const auto paths = [](const QList<QUrl>& urls) {
         QStringList out;
         for (const auto& u : urls)
-            out.append(u.toLocalFile());
+            out.append(QUtf8StringView(nativePath(u)).isValidUtf8() ? u.toLocalFile() : u.toString(QUrl::FullyEncoded));
         return out;
     };
     m_defaults.setStringArray(kFilesKey, paths(m_model.files()));
@@ -69,15 +71,18 @@ void Shelf::restore()
 {
     // This desktop's browser, editor and terminal while there is no array of strings; an empty
     // array stays empty.
-    const auto stored = m_defaults.stringArray(kAppsKey);
-    const QStringList apps = stored ? *stored : m_model.platform().appCatalog.defaultApplications();
+    const auto url = [](const QString& stored) {
+        return stored.startsWith(QLatin1String("file://")) ? QUrl(stored, QUrl::StrictMode) : QUrl::fromLocalFile(stored);
+    };
+    const auto storedApps = m_defaults.stringArray(kAppsKey);
+    const QStringList apps = storedApps ? *storedApps : m_model.platform().appCatalog.defaultApplications();
     QList<QUrl> appUrls;
     for (const auto& p : apps)
-        appUrls.append(QUrl::fromLocalFile(p));
+        appUrls.append(url(p));
     m_model.setApps(appUrls);
     QList<QUrl> fileUrls;
     for (const auto& p : m_defaults.stringArray(kFilesKey).value_or(QStringList{}))
-        fileUrls.append(QUrl::fromLocalFile(p));
+        fileUrls.append(url(p));
     m_model.setFiles(fileUrls);
 }
 
