@@ -40,9 +40,6 @@ public:
     quintptr nativeId() const override { return quintptr(winId()); }
 
     RootView* rootView() const { return m_root; }
-    // Keeps the panel above windows a window manager raises over it; null off X11.
-    X11StayAbove* stayAbove() const { return m_stayAbove; }
-    bool composited() const { return m_composited; }
 
 Q_SIGNALS:
     // The pointer entered or left the window, also by a warp, which moves it without motion.

@@ -1,8 +1,8 @@
 #include "platform/linux/X11StayAbove.h"
 
+#include "platform/Log.h"
 #include "platform/linux/Xcb.h"
 
-#include <QLoggingCategory>
 #include <QRect>
 #include <QSocketNotifier>
 
@@ -13,8 +13,6 @@
 #include <vector>
 
 namespace kestrum {
-
-Q_LOGGING_CATEGORY(lcStacking, "kestrum.platform.stacking")
 
 namespace {
 
@@ -33,7 +31,7 @@ X11StayAbove::X11StayAbove(const QByteArray& displayName, QObject* parent)
 {
     xcb_connection_t* c = connectDisplay(displayName, &m_root);
     if (!c) {
-        qCWarning(lcStacking) << "no X connection; the panel is not raised again when covered";
+        qCWarning(lcPlatform) << "no X connection; the panel is not raised again when covered";
         return;
     }
     m_connection = c;
@@ -150,7 +148,7 @@ bool X11StayAbove::check()
     xcb_configure_window(c, m_window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     xcb_flush(c);
     ++m_raises;
-    qCDebug(lcStacking) << "raised the panel above a window that covered it";
+    qCDebug(lcPlatform) << "raised the panel above a window that covered it";
     return true;
 }
 
