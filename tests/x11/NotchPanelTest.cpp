@@ -1,6 +1,6 @@
 // The notch's window on a real X server when the primary screen moves under it.
 #include "app/NotchPanel.h"
-#include "core/ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 #include "platform/linux/ScreenSpace.h"
 #include "support/TestSupport.h"
 
