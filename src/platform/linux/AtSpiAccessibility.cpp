@@ -86,11 +86,30 @@ Reply call(QDBusConnection& bus, const QString& service, const QString& path, co
     return toReply(bus.call(request(service, path, iface, method, args), QDBus::Block, timeoutMs));
 }
 
+bool isPressAction(const QString& name)
+{
+    return name.compare(QLatin1String("Press"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("Click"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+namespace {
+
+// Reading a value as another type aborts inside libdbus, so an element that answers with the
+// wrong type must be caught before anything is read.
+bool hasSignature(const QVariant& value, QLatin1String signature)
+{
+    return value.canConvert<QDBusArgument>() && value.value<QDBusArgument>().currentSignature() == signature;
+}
+
+} // namespace
+
 // a(so): references to other objects.
-QList<std::pair<QString, QString>> objectRefs(const QVariant& value)
+QList<std::pair<QString, QString>> AtSpiAccessibility::objectRefs(const QVariant& value)
 {
     QList<std::pair<QString, QString>> out;
-    if (!value.canConvert<QDBusArgument>())
+    if (!hasSignature(value, QLatin1String("a(so)")))
         return out;
     const QDBusArgument arg = value.value<QDBusArgument>();
     arg.beginArray();
@@ -106,26 +125,21 @@ QList<std::pair<QString, QString>> objectRefs(const QVariant& value)
     return out;
 }
 
-QList<uint> uintList(const QVariant& value)
+QList<uint> AtSpiAccessibility::uintList(const QVariant& value)
 {
     if (value.metaType() == QMetaType::fromType<QList<uint>>())
         return value.value<QList<uint>>();
     QList<uint> out;
-    if (value.canConvert<QDBusArgument>())
+    if (hasSignature(value, QLatin1String("au")))
         value.value<QDBusArgument>() >> out;
     return out;
 }
 
-struct ActionInfo {
-    QString name;
-    QString binding;
-};
-
 // a(sss): name, description, key binding.
-QList<ActionInfo> actionList(const QVariant& value)
+QList<AtSpiAccessibility::ActionInfo> AtSpiAccessibility::actionList(const QVariant& value)
 {
     QList<ActionInfo> out;
-    if (!value.canConvert<QDBusArgument>())
+    if (!hasSignature(value, QLatin1String("a(sss)")))
         return out;
     const QDBusArgument arg = value.value<QDBusArgument>();
     arg.beginArray();
@@ -139,14 +153,6 @@ QList<ActionInfo> actionList(const QVariant& value)
     arg.endArray();
     return out;
 }
-
-bool isPressAction(const QString& name)
-{
-    return name.compare(QLatin1String("Press"), Qt::CaseInsensitive) == 0
-        || name.compare(QLatin1String("Click"), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
 
 AtSpiAccessibility::~AtSpiAccessibility()
 {
