@@ -239,6 +239,11 @@ QString method(PlayerCommand command)
 
 } // namespace
 
+PlayerReply MprisPlayers::pollReplyOf(const QString& player, const QVariant& properties)
+{
+    return pollReply(player, asMap(properties));
+}
+
 MprisPlayers::MprisPlayers(QDBusConnection bus, QObject* parent)
     : QObject(parent)
     , m_bus(std::move(bus))

@@ -24,6 +24,9 @@ public:
 
     static constexpr int kBudgetMs = 3000;
 
+    // What a poll answers for the first argument of the player's Properties.GetAll reply.
+    static PlayerReply pollReplyOf(const QString& player, const QVariant& properties);
+
 private Q_SLOTS:
     void ownerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
