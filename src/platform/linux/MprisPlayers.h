@@ -1,12 +1,10 @@
 #pragma once
 
 #include "platform/Players.h"
+#include "platform/linux/MprisBusNames.h"
 
 #include <QDBusConnection>
 #include <QObject>
-#include <QStringList>
-
-#include <mutex>
 
 namespace kestrum {
 
@@ -27,13 +25,9 @@ public:
     // What a poll answers for the first argument of the player's Properties.GetAll reply.
     static PlayerReply pollReplyOf(const QString& player, const QVariant& properties);
 
-private Q_SLOTS:
-    void ownerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
-
 private:
     QDBusConnection m_bus;
-    mutable std::mutex m_mutex;
-    QStringList m_names;
+    MprisBusNames m_names;
 };
 
 } // namespace kestrum
