@@ -46,7 +46,8 @@ QVariantMap asMap(const QVariant& value)
 {
     if (value.canConvert<QDBusArgument>()) {
         const QDBusArgument arg = value.value<QDBusArgument>();
-        if (arg.currentType() == QDBusArgument::MapType)
+        // Only string to variant: reading another dictionary as one crashes inside libdbus.
+        if (arg.currentSignature() == QLatin1String("a{sv}"))
             return qdbus_cast<QVariantMap>(arg);
         return {};
     }
