@@ -15,6 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto received = fuzz::roundTrip({properties});
     if (!received || received->isEmpty())
         return 0;
-    MprisPlayers::pollReplyOf(spotify ? QStringLiteral("Spotify") : QStringLiteral("Music"), received->first());
+    // No bus: only the reading of replies is used. One instance, as it remembers tracks.
+    static MprisPlayers players(QDBusConnection(QStringLiteral("kestrum-fuzz-no-bus")));
+    players.pollReplyOf(QStringLiteral("org.mpris.MediaPlayer2.fuzz"),
+        spotify ? QStringLiteral("Spotify") : QStringLiteral("Music"), received->first());
     return 0;
 }
