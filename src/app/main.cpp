@@ -2,6 +2,7 @@
 #include "app/CoverPanel.h"
 #include "app/NotchPanel.h"
 #include "app/QtFileDialogs.h"
+#include "app/QtTranslations.h"
 #include "app/TrayStatusItems.h"
 #include "core/RunModes.h"
 #include "platform/linux/LinuxPlatform.h"
@@ -191,6 +192,7 @@ int runNormal(int argc, char** argv)
     probe.reset();
     QApplication::setApplicationName(QStringLiteral("Kestrum"));
     QApplication::setDesktopFileName(kApplicationId);
+    installQtTranslations(QLocale());
     // Without a desktop's platform theme (a bare X session) file and app icons still come from
     // an installed freedesktop theme.
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
