@@ -12,6 +12,7 @@
 #include "platform/linux/X11Pointer.h"
 #include "platform/linux/X11Workspace.h"
 #include "selftest/SelfTest.h"
+#include "ui/kit/Kit.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -193,6 +194,7 @@ int runNormal(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kestrum"));
     QApplication::setDesktopFileName(kApplicationId);
     installQtTranslations(QLocale());
+    kit::applyDarkLook();
     // Without a desktop's platform theme (a bare X session) file and app icons still come from
     // an installed freedesktop theme.
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
