@@ -6,6 +6,7 @@
 #include "interface/RootView.h"
 #include "productivity/Productivity.h"
 #include "support/TestSupport.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/TextButton.h"
 
