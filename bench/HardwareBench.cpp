@@ -100,11 +100,7 @@ struct RealHardware {
 
     Platform platform()
     {
-        Platform p = sim.platform();
-        return Platform{p.defaults, p.clock, p.scheduler, p.queues, p.pasteboards, p.instance, p.accessibility,
-            p.screenCapture, p.sounds, p.loginItems, p.location, p.desktop, p.appCatalog, *power, *audio, *cameras,
-            p.fileDialogs, p.sharing, p.fileIndex, p.applications, p.automation, p.settingsLinks, p.processes,
-            p.players, p.http, p.geocoder, p.menuExtras, p.captureTool, p.sessionEvents};
+        return sim.platform().with<PowerSources>(*power).with<AudioDevices>(*audio).with<Cameras>(*cameras);
     }
 };
 

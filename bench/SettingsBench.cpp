@@ -5,14 +5,10 @@
 #include "core/Model.h"
 #include "core/Preferences.h"
 #include "interface/RootView.h"
-#include "setup/ui/SettingsPane.h"
-#include "platform/sim/SimHotKeys.h"
-#include "platform/sim/SimKeyMonitor.h"
 #include "platform/sim/SimPlatform.h"
-#include "platform/sim/SimPointer.h"
-#include "platform/sim/SimScreens.h"
 #include "platform/sim/SimWindowing.h"
 #include "setup/OnboardingState.h"
+#include "setup/ui/SettingsPane.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,29 +28,24 @@ struct App {
     std::shared_ptr<SimDefaults> suite
         = std::static_pointer_cast<SimDefaults>(sim.defaults.suite(QStringLiteral("Kestrum.SettingsBench")));
     std::shared_ptr<SimPasteboard> board = std::make_shared<SimPasteboard>(QStringLiteral("settings-bench"));
-    SimScreens screens;
-    SimPointer pointer;
-    SimWorkspace workspace;
-    SimHotKeys hotKeys;
-    SimKeyMonitor keyMonitor;
-    SimStatusItems statusItems;
+    SimWindowing desk;
     NotchPanel* panel = nullptr;
     std::unique_ptr<AppDelegate> delegate;
 
     App()
     {
-        screens.setScreens({plainScreen(QRectF(0, 0, 1920, 1080))});
-        pointer.point = QPointF(100, 100);
+        desk.screens.setScreens({plainScreen(QRectF(0, 0, 1920, 1080))});
+        desk.pointer.point = QPointF(100, 100);
         suite->setBool(kWelcomeCompletedKey, true);
-        Windowing windowing{screens, pointer, workspace, hotKeys, keyMonitor, statusItems,
-            [this](Model& model) {
-                auto window = std::make_unique<NotchPanel>(model, &workspace);
-                panel = window.get();
-                return std::unique_ptr<PanelWindow>(std::move(window));
-            },
-            [] { return std::unique_ptr<WingWindow>(std::make_unique<SimWingWindow>()); }};
-        delegate = std::make_unique<AppDelegate>(
-            sim.platform(), std::move(windowing), suite, board, folder.filePath(QStringLiteral("clipboard.sqlite")));
+        PanelWindows windows;
+        windows.makePanel = [this](Model& model) {
+            auto window = std::make_unique<NotchPanel>(model, &desk.workspace);
+            panel = window.get();
+            return std::unique_ptr<PanelWindow>(std::move(window));
+        };
+        windows.makeWing = [] { return std::unique_ptr<WingWindow>(std::make_unique<SimWingWindow>()); };
+        delegate = std::make_unique<AppDelegate>(sim.platform(), desk.windowing(), std::move(windows), suite, board,
+            folder.filePath(QStringLiteral("clipboard.sqlite")));
         delegate->applicationDidFinishLaunching();
         // Sizes change at once, so the new size is the next frame's.
         model().preferences().update([](PreferenceValues& v) { v.animate = false; });

@@ -45,12 +45,7 @@ struct Setup {
             return false;
         sim.applications.add(fixture.pid(), QStringLiteral("MenuFixture"));
         sim.applications.own = QCoreApplication::applicationPid();
-        Platform p = sim.platform();
-        model = std::make_unique<Model>(
-            Platform{p.defaults, clock, p.scheduler, p.queues, p.pasteboards, p.instance, accessibility,
-                p.screenCapture, p.sounds, p.loginItems, p.location, p.desktop, p.appCatalog, p.power, p.audio,
-                p.cameras, p.fileDialogs, p.sharing, p.fileIndex, p.applications, p.automation, p.settingsLinks,
-                p.processes, p.players, p.http, p.geocoder, p.menuExtras, p.captureTool, p.sessionEvents},
+        model = std::make_unique<Model>(sim.platform().with<Clock>(clock).with<Accessibility>(accessibility),
             sim.defaults.suite(QStringLiteral("Kestrum.AtSpiBench")), false,
             std::make_shared<SimPasteboard>(QStringLiteral("bench")), QString());
         // The bridge registers a while after the start.

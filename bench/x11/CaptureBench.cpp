@@ -72,11 +72,7 @@ void BM_SelectionToShelf(benchmark::State& state)
     SimPlatform sim;
     QtScheduler scheduler;
     X11CaptureTool tool;
-    Platform p = sim.platform();
-    Model model(Platform{p.defaults, p.clock, scheduler, p.queues, p.pasteboards, p.instance, p.accessibility,
-                    p.screenCapture, p.sounds, p.loginItems, p.location, p.desktop, p.appCatalog, p.power, p.audio,
-                    p.cameras, p.fileDialogs, p.sharing, p.fileIndex, p.applications, p.automation, p.settingsLinks,
-                    p.processes, p.players, p.http, p.geocoder, p.menuExtras, tool, p.sessionEvents},
+    Model model(sim.platform().with<Scheduler>(scheduler).with<ScreenCaptureTool>(tool),
         sim.defaults.suite(QStringLiteral("Kestrum.CaptureBench")), false,
         std::make_shared<SimPasteboard>(QStringLiteral("bench")), QString());
 

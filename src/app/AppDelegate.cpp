@@ -48,11 +48,13 @@ QKeySequence commandKey(char key)
 
 } // namespace
 
-AppDelegate::AppDelegate(const Platform& platform, Windowing windowing, std::shared_ptr<Defaults> defaults,
-    std::shared_ptr<Pasteboard> clipboard, const QString& historyPath, QObject* parent)
+AppDelegate::AppDelegate(const Platform& platform, const Windowing& windowing, PanelWindows windows,
+    std::shared_ptr<Defaults> defaults, std::shared_ptr<Pasteboard> clipboard, const QString& historyPath,
+    QObject* parent)
     : QObject(parent)
     , m_platform(platform)
-    , m_windowing(std::move(windowing))
+    , m_windowing(windowing)
+    , m_windows(std::move(windows))
     , m_model(std::make_unique<Model>(platform, std::move(defaults), true, std::move(clipboard), historyPath))
     , m_shortcut(m_windowing.hotKeys, [this](const QString& status) { m_model->setHotkeyStatus(status); })
     , m_gesture(m_platform.scheduler,
@@ -127,7 +129,7 @@ void AppDelegate::applicationDidFinishLaunching()
     Model& model = *m_model;
 
     // The panel and its content.
-    m_panel = m_windowing.makePanel(model);
+    m_panel = m_windows.makePanel(model);
     installMenu(dynamic_cast<QWidget*>(m_panel.get()));
 
     // The model's callbacks, each holding the delegate weakly.
@@ -168,7 +170,7 @@ void AppDelegate::applicationDidFinishLaunching()
     model.menuApps().setStarted(true);
     model.menuApps().configure();
     m_trackToast = std::make_unique<TrackToast>(
-        model, m_windowing.screens, m_windowing.workspace, model.platform().sessionEvents, m_windowing.makeWing());
+        model, m_windowing.screens, m_windowing.workspace, model.platform().sessionEvents, m_windows.makeWing());
     model.previewTrackToast = [self] {
         if (self && self->m_trackToast)
             self->m_trackToast->preview();

@@ -4,15 +4,10 @@
 #include "core/HoverPolicy.h"
 #include "core/Page.h"
 #include "core/ShortcutController.h"
-#include "platform/HotKeys.h"
-#include "platform/KeyMonitor.h"
 #include "platform/PanelWindow.h"
 #include "platform/Platform.h"
-#include "platform/Pointer.h"
-#include "platform/Screens.h"
-#include "platform/StatusItems.h"
+#include "platform/Windowing.h"
 #include "platform/WingWindow.h"
-#include "platform/Workspace.h"
 
 #include <QObject>
 #include <QRectF>
@@ -29,14 +24,8 @@ namespace kestrum {
 class Model;
 class TrackToast;
 
-// What the delegate needs of the desktop besides the stores' platform.
-struct Windowing {
-    Screens& screens;
-    Pointer& pointer;
-    Workspace& workspace;
-    HotKeys& hotKeys;
-    KeyMonitor& keyMonitor;
-    StatusItems& statusItems;
+// The windows the delegate builds at launch; what kind they are is the caller's choice.
+struct PanelWindows {
     // Builds the notch panel around the model's root view.
     std::function<std::unique_ptr<PanelWindow>(Model&)> makePanel;
     // Builds the window of the wing beside the notch.
@@ -57,8 +46,9 @@ public:
     static constexpr double kIntroSeconds = 2.2;
     static constexpr double kReducedIntroSeconds = 0.5;
 
-    AppDelegate(const Platform& platform, Windowing windowing, std::shared_ptr<Defaults> defaults,
-        std::shared_ptr<Pasteboard> clipboard, const QString& historyPath = {}, QObject* parent = nullptr);
+    AppDelegate(const Platform& platform, const Windowing& windowing, PanelWindows windows,
+        std::shared_ptr<Defaults> defaults, std::shared_ptr<Pasteboard> clipboard, const QString& historyPath = {},
+        QObject* parent = nullptr);
     ~AppDelegate() override;
 
     void applicationDidFinishLaunching();
@@ -108,6 +98,7 @@ private:
 
     Platform m_platform;
     Windowing m_windowing;
+    PanelWindows m_windows;
     std::unique_ptr<Model> m_model;
     std::unique_ptr<PanelWindow> m_panel;
     std::unique_ptr<TrackToast> m_trackToast;

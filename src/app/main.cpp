@@ -152,9 +152,10 @@ struct LinuxWindowing {
     X11KeyMonitor keyMonitor;
     TrayStatusItems statusItems;
 
-    Windowing windowing()
+    Windowing windowing() { return Windowing{screens, pointer, workspace, hotKeys, keyMonitor, statusItems}; }
+    PanelWindows windows()
     {
-        return Windowing{screens, pointer, workspace, hotKeys, keyMonitor, statusItems,
+        return PanelWindows{
             [this](Model& model) {
                 auto panel = std::make_unique<NotchPanel>(model, &workspace);
                 // A warp onto the notch sends no raw motion; the crossing tells the pointer.
@@ -214,8 +215,8 @@ int runNormal(int argc, char** argv)
     platform->captureTool.setStopControl([items = &windowing->statusItems](std::function<void()> stop) {
         return items->create(QStringLiteral("stop.circle"), QStringLiteral("Aufnahme beenden"), std::move(stop));
     });
-    auto delegate = std::make_unique<AppDelegate>(
-        platform->platform(*fileDialogs), windowing->windowing(), defaults, platform->pasteboards.general());
+    auto delegate = std::make_unique<AppDelegate>(platform->platform(*fileDialogs), windowing->windowing(),
+        windowing->windows(), defaults, platform->pasteboards.general());
     AppDelegate* d = delegate.get();
     platform->instance.setActivationHandler([d] { d->reopen(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, d, [d] { d->applicationWillTerminate(); });

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUtf8StringView>
 
 #include <sqlite3.h>
 
@@ -35,9 +36,16 @@ const char* const kDelete = "DELETE FROM clips WHERE text=?";
 // SQLITE_TRANSIENT without its C-style cast: SQLite takes its own copy of the bytes while binding.
 const sqlite3_destructor_type kTransient = reinterpret_cast<sqlite3_destructor_type>(static_cast<std::intptr_t>(-1));
 
+// Whether the last failure on the connection came from another connection holding the file.
+bool lockedOut(sqlite3* db)
+{
+    const int code = sqlite3_errcode(db) & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
 Failure storage(const char* what, sqlite3* db)
 {
-    return Failure(Failure::Kind::storage, std::string(what) + ": " + sqlite3_errmsg(db));
+    return Failure(Failure::Kind::storage, std::string(what) + ": " + sqlite3_errmsg(db), lockedOut(db));
 }
 
 Failure fileSystem(const char* what, const QByteArray& path, int error)
@@ -102,6 +110,11 @@ public:
         check(sqlite3_bind_text64(
             m_stmt, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()), kTransient, SQLITE_UTF8));
     }
+    void bindBlob(int index, const QByteArray& bytes)
+    {
+        check(sqlite3_bind_blob64(
+            m_stmt, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()), kTransient));
+    }
     void bindDouble(int index, double value) { check(sqlite3_bind_double(m_stmt, index, value)); }
 
     // Steps a statement that returns no rows.
@@ -151,19 +164,30 @@ void execute(sqlite3* db, const char* sql)
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
         const std::string text = std::string(sql) + ": " + (message ? message : sqlite3_errmsg(db));
         sqlite3_free(message);
-        throw Failure(Failure::Kind::storage, text);
+        throw Failure(Failure::Kind::storage, text, lockedOut(db));
     }
 }
 
 // A result column as UTF-8 text; no data for NULL. It takes one call on the statement, which
 // locks the connection, instead of two: the value calls that follow are covered by the mutex
-// that WholeTableRead holds.
-QByteArrayView textColumn(sqlite3_stmt* stmt, int column)
+// that WholeTableRead holds. `type` is the column's type as stored.
+QByteArrayView textColumn(sqlite3_stmt* stmt, int column, int* type = nullptr)
 {
     sqlite3_value* value = sqlite3_column_value(stmt, column);
+    if (type)
+        *type = sqlite3_value_type(value);
     // Text first, then its byte count, as SQLite asks.
     const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
     return data ? QByteArrayView(data, sqlite3_value_bytes(value)) : QByteArrayView();
+}
+
+// UTF-8 with invalid sequences replaced by U+FFFD. A leading U+FEFF is part of the text, so a
+// text that begins with one comes back as it was saved.
+QString decodeText(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QChar(0xFEFF) + QString::fromUtf8(bytes.sliced(3));
+    return QString::fromUtf8(bytes);
 }
 
 // The id column's bytes as a UUID. A leading UTF-8 byte-order mark is skipped, as decoding the
@@ -177,13 +201,14 @@ std::optional<QUuid> storedId(QByteArrayView bytes)
 
 } // namespace
 
-ClipboardArchive::Failure::Failure(Kind kind, const std::string& message)
+ClipboardArchive::Failure::Failure(Kind kind, const std::string& message, bool locked)
     : std::runtime_error(message)
     , m_kind(kind)
+    , m_locked(locked)
 {
 }
 
-ClipboardArchive::ClipboardArchive(const std::optional<QUrl>& url)
+ClipboardArchive::ClipboardArchive(const std::optional<QUrl>& url, int busyTimeoutMs)
 {
     QByteArray path = QByteArrayLiteral(":memory:");
     if (url) {
@@ -202,6 +227,8 @@ ClipboardArchive::ClipboardArchive(const std::optional<QUrl>& url)
         sqlite3_close(db);
         throw Failure(Failure::Kind::storage, message);
     }
+    // Another process may hold the file for a moment; waiting for it beats losing a copy.
+    sqlite3_busy_timeout(db, busyTimeoutMs);
     try {
         execute(db, "PRAGMA secure_delete=ON");
         execute(db, "PRAGMA synchronous=FULL");
@@ -221,8 +248,9 @@ ClipboardArchive::~ClipboardArchive()
     sqlite3_close(m_db);
 }
 
-QList<Clip> ClipboardArchive::load() const
+QList<Clip> ClipboardArchive::load()
 {
+    m_stored.clear();
     const WholeTableRead read(m_db);
     Statement statement(m_db, kSelect, "load");
     sqlite3_stmt* stmt = statement.get();
@@ -231,18 +259,27 @@ QList<Clip> ClipboardArchive::load() const
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE)
             return clips;
-        if (rc != SQLITE_ROW)
+        if (rc != SQLITE_ROW) {
+            m_stored.clear();
             throw storage("load", m_db);
+        }
 
         const QByteArrayView idBytes = textColumn(stmt, 0);
         const std::optional<QUuid> id = idBytes.isNull() ? std::nullopt : storedId(idBytes);
-        if (!id)
+        if (!id) {
+            m_stored.clear();
             throw Failure(Failure::Kind::storage, "load: row with an id that is not a UUID");
-        const QByteArrayView textBytes = textColumn(stmt, 1);
-        if (textBytes.isNull())
+        }
+        int type = SQLITE_TEXT;
+        const QByteArrayView textBytes = textColumn(stmt, 1, &type);
+        if (textBytes.isNull()) {
+            m_stored.clear();
             throw Failure(Failure::Kind::storage, "load: row without a text");
-        // Invalid UTF-8 becomes U+FFFD.
-        QString text = QString::fromUtf8(textBytes);
+        }
+        QString text = decodeText(textBytes);
+        // Written by something else: binding the decoded text would not find this row again.
+        if (type != SQLITE_TEXT || !QUtf8StringView(textBytes).isValidUtf8())
+            m_stored[text].append(StoredText{textBytes.toByteArray(), type == SQLITE_BLOB});
         // A date no clock can hold, written by something else, takes the nearest one that can be
         // held: one such row must not cost the others. The row stays as it is.
         const QDateTime date = clampedDateFromReferenceSeconds(sqlite3_column_double(stmt, 2));
@@ -250,20 +287,50 @@ QList<Clip> ClipboardArchive::load() const
     }
 }
 
+template <typename Work> void ClipboardArchive::withStoredRowsRemoved(const QString& text, Work work)
+{
+    const auto stored = m_stored.constFind(text);
+    if (stored == m_stored.constEnd()) {
+        work();
+        return;
+    }
+    execute(m_db, "BEGIN IMMEDIATE");
+    try {
+        for (const StoredText& row : *stored) {
+            Statement statement(m_db, kDelete, "delete");
+            if (row.blob)
+                statement.bindBlob(1, row.bytes);
+            else
+                statement.bindText(1, row.bytes);
+            statement.run();
+        }
+        work();
+        execute(m_db, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    m_stored.remove(text);
+}
+
 void ClipboardArchive::save(const Clip& clip)
 {
-    Statement statement(m_db, kUpsert, "save");
-    statement.bindText(1, uuidString(clip.id).toUtf8());
-    statement.bindText(2, clip.text.toUtf8());
-    statement.bindDouble(3, secondsSinceReference(clip.date));
-    statement.run();
+    withStoredRowsRemoved(clip.text, [&] {
+        Statement statement(m_db, kUpsert, "save");
+        statement.bindText(1, uuidString(clip.id).toUtf8());
+        statement.bindText(2, clip.text.toUtf8());
+        statement.bindDouble(3, secondsSinceReference(clip.date));
+        statement.run();
+    });
 }
 
 void ClipboardArchive::deleteText(const QString& text)
 {
-    Statement statement(m_db, kDelete, "delete");
-    statement.bindText(1, text.toUtf8());
-    statement.run();
+    withStoredRowsRemoved(text, [&] {
+        Statement statement(m_db, kDelete, "delete");
+        statement.bindText(1, text.toUtf8());
+        statement.run();
+    });
 }
 
 QUrl ClipboardArchive::localURL()

@@ -2,6 +2,8 @@
 
 #include "core/Clip.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -25,25 +27,34 @@ public:
             storage, // any SQLite failure
             fileSystem, // creating the folder or setting the file mode
         };
-        Failure(Kind kind, const std::string& message);
+        Failure(Kind kind, const std::string& message, bool locked = false);
         Kind kind() const noexcept { return m_kind; }
+        // Another connection held the database for longer than the busy timeout; the file itself
+        // may be fine.
+        bool locked() const noexcept { return m_locked; }
 
     private:
         Kind m_kind;
+        bool m_locked;
     };
+
+    // How long a statement waits for another process that holds the database.
+    static constexpr int kBusyTimeoutMs = 3000;
 
     // Opens (creating when missing) the database file at a local file URL, creating its folder
     // with mode 0700 and setting the file to 0600; without a URL a private in-memory database.
-    explicit ClipboardArchive(const std::optional<QUrl>& url);
+    explicit ClipboardArchive(const std::optional<QUrl>& url, int busyTimeoutMs = kBusyTimeoutMs);
     ~ClipboardArchive();
     ClipboardArchive(const ClipboardArchive&) = delete;
     ClipboardArchive& operator=(const ClipboardArchive&) = delete;
 
     // Every stored clip, newest date first; rows of equal date newest insert first.
-    QList<Clip> load() const;
-    // Inserts the clip, or, when its text is stored already, only moves that row's date.
+    QList<Clip> load();
+    // Inserts the clip, or, when its text is stored already, only moves that row's date. Rows that
+    // the last load decoded to this text from something else (a BLOB, invalid UTF-8) give way.
     void save(const Clip& clip);
-    // Removes the row with exactly this text; a text that is not stored is no error.
+    // Removes the row with exactly this text, and the rows the last load decoded to it; a text that
+    // is not stored is no error.
     void deleteText(const QString& text);
 
     // The open connection, for callers that run a one-off statement of their own.
@@ -53,7 +64,17 @@ public:
     static QUrl localURL();
 
 private:
+    // A text column as stored, for a row whose text does not survive decoding and encoding again.
+    struct StoredText {
+        QByteArray bytes;
+        bool blob = false;
+    };
+    // Runs `work` in one transaction with the removal of the rows stored for `text`.
+    template <typename Work> void withStoredRowsRemoved(const QString& text, Work work);
+
     sqlite3* m_db = nullptr;
+    // Per decoded text, the rows of the last load that are stored as other bytes; usually empty.
+    QHash<QString, QList<StoredText>> m_stored;
 };
 
 } // namespace kestrum

@@ -166,18 +166,30 @@ Model::~Model() = default;
 
 void Model::openHistory(const QString& historyPath, bool startServices)
 {
-    std::optional<QUrl> url;
     if (!historyPath.isEmpty())
-        url = QUrl::fromLocalFile(historyPath);
+        m_historyUrl = QUrl::fromLocalFile(historyPath);
     else if (startServices)
-        url = ClipboardArchive::localURL();
-    try {
-        m_archive = std::make_unique<ClipboardArchive>(url);
-        m_clips = m_archive->load();
-    } catch (const std::exception&) {
+        m_historyUrl = ClipboardArchive::localURL();
+    openArchive();
+}
+
+// Opens the archive, loads the history and brings the pins into it. A failure leaves no archive;
+// when it came from another process holding the file, not from the file, a capture tries again.
+void Model::openArchive()
+{
+    const auto failed = [this](const std::exception& e) {
+        const auto* failure = dynamic_cast<const ClipboardArchive::Failure*>(&e);
+        m_reopenHistory = failure && failure->locked();
         m_archive.reset();
-        m_clips.clear();
         m_historyStorageError = kHistoryOpenFailed;
+    };
+    m_reopenHistory = false;
+    try {
+        m_archive = std::make_unique<ClipboardArchive>(m_historyUrl);
+        m_clips = m_archive->load();
+    } catch (const std::exception& e) {
+        failed(e);
+        m_clips.clear();
         return;
     }
     const QStringList pins = m_productivity->pins();
@@ -203,9 +215,8 @@ void Model::openHistory(const QString& historyPath, bool startServices)
         Clip clip{QUuid::createUuid(), pin, m_platform.clock.now()};
         try {
             m_archive->save(clip);
-        } catch (const std::exception&) {
-            m_archive.reset();
-            m_historyStorageError = kHistoryOpenFailed;
+        } catch (const std::exception& e) {
+            failed(e);
             return;
         }
         m_clips.append(clip);
@@ -509,6 +520,10 @@ void Model::pollClipboard()
     const std::optional<QString> text = m_clipboard->string();
     if (!text || isBlank(*text))
         return;
+    if (!m_archive && m_reopenHistory) {
+        openArchive();
+        Q_EMIT clipsChanged();
+    }
     auto same = std::find_if(m_clips.begin(), m_clips.end(), [&](const Clip& c) { return c.text == *text; });
     Clip clip{same != m_clips.end() ? same->id : QUuid::createUuid(), *text, m_platform.clock.now()};
     if (!m_archive)

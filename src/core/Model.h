@@ -352,6 +352,7 @@ Q_SIGNALS:
 
 private:
     void openHistory(const QString& historyPath, bool startServices);
+    void openArchive();
     void restoreFocus();
 
     Platform m_platform;
@@ -367,6 +368,9 @@ private:
     std::unique_ptr<Productivity> m_productivity;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<ClipboardArchive> m_archive;
+    std::optional<QUrl> m_historyUrl;
+    // The archive could not be opened because another process held it; a capture tries again.
+    bool m_reopenHistory = false;
     std::unique_ptr<SerialQueue> m_commandQueue;
     std::unique_ptr<SerialQueue> m_mediaQueue;
     std::unique_ptr<HardwareMonitor> m_hardware;

@@ -2,6 +2,7 @@
 
 #include "core/Model.h"
 #include "core/SharingSession.h"
+#include "platform/NativePath.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -62,10 +63,11 @@ void Shelf::add(const QList<QUrl>& urls)
 
 void Shelf::persist()
 {
+    // A name that is not UTF-8 has no path string that leads back to it: it is kept as its URL.
     const auto paths = [](const QList<QUrl>& urls) {
         QStringList out;
         for (const auto& u : urls)
-            out.append(u.toLocalFile());
+            out.append(QUtf8StringView(nativePath(u)).isValidUtf8() ? u.toLocalFile() : u.toString(QUrl::FullyEncoded));
         return out;
     };
     m_defaults.setStringArray(kFilesKey, paths(m_model.files()));
@@ -75,14 +77,17 @@ void Shelf::persist()
 void Shelf::restore()
 {
     // The defaults while there is no array of strings; an empty array stays empty.
+    const auto url = [](const QString& stored) {
+        return stored.startsWith(QLatin1String("file://")) ? QUrl(stored, QUrl::StrictMode) : QUrl::fromLocalFile(stored);
+    };
     const QStringList apps = m_defaults.stringArray(kAppsKey).value_or(kDefaultApps);
     QList<QUrl> appUrls;
     for (const auto& p : apps)
-        appUrls.append(QUrl::fromLocalFile(p));
+        appUrls.append(url(p));
     m_model.setApps(appUrls);
     QList<QUrl> fileUrls;
     for (const auto& p : m_defaults.stringArray(kFilesKey).value_or(QStringList{}))
-        fileUrls.append(QUrl::fromLocalFile(p));
+        fileUrls.append(url(p));
     m_model.setFiles(fileUrls);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 namespace kestrum {
 
@@ -24,10 +24,11 @@ public:
 
 signals:
     // Every result of the query so far, full paths ascending by file name; sent again whenever the
-    // results change.
-    void resultsChanged(quint64 id, const QStringList& paths);
+    // results change. The paths are the bytes the index holds, which need not be UTF-8 (see
+    // NativePath.h).
+    void resultsChanged(quint64 id, const QByteArrayList& paths);
     // Gathering is done; `paths` as above.
-    void gatheringFinished(quint64 id, const QStringList& paths);
+    void gatheringFinished(quint64 id, const QByteArrayList& paths);
     // The query broke off after it started (the index could not be read); no event follows.
     void failed(quint64 id);
 };

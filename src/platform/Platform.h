@@ -3,6 +3,7 @@
 #include "platform/Accessibility.h"
 #include "platform/AppCatalog.h"
 #include "platform/AppInstance.h"
+#include "platform/Assembly.h"
 #include "platform/AudioDevices.h"
 #include "platform/Cameras.h"
 #include "platform/Clock.h"
@@ -30,8 +31,9 @@
 
 namespace kestrum {
 
-// One object per facility. main() installs the Linux assembly; tests and --self-test install a
-// simulated one (or a mix). Stores reach the machine only through this.
+// One object per facility. main() installs the Linux assembly; tests and --self-test install the
+// simulated one, with a member replaced where they need a real one. Stores reach the machine only
+// through this.
 struct Platform {
     DefaultsStore& defaults;
     Clock& clock;
@@ -62,6 +64,17 @@ struct Platform {
     MenuExtras& menuExtras;
     ScreenCaptureTool& captureTool;
     SessionEvents& sessionEvents;
+
+    // This assembly with one facility replaced: `sim.platform().with<Http>(realHttp)`.
+    template <class Facility> Platform with(Facility& replacement) const
+    {
+        return withReplaced<Platform>(
+            std::tuple{&defaults, &clock, &scheduler, &queues, &pasteboards, &instance, &accessibility, &screenCapture,
+                &sounds, &loginItems, &location, &desktop, &appCatalog, &power, &audio, &cameras, &fileDialogs,
+                &sharing, &fileIndex, &applications, &automation, &settingsLinks, &processes, &players, &http,
+                &geocoder, &menuExtras, &captureTool, &sessionEvents},
+            replacement);
+    }
 };
 
 } // namespace kestrum

@@ -1,8 +1,10 @@
 #include "productivity/DeviceSearch.h"
 
 #include "core/Model.h"
+#include "platform/NativePath.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSet>
@@ -213,7 +215,7 @@ void DeviceSearch::fail(quint64 id)
     setStatus(kSearchUnavailableStatus);
 }
 
-void DeviceSearch::merge(quint64 id, const QStringList& paths)
+void DeviceSearch::merge(quint64 id, const QByteArrayList& paths)
 {
     if (id == 0 || id != m_query)
         return;
@@ -232,15 +234,17 @@ void DeviceSearch::merge(quint64 id, const QStringList& paths)
         seen.insert(app.url);
     }
     int examined = 0;
-    for (const QString& path : paths) {
+    for (const QByteArray& native : paths) {
         if (examined == kSearchExamined)
             break;
+        // Decoded for the tests of the name; the file itself is reached through the bytes.
+        const QString path = QFile::decodeName(native);
         if (path.isEmpty() || excludedFromSearch(path, m_exclusions, trimmed))
             continue;
         ++examined;
-        if (!QFileInfo::exists(path))
+        if (!nativePathExists(native))
             continue;
-        const QUrl url = QUrl::fromLocalFile(path);
+        const QUrl url = fileUrlFromNativePath(native);
         if (seen.contains(url))
             continue;
         seen.insert(url);

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QObject>
 #include <QString>
+#include <QByteArrayList>
 #include <QStringList>
 #include <QUrl>
 
@@ -105,7 +106,7 @@ private:
 
     void schedule();
     void start(const QString& trimmed);
-    void merge(quint64 id, const QStringList& paths);
+    void merge(quint64 id, const QByteArrayList& paths);
     void fail(quint64 id);
     // Indexes into m_apps whose file name or localized name contains the text, ignoring case.
     std::vector<int> appHits(const QString& trimmed) const;

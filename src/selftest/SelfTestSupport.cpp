@@ -55,11 +55,7 @@ Environment::~Environment() = default;
 
 Platform Environment::platform()
 {
-    Platform p = d->sim.platform();
-    return Platform{d->defaults, d->clock, p.scheduler, p.queues, p.pasteboards, p.instance, p.accessibility,
-        p.screenCapture, p.sounds, p.loginItems, p.location, p.desktop, p.appCatalog, p.power, p.audio, p.cameras,
-        p.fileDialogs, p.sharing, p.fileIndex, p.applications, p.automation, p.settingsLinks, p.processes, p.players,
-        p.http, p.geocoder, p.menuExtras, p.captureTool, p.sessionEvents};
+    return d->sim.platform().with<DefaultsStore>(d->defaults).with<Clock>(d->clock);
 }
 
 std::shared_ptr<Defaults> Environment::makeSuite(const QString& prefix, QString* name)

@@ -143,12 +143,13 @@ public:
     std::shared_ptr<SimDefaults> suite
         = std::static_pointer_cast<SimDefaults>(sim.defaults.suite(QStringLiteral("Kestrum.AppDelegateTests.test")));
     std::shared_ptr<SimPasteboard> board = std::make_shared<SimPasteboard>(QStringLiteral("delegate-test"));
-    SimScreens screens;
-    SimPointer pointer;
-    SimWorkspace workspace;
-    SimHotKeys hotKeys;
-    SimKeyMonitor keyMonitor;
-    SimStatusItems statusItems;
+    SimWindowing desk;
+    SimScreens& screens = desk.screens;
+    SimPointer& pointer = desk.pointer;
+    SimWorkspace& workspace = desk.workspace;
+    SimHotKeys& hotKeys = desk.hotKeys;
+    SimKeyMonitor& keyMonitor = desk.keyMonitor;
+    SimStatusItems& statusItems = desk.statusItems;
     QStringList teardownLog;
     LoggingHotKeys loggedHotKeys{hotKeys, teardownLog};
     LoggingKeyMonitor loggedKeys{keyMonitor, teardownLog};
@@ -177,19 +178,20 @@ public:
     AppDelegate& create()
     {
         if (!delegate) {
-            Windowing windowing{screens, pointer, workspace, loggedHotKeys, loggedKeys, statusItems,
-                [this](Model&) {
-                    auto window = std::make_unique<SimPanelWindow>();
-                    panel = window.get();
-                    return std::unique_ptr<PanelWindow>(std::move(window));
-                },
-                [this] {
-                    auto window = std::make_unique<SimWingWindow>();
-                    wing = window.get();
-                    return std::unique_ptr<WingWindow>(std::move(window));
-                }};
-            delegate = std::make_unique<AppDelegate>(sim.platform(), std::move(windowing), suite, board,
-                folder.filePath(QStringLiteral("clipboard.sqlite")));
+            PanelWindows windows;
+            windows.makePanel = [this](Model&) {
+                auto window = std::make_unique<SimPanelWindow>();
+                panel = window.get();
+                return std::unique_ptr<PanelWindow>(std::move(window));
+            };
+            windows.makeWing = [this] {
+                auto window = std::make_unique<SimWingWindow>();
+                wing = window.get();
+                return std::unique_ptr<WingWindow>(std::move(window));
+            };
+            delegate = std::make_unique<AppDelegate>(sim.platform(),
+                desk.windowing().with<HotKeys>(loggedHotKeys).with<KeyMonitor>(loggedKeys), std::move(windows), suite,
+                board, folder.filePath(QStringLiteral("clipboard.sqlite")));
         }
         return *delegate;
     }

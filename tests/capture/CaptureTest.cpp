@@ -82,6 +82,9 @@ TEST(CaptureKindTest, SlopSelections)
         {"10 20 1 200 0", std::nullopt}, // too narrow to record
         {"", std::nullopt},
         {"a b c d e", std::nullopt},
+        {"2147483647 0 2 2 0", std::nullopt}, // the right edge does not fit
+        {"0 2147483646 2 2 0", std::nullopt}, // nor the bottom edge
+        {"2147483645 0 2 2 0", QRect(2147483645, 0, 2, 2)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(X11CaptureTool::parseSelection(c.output), c.region) << c.output.toStdString();

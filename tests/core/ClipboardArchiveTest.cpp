@@ -164,6 +164,8 @@ TEST_F(ClipboardArchiveTest, SchemaAndConnectionSettings)
     EXPECT_EQ(queryColumn(db, "SELECT count(*) FROM sqlite_master WHERE type='index'"), std::vector<QByteArray>{"2"});
     EXPECT_EQ(queryColumn(db, "PRAGMA secure_delete"), std::vector<QByteArray>{"1"});
     EXPECT_EQ(queryColumn(db, "PRAGMA synchronous"), std::vector<QByteArray>{"2"}); // FULL
+    // Another process holding the file for a moment is waited out, not a lost copy.
+    EXPECT_EQ(queryColumn(db, "PRAGMA busy_timeout"), std::vector<QByteArray>{"3000"});
     EXPECT_EQ(sqlite3_db_readonly(db, "main"), 0);
 
     // Clearing the history runs a one-off statement on this connection.
@@ -404,6 +406,7 @@ TEST_F(ClipboardArchiveTest, TextsAreStoredByteForByte)
         utf8("'); DROP TABLE clips; --"),
         utf8("\" OR \"1\"=\"1"),
         utf8("?1 ?2 :name @x $y %_"),
+        QChar(0xFEFF) + utf8("beginnt mit U+FEFF"),
         QString(99999, QLatin1Char('x')),
     };
     ASSERT_EQ(texts[0].toUtf8().size(), 12);
@@ -444,6 +447,49 @@ TEST_F(ClipboardArchiveTest, RowsWrittenElsewhere)
     EXPECT_EQ(uuidString(clips[0].id), QStringLiteral("3F2504E0-4F89-41D3-9A0C-0305E82C3301"));
     EXPECT_EQ(clips[1].id, QUuid());
     EXPECT_EQ(uuidString(clips[2].id), QStringLiteral("0F2504E0-4F89-41D3-9A0C-0305E82C3301"));
+}
+
+// Rows whose text is not stored as valid UTF-8 text (a BLOB, invalid bytes) load decoded; saving
+// or deleting the decoded text must reach that very row.
+TEST_F(ClipboardArchiveTest, RowsStoredAsOtherBytesCanBeSavedAndDeleted)
+{
+    struct Case {
+        const char* stored; // SQL for the text column
+        QString decoded;
+    };
+    const Case cases[] = {
+        {"CAST(X'41FF42' AS TEXT)", utf8("A\xEF\xBF\xBD" "B")},
+        {"X'426C6F62'", utf8("Blob")},
+        {"X'FE'", utf8("\xEF\xBF\xBD")},
+    };
+    const QUuid id = uuidFromString(QStringLiteral("3F2504E0-4F89-41D3-9A0C-0305E82C3301")).value();
+    for (const Case& c : cases) {
+        for (const bool deleting : {true, false}) {
+            SCOPED_TRACE(std::string(c.stored) + (deleting ? " deleted" : " saved"));
+            QFile::remove(path());
+            {
+                ClipboardArchive archive(url());
+                archive.save(makeClip(QStringLiteral("andere"), 1));
+            }
+            RawDatabase(path()).exec(
+                (QByteArray("INSERT INTO clips VALUES('") + uuidString(id).toLatin1() + "', " + c.stored + ", 2)")
+                    .constData());
+            ClipboardArchive archive(url());
+            ASSERT_EQ(archive.load().first(), makeClip(c.decoded, 2, id));
+            if (deleting) {
+                archive.deleteText(c.decoded);
+                EXPECT_EQ(textsOf(ClipboardArchive(url()).load()), QStringList{QStringLiteral("andere")});
+            } else {
+                // Copied again, with the id the loaded entry has.
+                archive.save(makeClip(c.decoded, 3, id));
+                EXPECT_EQ(ClipboardArchive(url()).load().first(), makeClip(c.decoded, 3, id));
+                EXPECT_EQ(RawDatabase(path()).column("SELECT typeof(text) FROM clips WHERE date=3"),
+                    std::vector<QByteArray>{"text"});
+            }
+            EXPECT_EQ(RawDatabase(path()).column("SELECT count(*) FROM clips"),
+                std::vector<QByteArray>{deleting ? "1" : "2"});
+        }
+    }
 }
 
 // A date no clock can hold comes back as the nearest one that can be held, in the place the

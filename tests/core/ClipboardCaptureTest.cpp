@@ -271,6 +271,31 @@ TEST_F(ClipboardCaptureTest, UnreadableDatabaseIsLeftUntouched)
     EXPECT_EQ(hash(), before);
 }
 
+// Another process holds the file for longer than the archive waits (labelled backend: it waits
+// the real busy timeout once). The history is not lost for the session: a later copy opens it.
+TEST_F(ClipboardCaptureTest, AHistoryLockedAtStartWaitsOutAndOpensOnALaterCopy)
+{
+    const QString file = historyFile();
+    ClipboardArchive(QUrl::fromLocalFile(file)).save(Clip{QUuid::createUuid(), QStringLiteral("alt"), sim.clock.now()});
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    auto model = make(file);
+    EXPECT_EQ(model->archive(), nullptr);
+    EXPECT_EQ(model->historyStorageError(),
+        QStringLiteral("Lokaler Verlauf konnte nicht geöffnet werden. Vorhandene Daten werden nicht überschrieben."));
+
+    ASSERT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(holder);
+    sim.clock.advance(5);
+    copy(*model, QStringLiteral("neu"));
+    ASSERT_NE(model->archive(), nullptr);
+    EXPECT_EQ(model->historyStorageError(), QString());
+    EXPECT_EQ(texts(*model), (QStringList{QStringLiteral("neu"), QStringLiteral("alt")}));
+    EXPECT_EQ(texts(*make(file)), (QStringList{QStringLiteral("neu"), QStringLiteral("alt")}));
+}
+
 // Rows dated beyond any clock, written by something else, cost neither the other rows nor later
 // copies.
 TEST_F(ClipboardCaptureTest, RowsDatedBeyondAnyClockKeepTheHistoryWorking)

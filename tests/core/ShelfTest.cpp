@@ -2,6 +2,7 @@
 
 #include "core/SharingSession.h"
 #include "core/Shelf.h"
+#include "platform/NativePath.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,18 @@ TEST_F(ShelfTest, AddingWhatIsThereChangesNothingButStoresAgain)
     model->addFiles({file("/a")});
     EXPECT_EQ(paths(model->files()), QStringList{QStringLiteral("/a")});
     EXPECT_EQ(stored(QStringLiteral("files")), QStringList{QStringLiteral("/a")});
+}
+
+// A name that is not UTF-8 has no path string that leads back to it; its URL's text does.
+TEST_F(ShelfTest, AFileNameThatIsNotUtf8SurvivesARestart)
+{
+    const QByteArray raw("/tmp/caf\xE9.txt");
+    make()->addFiles({fileUrlFromNativePath(raw), file("/tmp/plain")});
+    EXPECT_EQ(stored(QStringLiteral("files")), (QStringList{QStringLiteral("file:///tmp/caf%E9.txt"), QStringLiteral("/tmp/plain")}));
+    const QList<QUrl> restored = make()->files();
+    ASSERT_EQ(restored.size(), 2);
+    EXPECT_EQ(nativePath(restored[0]), raw);
+    EXPECT_EQ(restored[1], file("/tmp/plain"));
 }
 
 TEST_F(ShelfTest, DefaultFavouritesOnlyWhileTheKeyIsMissing)

@@ -221,6 +221,10 @@ TEST_F(DesktopEntryTest, ExecBecomesArgumentVectors)
         {"quoted and plain parts make one argument", "app pre\"fix  me\"post", {}, {{"app", "prefix  mepost"}}},
         {"empty quoted argument", "app \"\"", {}, {{"app", ""}}},
         {"equals sign in an argument", "env FOO=bar app", {}, {{"env", "FOO=bar", "app"}}},
+        {"equals sign in a quoted program", "\"/opt/tools=2/bin/app\" %F", {plain},
+            {{"/opt/tools=2/bin/app", "/tmp/plain"}}},
+        {"equals sign in a program path", "/opt/tools=2/bin/app", {}, {{"/opt/tools=2/bin/app"}}},
+        {"a quoted assignment is a program name", "\"FOO=bar\" x", {}, {{"FOO=bar", "x"}}},
         {"%f with a file name with blanks", "app %f", {blanks}, {{"app", "/tmp/My File.txt"}}},
         {"%f keeps shell characters literal", "app %f", {shelly}, {{"app", "/tmp/a b; $(id) 'q' `x`.txt"}}},
         {"%f once per file", "app --open %f", {blanks, plain},
@@ -283,6 +287,7 @@ TEST_F(DesktopEntryTest, InvalidExecFails)
         {"app x%i", "%i in Exec is not an argument of its own"},
         {"app %f %U", "more than one file field code"},
         {"FOO=bar app", "names no program"},
+        {"  _F1=\"a b\" app", "names no program"},
         {"\"\" app", "names no program"},
         {"%f", "program name in Exec holds a field code"},
     };

@@ -1,4 +1,4 @@
-#include "platform/KeyMonitorTable.h"
+#include "platform/common/KeyMonitorTable.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxDesktop.h"
 
 #include "platform/DesktopEntry.h"
+#include "platform/NativePath.h"
 #include "platform/sim/SimDesktop.h"
 #include "support/TestSupport.h"
 
@@ -15,6 +16,9 @@
 
 #include <algorithm>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kestrum {
 namespace {
@@ -339,6 +343,23 @@ TEST_F(OpenerTest, OpenHandsTheUriToGioAndReportsItsStatus)
             EXPECT_TRUE(answer.result->ok()) << c.name << ": " << answer.result->failure.value_or("").toStdString();
         }
     }
+}
+
+// A file name that is not UTF-8 reaches the opener with its bytes.
+TEST_F(OpenerTest, OpenKeepsTheBytesOfANameThatIsNotUtf8)
+{
+    const QByteArray raw = QFile::encodeName(root.path()) + "/caf\xE9.txt";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    fakeOpener(QStringLiteral("gio"), 0);
+    LinuxDesktop desktop(withFakes());
+    Answer answer;
+    desktop.open(fileUrlFromNativePath(raw), answer.done());
+    ASSERT_TRUE(answer.wait());
+    EXPECT_TRUE(answer.result->ok()) << answer.result->failure.value_or(QString()).toStdString();
+    EXPECT_EQ(recorded(calls), (QStringList{QStringLiteral("open"),
+                                   QUrl::fromLocalFile(root.path()).toString(QUrl::FullyEncoded) + "/caf%E9.txt"}));
 }
 
 TEST_F(OpenerTest, OpenFailsWithoutOpenerAndForWhatCannotBeOpened)

@@ -16,6 +16,9 @@
 #include <functional>
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace kestrum;
 
 namespace {
@@ -51,6 +54,10 @@ protected:
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name;
         }
+        // A name that is not UTF-8, as Linux allows.
+        const int fd = ::open((QFile::encodeName(tree) + "/raw-\xE9\xFF.bin").constData(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
         ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("updatedb")).isEmpty()) << "plocate not installed";
         const auto built = test::runProgram(QStringLiteral("updatedb"),
             {QStringLiteral("--output"), database, QStringLiteral("--database-root"), tree,
@@ -66,6 +73,14 @@ protected:
 
     QStringList query(PlocateFileIndex& index, quint64 id, const QString& text)
     {
+        QStringList out;
+        for (const QByteArray& path : queryNative(index, id, text))
+            out.append(QFile::decodeName(path));
+        return out;
+    }
+
+    QByteArrayList queryNative(PlocateFileIndex& index, quint64 id, const QString& text)
+    {
         QSignalSpy finished(&index, &FileIndex::gatheringFinished);
         QSignalSpy failed(&index, &FileIndex::failed);
         EXPECT_TRUE(index.start(id, text));
@@ -74,7 +89,7 @@ protected:
         if (finished.isEmpty())
             return {};
         EXPECT_EQ(finished.first().at(0).toULongLong(), id);
-        return finished.first().at(1).toStringList();
+        return finished.first().at(1).value<QByteArrayList>();
     }
 
     QStringList inTree(const QStringList& names)
@@ -113,6 +128,8 @@ TEST_F(PlocateFileIndexTest, FindsNamesLiterallyAndRunsNothingElse)
     quint64 id = 0;
     for (const auto& c : cases)
         EXPECT_EQ(query(index, ++id, c.text), inTree(c.found)) << c.text.toStdString();
+    EXPECT_EQ(queryNative(index, ++id, QStringLiteral("raw-")), QByteArrayList{QFile::encodeName(tree) + "/raw-\xE9\xFF.bin"})
+        << "the bytes of a name that is not UTF-8";
     for (const char* made : {"x", "y", "z"}) {
         EXPECT_FALSE(QFileInfo::exists(dir.path() + u'/' + QLatin1String(made))) << made;
         EXPECT_FALSE(QFileInfo::exists(tree + u'/' + QLatin1String(made))) << made;

@@ -1,3 +1,4 @@
+#include "platform/DesktopEntry.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
 #include "platform/sim/SimDefaults.h"
 #include "setup/LoginItemStore.h"
@@ -245,10 +246,16 @@ TEST(XdgAutostartExecTest, QuotesAndEscapes)
         {QStringLiteral("/a\\b"), QStringLiteral("\"/a\\\\\\\\b\"")},
         {QStringLiteral("/100%/k"), QStringLiteral("\"/100%%/k\"")},
         {QStringLiteral("/a\nb"), QStringLiteral("\"/a\\nb\"")},
+        {QStringLiteral("/opt/tools=2/kestrum"), QStringLiteral("\"/opt/tools=2/kestrum\"")},
     };
     for (const auto& [program, value] : cases) {
         EXPECT_EQ(XdgAutostartLoginItems::execValue(program), value);
         EXPECT_EQ(XdgAutostartLoginItems::execProgram(value), program) << "read back";
+        // The desktop-entry reader that launches entries reads the same program.
+        const auto entry = DesktopEntry::parse(
+            "[Desktop Entry]\nType=Application\nName=K\nExec=" + value.toUtf8() + "\n", QString(), QString());
+        ASSERT_TRUE(entry.has_value()) << program.toStdString();
+        EXPECT_EQ(entry->commands({}), QList<QStringList>{QStringList{program}}) << program.toStdString();
     }
     EXPECT_EQ(XdgAutostartLoginItems::execProgram(QStringLiteral("/usr/bin/kestrum --quiet %U")),
         QStringLiteral("/usr/bin/kestrum"));

@@ -1,5 +1,6 @@
 #include "productivity/DeviceSearch.h"
 
+#include "platform/NativePath.h"
 #include "platform/sim/FakeClock.h"
 #include "platform/sim/SimAppCatalog.h"
 #include "platform/sim/SimFileIndex.h"
@@ -13,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace kestrum;
 
@@ -267,6 +271,23 @@ TEST_F(DeviceSearchTest, AnItemFoundTwiceIsListedOnce)
     // A desktop entry the index finds elsewhere ranks among the applications.
     EXPECT_EQ(names(s.results()), (QStringList{"viewer-tool.desktop", "viewer.desktop", "viewer.txt"}));
     EXPECT_EQ(s.status(), QStringLiteral("3") + kSearchCountSuffix);
+}
+
+// Linux file names are bytes; one that is not UTF-8 must still lead to its file.
+TEST_F(DeviceSearchTest, AHitWhoseNameIsNotUtf8KeepsItsBytes)
+{
+    const QByteArray raw = QFile::encodeName(root) + "/raw-\xE9\xFF.txt";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    makeStore();
+    const quint64 id = typeAndWait(QStringLiteral("raw"));
+    index.finishNative(id, {raw});
+    ASSERT_EQ(store->results().size(), 1);
+    const QUrl hit = store->results().first();
+    EXPECT_TRUE(hit.isLocalFile());
+    EXPECT_EQ(nativePath(hit), raw);
+    EXPECT_EQ(nativePath(QUrl(hit.toString())), raw) << "the URL's text keeps the bytes too";
 }
 
 TEST_F(DeviceSearchTest, MergeRanksApplicationsFirstThenByFileManagerOrder)

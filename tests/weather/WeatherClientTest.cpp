@@ -25,12 +25,7 @@ struct WeatherClientTest : ::testing::Test {
     std::unique_ptr<WeatherStore> make()
     {
         sim.clock.setNow(kStart);
-        const Platform p{sim.defaults, sim.clock, sim.scheduler, sim.queues, sim.pasteboards, sim.instance,
-            sim.accessibility, sim.screenCapture, sim.sounds, sim.loginItems, sim.location, sim.desktop, sim.appCatalog,
-            sim.power, sim.audio, sim.cameras, sim.fileDialogs, sim.sharing, sim.fileIndex, sim.applications,
-            sim.automation, sim.settingsLinks, sim.processes, sim.players, http, sim.geocoder, sim.menuExtras,
-            sim.captureTool, sim.sessionEvents};
-        auto store = std::make_unique<WeatherStore>(defaults, p, false);
+        auto store = std::make_unique<WeatherStore>(defaults, sim.platform().with<Http>(http), false);
         store->setService(WeatherService{server.base(), QStringLiteral("2.0"), QStringLiteral("ops@example.org")});
         return store;
     }

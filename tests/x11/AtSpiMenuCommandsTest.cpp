@@ -40,14 +40,9 @@ protected:
         sim.applications.add(fixture.pid(), QStringLiteral("MenuFixture"));
         sim.applications.frontmost = fixture.pid();
         sim.applications.own = QCoreApplication::applicationPid();
-        Platform p = sim.platform();
         auto suite = sim.defaults.suite(QStringLiteral("Kestrum.AtSpiTests"));
-        model = std::make_unique<Model>(
-            Platform{p.defaults, clock, p.scheduler, p.queues, p.pasteboards, p.instance, accessibility,
-                p.screenCapture, p.sounds, p.loginItems, p.location, p.desktop, p.appCatalog, p.power, p.audio,
-                p.cameras, p.fileDialogs, p.sharing, p.fileIndex, p.applications, p.automation, p.settingsLinks,
-                p.processes, p.players, p.http, p.geocoder, p.menuExtras, p.captureTool, p.sessionEvents},
-            suite, false, std::make_shared<SimPasteboard>(QStringLiteral("atspi")), QString());
+        model = std::make_unique<Model>(sim.platform().with<Clock>(clock).with<Accessibility>(accessibility), suite,
+            false, std::make_shared<SimPasteboard>(QStringLiteral("atspi")), QString());
     }
 
     void read()

@@ -43,12 +43,7 @@ protected:
             stopControl = std::move(stop);
             return std::make_unique<StopItem>();
         });
-        Platform p = sim.platform();
-        model = std::make_unique<Model>(
-            Platform{p.defaults, p.clock, scheduler, p.queues, p.pasteboards, p.instance, p.accessibility,
-                p.screenCapture, p.sounds, p.loginItems, p.location, p.desktop, p.appCatalog, p.power, p.audio,
-                p.cameras, p.fileDialogs, p.sharing, p.fileIndex, p.applications, p.automation, p.settingsLinks,
-                p.processes, p.players, p.http, p.geocoder, p.menuExtras, tool, p.sessionEvents},
+        model = std::make_unique<Model>(sim.platform().with<Scheduler>(scheduler).with<ScreenCaptureTool>(tool),
             sim.defaults.suite(QStringLiteral("Kestrum.CaptureTool")), false,
             std::make_shared<SimPasteboard>(QStringLiteral("capture")), QString());
     }

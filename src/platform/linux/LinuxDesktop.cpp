@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxDesktop.h"
 
 #include "platform/DesktopEntry.h"
+#include "platform/NativePath.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -166,7 +167,7 @@ void LinuxDesktop::open(const QUrl& url, DesktopDone done)
             std::move(done), DesktopResult::failed(QStringLiteral("%1 is not an absolute URL").arg(url.toString())));
         return;
     }
-    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) {
+    if (url.isLocalFile() && !nativePathExists(nativePath(url))) {
         finishLater(std::move(done), DesktopResult::failed(QStringLiteral("nothing at %1").arg(url.toLocalFile())));
         return;
     }
@@ -262,11 +263,12 @@ void LinuxDesktop::reveal(const QList<QUrl>& urls, DesktopDone done)
 
 void LinuxDesktop::openFolders(const QList<QUrl>& urls, const QString& why, DesktopDone done)
 {
-    QStringList folders;
+    QList<QUrl> folders;
     for (const QUrl& url : urls) {
         if (!url.isLocalFile())
             continue;
-        const QString folder = QFileInfo(url.toLocalFile()).absolutePath();
+        // From the URL itself, so a folder name that is not UTF-8 keeps its bytes.
+        const QUrl folder = url.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash);
         if (!folders.contains(folder))
             folders << folder;
     }
@@ -284,8 +286,9 @@ void LinuxDesktop::openFolders(const QList<QUrl>& urls, const QString& why, Desk
     auto pending = std::make_shared<Pending>();
     pending->left = folders.size();
     pending->done = std::move(done);
-    for (const QString& folder : folders) {
-        runOpener(QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded), [pending, folder](const DesktopResult& r) {
+    for (const QUrl& url : folders) {
+        const QString folder = url.toLocalFile();
+        runOpener(url.toString(QUrl::FullyEncoded), [pending, folder](const DesktopResult& r) {
             if (r.failure)
                 pending->failures << folder + QStringLiteral(": ") + *r.failure;
             if (--pending->left > 0 || !pending->done)

@@ -1,5 +1,6 @@
 #include "platform/linux/PlocateFileIndex.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -146,6 +147,15 @@ void PlocateFileIndex::end(QProcess* child)
     child->deleteLater();
 }
 
+namespace {
+
+struct Entry {
+    QString name;
+    QByteArray path;
+};
+
+} // namespace
+
 void PlocateFileIndex::onFinished(quint64 id, QProcess* child, int exitCode, bool crashed)
 {
     if (m_children.value(id) != child)
@@ -158,25 +168,21 @@ void PlocateFileIndex::onFinished(quint64 id, QProcess* child, int exitCode, boo
         emit failed(id);
         return;
     }
-    QStringList paths;
-    for (const QByteArray& path : out.split('\0')) {
-        if (!path.isEmpty())
-            paths.append(QString::fromUtf8(path));
-    }
-    struct Entry {
-        QString name;
-        QString path;
-    };
+    // The bytes stay as plocate gave them: a name that is not UTF-8 must still lead to its file.
     std::vector<Entry> entries;
-    entries.reserve(std::size_t(paths.size()));
-    for (QString& path : paths)
-        entries.push_back({QFileInfo(path).fileName(), std::move(path)});
+    for (QByteArray& path : out.split('\0')) {
+        if (path.isEmpty())
+            continue;
+        const qsizetype slash = path.lastIndexOf('/');
+        entries.push_back({QFile::decodeName(path.mid(slash + 1)), std::move(path)});
+    }
     // File-name order as the index would give it: by name ignoring case, then by path.
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         const int c = a.name.compare(b.name, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a.path < b.path;
     });
-    paths.clear();
+    QByteArrayList paths;
+    paths.reserve(qsizetype(entries.size()));
     for (Entry& e : entries)
         paths.append(std::move(e.path));
     emit gatheringFinished(id, paths);

@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <limits>
+
 namespace kestrum {
 
 namespace {
@@ -244,6 +246,9 @@ std::optional<QRect> X11CaptureTool::parseSelection(const QByteArray& output)
     }
     // The last field says whether the selection was cancelled.
     if (v[4] != 0 || v[2] < 2 || v[3] < 2 || v[0] < 0 || v[1] < 0)
+        return std::nullopt;
+    // The far edges must fit an int, or every use of the rectangle overflows.
+    if (v[0] > std::numeric_limits<int>::max() - v[2] || v[1] > std::numeric_limits<int>::max() - v[3])
         return std::nullopt;
     return QRect(v[0], v[1], v[2], v[3]);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/HandlerTable.h"
 #include "platform/HotKeys.h"
+#include "platform/common/HandlerTable.h"
 
 #include <QObject>
 

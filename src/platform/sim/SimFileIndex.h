@@ -2,8 +2,10 @@
 
 #include "platform/FileIndex.h"
 
+#include <QFile>
 #include <QList>
 #include <QSet>
+#include <QStringList>
 
 namespace kestrum {
 
@@ -34,9 +36,18 @@ public:
 
     // The id of the query started last; 0 when none started.
     quint64 lastId() const { return starts.isEmpty() ? 0 : starts.constLast().id; }
-    void sendBatch(quint64 id, const QStringList& paths) { emit resultsChanged(id, paths); }
-    void finish(quint64 id, const QStringList& paths) { emit gatheringFinished(id, paths); }
+    void sendBatch(quint64 id, const QStringList& paths) { emit resultsChanged(id, native(paths)); }
+    void finish(quint64 id, const QStringList& paths) { emit gatheringFinished(id, native(paths)); }
+    void finishNative(quint64 id, const QByteArrayList& paths) { emit gatheringFinished(id, paths); }
     void fail(quint64 id) { emit failed(id); }
+
+    static QByteArrayList native(const QStringList& paths)
+    {
+        QByteArrayList out;
+        for (const QString& path : paths)
+            out.append(QFile::encodeName(path));
+        return out;
+    }
 
     bool available = true;
     QList<Start> starts;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/KeyMonitor.h"
-#include "platform/KeyMonitorTable.h"
+#include "platform/common/KeyMonitorTable.h"
 
 namespace kestrum {
 

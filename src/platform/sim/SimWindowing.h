@@ -2,8 +2,13 @@
 
 #include "platform/PanelWindow.h"
 #include "platform/StatusItems.h"
+#include "platform/Windowing.h"
 #include "platform/WingWindow.h"
 #include "platform/Workspace.h"
+#include "platform/sim/SimHotKeys.h"
+#include "platform/sim/SimKeyMonitor.h"
+#include "platform/sim/SimPointer.h"
+#include "platform/sim/SimScreens.h"
 
 #include <QList>
 #include <QStringList>
@@ -216,6 +221,19 @@ private:
         last = item.get();
         return item;
     }
+};
+
+// Every windowing facility simulated, the counterpart of SimPlatform. Members are public so a test
+// can script them.
+struct SimWindowing {
+    SimScreens screens;
+    SimPointer pointer;
+    SimWorkspace workspace;
+    SimHotKeys hotKeys;
+    SimKeyMonitor keyMonitor;
+    SimStatusItems statusItems;
+
+    Windowing windowing() { return Windowing{screens, pointer, workspace, hotKeys, keyMonitor, statusItems}; }
 };
 
 } // namespace kestrum

@@ -323,13 +323,7 @@ TEST_F(MprisPlayersBusTest, ModelShowsThePlayerAndItsCover)
 
     test::ModelFixture fixture;
     fixture.suite->setBool(QStringLiteral("mediaEnabled"), true);
-    const Platform sim = fixture.sim.platform();
-    Platform platform{sim.defaults, sim.clock, sim.scheduler, sim.queues, sim.pasteboards, sim.instance,
-        sim.accessibility, sim.screenCapture, sim.sounds, sim.loginItems, sim.location, sim.desktop, sim.appCatalog,
-        sim.power, sim.audio, sim.cameras, sim.fileDialogs, sim.sharing, sim.fileIndex, sim.applications,
-        sim.automation, sim.settingsLinks, sim.processes, *players, sim.http, sim.geocoder, sim.menuExtras,
-        sim.captureTool, sim.sessionEvents};
-    Model model(platform, fixture.suite, false, fixture.board);
+    Model model(fixture.sim.platform().with<Players>(*players), fixture.suite, false, fixture.board);
     ManualQueue& media = *fixture.sim.queues.queue(QStringLiteral("Kestrum.media"));
     ManualQueue& artwork = *fixture.sim.queues.queue(kArtworkQueueLabel);
     media.runAll();

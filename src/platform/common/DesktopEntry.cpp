@@ -181,6 +181,23 @@ std::optional<QList<Argument>> splitCommandLine(const QString& line, QString* er
     return arguments;
 }
 
+// A leading unquoted NAME=value word: an environment assignment for a shell, which no launch here
+// runs. "=" anywhere else, in a quoted word or a path, is part of the program's name.
+bool startsWithAssignment(QStringView line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && (line[i] == u' ' || line[i] == u'\t'))
+        ++i;
+    const qsizetype start = i;
+    for (; i < line.size(); ++i) {
+        const char16_t c = line[i].unicode();
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+        if (!letter && !(i > start && c >= u'0' && c <= u'9'))
+            break;
+    }
+    return i > start && i < line.size() && line[i] == u'=';
+}
+
 QString joinedText(const Argument& argument)
 {
     QString out;
@@ -346,7 +363,7 @@ std::optional<QList<QStringList>> DesktopEntry::commands(const QList<QUrl>& urls
             return std::nullopt;
         }
     }
-    if (joinedText(program).isEmpty() || joinedText(program).contains(QLatin1Char('='))) {
+    if (joinedText(program).isEmpty() || startsWithAssignment(exec)) {
         fail(error, QStringLiteral("Exec names no program"));
         return std::nullopt;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/HandlerTable.h"
 #include "platform/KeyMonitor.h"
+#include "platform/common/HandlerTable.h"
 
 #include <functional>
 
