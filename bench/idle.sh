@@ -1,22 +1,38 @@
 #!/usr/bin/env bash
 # What the running program costs a machine: the time from exec to the collapsed panel being mapped
-# (median of several starts), its resident memory after start, and the CPU it uses over a stretch
-# with the pointer at rest. All on Xvfb, with a throw-away profile whose onboarding is done.
-# Exit status 1 when a goal is missed or a measurement fails.
+# (median of several starts), its resident memory after start, how soon hover opens the panel once
+# the pointer is on the notch, and what it costs at rest with the panel closed: the wake-ups
+# (context switches of all its threads) and the CPU, with media control off, with it on, and with
+# a focus timer running. All on Xvfb with a private session bus and sound server, and a
+# throw-away profile whose onboarding is done. Exit status 1 when a goal is missed or a
+# measurement fails.
 #
-#   bench/idle.sh PATH/TO/kestrum [idle seconds, default 30] [starts, default 7]
-KESTRUM=$(realpath "${1:?usage: bench/idle.sh PATH/TO/kestrum [idle seconds] [starts]}")
-idle_seconds=${2:-30}
+#   bench/idle.sh PATH/TO/kestrum [seconds of each stretch at rest, default 60] [starts, default 7]
+KESTRUM=$(realpath "${1:?usage: bench/idle.sh PATH/TO/kestrum [rest seconds] [starts]}")
+idle_seconds=${2:-60}
 starts=${3:-7}
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tests/e2e/lib/common.bash"
 source "$root/tests/e2e/lib/panel.bash"
-for tool in Xvfb dbus-launch xdotool xwininfo xev stdbuf; do
+for tool in Xvfb dbus-launch xdotool xwininfo xev stdbuf pulseaudio pactl; do
   command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/install-deps installs it)"
 done
 e2e_setup
-readonly goal_start_ms=300 goal_rss_kb=$((60 * 1024)) goal_cpu_permille=2 # 0.2 % of one core
+readonly goal_start_ms=300 goal_rss_kb=$((60 * 1024))
+# At rest: wake-ups per second in hundredths, CPU in ten-thousandths of one core (0.03 %).
+readonly goal_wakeups_centi=150 goal_rest_cpu=3
+# From the pointer's arrival on the notch to the panel's first change of size: a poll (1/30 s)
+# and the opening itself.
+readonly goal_hover_ms=100
 readonly screen_w=1920
+
+# A desktop's sound server, on the socket libpulse looks for first.
+mkdir -p "$XDG_RUNTIME_DIR/pulse"
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes --log-target=stderr \
+  --log-level=error -L "module-native-protocol-unix socket=$XDG_RUNTIME_DIR/pulse/native auth-anonymous=1" \
+  -L "module-null-source source_name=mic description=Mikrofon" 2>>"$E2E_ROOT/pulse.log" &
+E2E_PIDS+=($!)
+e2e_wait_for 20 pactl info >/dev/null 2>&1 || e2e_fail "the sound server did not start (see $E2E_ROOT/pulse.log)"
 
 panel_profile_completed
 xdotool mousemove 200 700
@@ -77,7 +93,43 @@ done
 sorted=($(printf '%s\n' "${times[@]}" | sort -n))
 median=${sorted[$((${#sorted[@]} / 2))]}
 
-# --- Memory and idle CPU of one running program.
+# --- What one resting stretch costs: context switches of every thread and CPU of the process.
+
+# "tid switches name" of every thread alive now; switches are voluntary plus involuntary ones.
+thread_switches() {
+  local task
+  for task in /proc/"$KESTRUM_PID"/task/*; do
+    awk -v tid="${task##*/}" -v name="$(cat "$task/comm" 2>/dev/null)" \
+      '/^(nonvoluntary|voluntary)_ctxt_switches:/ { s += $2 } END { print tid, s, name }' "$task/status" 2>/dev/null
+  done
+}
+# utime + stime of all threads, ended ones included, in clock ticks; and the scheduler's
+# nanoseconds on CPU of the threads alive now, for a finer figure.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$KESTRUM_PID/stat"; }
+cpu_ns() { cat /proc/"$KESTRUM_PID"/task/*/schedstat | awk '{ s += $1 } END { printf "%d", s }'; }
+hz=$(getconf CLK_TCK)
+
+# Measures $1 seconds with the panel closed and the pointer at rest. Sets REST_SWITCHES (all
+# threads), REST_THREADS (switches per thread, busiest first), REST_ENDED (threads that ended
+# meanwhile; their switches are lost), REST_TICKS, REST_NS and REST_WALL_US.
+rest_stretch() {
+  local before after ticks0 ns0 wall0
+  before=$(thread_switches) ticks0=$(cpu_ticks) ns0=$(cpu_ns) wall0=${EPOCHREALTIME/./}
+  sleep "$1"
+  after=$(thread_switches) REST_TICKS=$(($(cpu_ticks) - ticks0)) REST_NS=$(($(cpu_ns) - ns0))
+  REST_WALL_US=$((${EPOCHREALTIME/./} - wall0))
+  panel_is 160 24 "$screen_w" || e2e_fail "the panel did not stay collapsed at rest"
+  local counts
+  # The total first, then "switches name" per thread; a thread that started meanwhile counts whole.
+  counts=$(awk 'NR == FNR { was[$1] = $2; next }
+    { d = $2 - ($1 in was ? was[$1] : 0); total += d; $1 = ""; $2 = ""; sub(/^ +/, ""); line[n++] = d " " $0 }
+    END { print total; for (i = 0; i < n; i++) print line[i] }' <(echo "$before") <(echo "$after"))
+  REST_SWITCHES=$(head -n1 <<<"$counts")
+  REST_THREADS=$(tail -n +2 <<<"$counts" | sort -rn | awk '$1 > 0 { printf "%s%s %d", sep, $2, $1; sep = ", " }')
+  REST_ENDED=$(comm -23 <(awk '{ print $1 }' <<<"$before" | sort) <(awk '{ print $1 }' <<<"$after" | sort) | wc -l)
+}
+
+# --- Memory, hover and rest with media control off.
 drain_watch
 e2e_start_kestrum
 PANEL_ID=""
@@ -95,17 +147,86 @@ sleep 2
 closed_rss_kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$KESTRUM_PID/status")
 hwm_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$KESTRUM_PID/status")
 
-# utime + stime of all threads, in clock ticks; and the scheduler's nanoseconds on CPU of the
-# threads alive now, for a finer figure.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$KESTRUM_PID/stat"; }
-cpu_ns() { cat /proc/"$KESTRUM_PID"/task/*/schedstat | awk '{ s += $1 } END { printf "%d", s }'; }
-hz=$(getconf CLK_TCK)
-ticks0=$(cpu_ticks) ns0=$(cpu_ns) wall0=${EPOCHREALTIME/./}
-sleep "$idle_seconds"
-ticks1=$(cpu_ticks) ns1=$(cpu_ns) wall1=${EPOCHREALTIME/./}
-wall_us=$((wall1 - wall0))
-panel_is 160 24 "$screen_w" || e2e_fail "the panel did not stay collapsed while idle"
+# Hover: the pointer rests away from the notch long enough for any slowed or stopped poll, then
+# arrives on it. A warp (as a window manager or `xdotool mousemove` moves it) lands on the notch
+# itself; a motion (as a mouse moves it, through the input devices) ends on the activation strip
+# just below it. The time runs to the panel's first ConfigureNotify with another size.
+exec {panel_events}< <(exec stdbuf -oL xev -id "$PANEL_ID" -event structure)
+panel_watch_pid=$!
+E2E_PIDS+=("$panel_watch_pid")
+sleep 0.5
+# Sets OPENED_AT (microseconds since the epoch) when the panel changes size within $1 seconds.
+await_resize() {
+  local line deadline=$((SECONDS + $1)) configure=0
+  while [ $SECONDS -le $deadline ]; do
+    read -r -t 1 line <&"$panel_events" || continue
+    if [[ $line == ConfigureNotify* ]]; then
+      configure=1
+    elif [ $configure = 1 ]; then
+      configure=0
+      if [[ $line =~ width\ ([0-9]+),\ height\ ([0-9]+) ]] &&
+        [ "${BASH_REMATCH[1]}x${BASH_REMATCH[2]}" != 160x24 ]; then
+        OPENED_AT=${EPOCHREALTIME/./}
+        return 0
+      fi
+    fi
+  done
+  return 1
+}
+hover_trials=5
+warp_ms=() motion_ms=()
+for ((trial = 1; trial <= hover_trials; trial++)); do
+  for how in warp motion; do
+    xdotool mousemove $((screen_w / 2)) 300
+    sleep 1.2
+    while read -r -t 0.05 line <&"$panel_events"; do :; done
+    t0=${EPOCHREALTIME/./}
+    if [ $how = warp ]; then
+      xdotool mousemove $((screen_w / 2)) 10
+    else
+      xdotool mousemove_relative -- 0 -273
+    fi
+    await_resize 5 || e2e_fail "hover trial $trial ($how): the panel did not open"
+    if [ $how = warp ]; then
+      warp_ms+=($(((OPENED_AT - t0) / 1000)))
+    else
+      motion_ms+=($(((OPENED_AT - t0) / 1000)))
+    fi
+    xdotool mousemove 200 700
+    e2e_wait_for 5 panel_is 160 24 "$screen_w" || e2e_fail "hover trial $trial: the panel did not close"
+  done
+done
+kill "$panel_watch_pid" 2>/dev/null || true
+exec {panel_events}<&-
+median_of() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
+warp_median=$(median_of "${warp_ms[@]}")
+motion_median=$(median_of "${motion_ms[@]}")
+
+sleep 2
+rest_stretch "$idle_seconds"
+off=("$REST_SWITCHES" "$REST_THREADS" "$REST_ENDED" "$REST_TICKS" "$REST_NS" "$REST_WALL_US")
 stop_kestrum
+
+# --- Rest with media control on, and with a focus timer running in the closed panel.
+rest_run() { # extra defaults for the profile
+  panel_profile_completed "$1"
+  drain_watch
+  e2e_start_kestrum
+  PANEL_ID=""
+  e2e_wait_for 10 panel_is 160 24 "$screen_w" || e2e_fail "the collapsed panel did not appear"
+  sleep 3
+  rest_stretch "$idle_seconds"
+  stop_kestrum
+}
+rest_run ",
+        \"mediaEnabled\": { \"type\": \"bool\", \"value\": true }"
+media=("$REST_SWITCHES" "$REST_THREADS" "$REST_ENDED" "$REST_TICKS" "$REST_NS" "$REST_WALL_US")
+deadline=$(($(date +%s) - 978307200 + 3600))
+rest_run ",
+        \"focus.savedDuration\": { \"type\": \"int\", \"value\": \"3600\" },
+        \"focus.savedSeconds\": { \"type\": \"int\", \"value\": \"3600\" },
+        \"focus.savedDeadline\": { \"type\": \"date\", \"value\": $deadline }"
+timer=("$REST_SWITCHES" "$REST_THREADS" "$REST_ENDED" "$REST_TICKS" "$REST_NS" "$REST_WALL_US")
 
 # --- The open overview with a running focus timer: the clock, the timer text and the card
 # redraw every second while the pointer rests on the panel.
@@ -134,9 +255,11 @@ percent() { # numerator denominator (same unit)
   local hundredths=$(((100 * 100 * $1 + $2 / 2) / $2))
   printf '%d.%02d' $((hundredths / 100)) $((hundredths % 100))
 }
-cpu_stat=$(percent $(((ticks1 - ticks0) * 1000000 / hz)) "$wall_us")
-cpu_sched=$(percent $(((ns1 - ns0) / 1000)) "$wall_us")
-
+# The same with three decimals.
+percent3() {
+  local thousandths=$(((1000 * 100 * $1 + $2 / 2) / $2))
+  printf '%d.%03d' $((thousandths / 1000)) $((thousandths % 1000))
+}
 missed=0
 # Sets v to the verdict of the test in the arguments.
 verdict() {
@@ -147,7 +270,7 @@ verdict() {
 }
 le() { [ "$1" -le "$2" ]; }
 
-echo "Kestrum on Xvfb ${screen_w}x1080, onboarding completed, pointer at rest after the panel was opened once"
+echo "Kestrum on Xvfb ${screen_w}x1080, onboarding completed, panel closed and pointer at rest after it was opened by hover"
 verdict le "$median" "$goal_start_ms"
 printf '  %-46s %6s ms  (goal <= %d ms)  %s\n' "exec to collapsed panel mapped, median" "$median" "$goal_start_ms" "$v"
 printf '  %-46s %s\n' "  all $starts starts, ms" "${times[*]}"
@@ -158,10 +281,30 @@ printf '  %-46s %6s MB  (goal <= 60 MB)   %s\n' "  with the panel open (chrome b
 verdict le "$closed_rss_kb" "$goal_rss_kb"
 printf '  %-46s %6s MB  (goal <= 60 MB)   %s\n' "  after it closed again" "$(percent "$closed_rss_kb" $((100 * 1024)))" "$v"
 printf '  %-46s %6s MB\n' "  peak so far (VmHWM)" "$(percent "$hwm_kb" $((100 * 1024)))"
-# 0.2 % of one core over the stretch, in clock ticks of utime + stime.
-verdict le $((ticks1 - ticks0)) $((goal_cpu_permille * hz * wall_us / 1000000000))
-printf '  %-46s %6s %%   (goal <= 0.20 %%)  %s\n' "CPU over ${idle_seconds} s at rest (utime+stime)" "$cpu_stat" "$v"
-printf '  %-46s %6s %%\n' "  the same from the threads' scheduler time" "$cpu_sched"
+verdict le "$warp_median" "$goal_hover_ms"
+printf '  %-46s %6s ms  (goal <= %d ms)  %s\n' "hover: warp onto the notch to opening, median" "$warp_median" \
+  "$goal_hover_ms" "$v"
+printf '  %-46s %s\n' "  all $hover_trials, ms" "${warp_ms[*]}"
+verdict le "$motion_median" "$goal_hover_ms"
+printf '  %-46s %6s ms  (goal <= %d ms)  %s\n' "hover: motion onto the strip to opening, median" "$motion_median" \
+  "$goal_hover_ms" "$v"
+printf '  %-46s %s\n' "  all $hover_trials, ms" "${motion_ms[*]}"
+# Switches per second in hundredths, and CPU in ten-thousandths of a core, in integer arithmetic.
+report_rest() { # label switches threads ended ticks ns wall_us
+  local label=$1 switches=$2 threads=$3 ended=$4 ticks=$5 ns=$6 wall_us=$7
+  local rate=$(((100 * 1000000 * switches + wall_us / 2) / wall_us))
+  verdict le $((100 * 1000000 * switches)) $((goal_wakeups_centi * wall_us))
+  printf '  %-46s %3d.%02d /s  (goal <= 1.50 /s)  %s\n' "wake-ups at rest, $label" $((rate / 100)) $((rate % 100)) "$v"
+  printf '  %-46s %s\n' "  switches per thread over $((wall_us / 1000000)) s" "${threads:-none}"
+  [ "$ended" = 0 ] || printf '  %-46s %s\n' "  threads that ended meanwhile (not counted)" "$ended"
+  verdict le $((10000 * 1000000 * ticks)) $((goal_rest_cpu * hz * wall_us))
+  printf '  %-46s %6s %%  (goal <= 0.030 %%) %s\n' "  CPU (utime+stime)" \
+    "$(percent3 $((ticks * 1000000 / hz)) "$wall_us")" "$v"
+  printf '  %-46s %6s %%\n' "  the same from the threads' scheduler time" "$(percent3 $((ns / 1000)) "$wall_us")"
+}
+report_rest "media control off" "${off[@]}"
+report_rest "media control on" "${media[@]}"
+report_rest "focus timer running" "${timer[@]}"
 # 1 % of one core with the overview open and its timer running.
 verdict le $((oticks1 - oticks0)) $((10 * hz * open_wall_us / 1000000000))
 printf '  %-46s %6s %%   (goal <= 1.00 %%)  %s\n' "CPU over ${open_seconds} s, overview open, timer running" \

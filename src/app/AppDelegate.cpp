@@ -95,7 +95,32 @@ void AppDelegate::setPointerPollInterval(double seconds)
 
 void AppDelegate::wakePointerPoll()
 {
+    if (!m_pointerTimer || m_terminated)
+        return;
     setPointerPollInterval(kPointerInterval);
+    // A running poll keeps its beat: restarting it on every motion event would hold it off for as
+    // long as the pointer moves.
+    if (!m_pointerTimer->isActive())
+        m_pointerTimer->start();
+}
+
+void AppDelegate::restPointerPoll(bool resting, const QPointF& location)
+{
+    const bool still = m_lastPointer == location;
+    m_lastPointer = location;
+    if (!m_pointerTimer)
+        return;
+    if (!resting) {
+        setPointerPollInterval(kPointerInterval);
+        return;
+    }
+    // Only a motion, or a change of state that reaches wakePointerPoll(), can make a poll find
+    // anything new. A pointer that reports its motion lets the poll stop until then; any other
+    // is looked at twice a second once it has come to rest.
+    if (m_windowing.pointer.reportsActivity())
+        m_pointerTimer->stop();
+    else
+        setPointerPollInterval(still ? kIdlePointerInterval : kPointerInterval);
 }
 
 void AppDelegate::installMenu(QWidget* host)
@@ -228,6 +253,7 @@ void AppDelegate::applicationDidFinishLaunching()
         if (self)
             self->wakePointerPoll();
     });
+    connect(&model, &Model::captureBusyChanged, this, &AppDelegate::wakePointerPoll);
     if (!model.onboarding().completed())
         welcome(false);
 
@@ -299,9 +325,10 @@ bool AppDelegate::pointerInside()
 void AppDelegate::pollPointer()
 {
     const PreferenceValues& prefs = m_model->preferences().values();
-    // A disabled hover or a running capture costs no pointer read.
+    // A disabled hover or a running capture costs no pointer read; a change of preferences
+    // (through reposition) or the end of the capture starts the poll again.
     if (!prefs.hover || m_model->captureBusy()) {
-        setPointerPollInterval(kIdlePointerInterval);
+        restPointerPoll(true, m_lastPointer.value_or(QPointF()));
         return;
     }
     const QPointF location = m_windowing.pointer.location();
@@ -322,23 +349,20 @@ void AppDelegate::pollPointer()
     in.menuDepth = m_menuDepth;
     in.pressedButtons = m_windowing.pointer.pressedButtons();
     in.repositioningUntil = m_repositioningUntil;
+    bool inside = in.pointerInside;
     switch (m_hover.poll(in)) {
     case HoverDecision::expand:
         expand(std::nullopt, true);
+        inside = pointerInside();
         break;
     case HoverDecision::collapse:
         collapse();
+        inside = pointerInside();
         break;
     case HoverDecision::none:
         break;
     }
-    // Closed, pointer away from the notch and at rest, no timing running: only a motion can
-    // change anything now.
-    const bool resting = m_lastPointer == location;
-    m_lastPointer = location;
-    const bool idle
-        = resting && !in.pointerInside && !m_model->expanded() && !m_hover.insideSince && !m_hover.outsideSince;
-    setPointerPollInterval(idle ? kIdlePointerInterval : kPointerInterval);
+    restPointerPoll(m_hover.restsUntilMotion(inside, m_model->expanded()), location);
 }
 
 void AppDelegate::expand(std::optional<Page> page, bool fromHover)

@@ -41,7 +41,8 @@ class AppDelegate : public QObject {
 public:
     static constexpr double kPointerInterval = 1.0 / 30.0;
     // While the panel is closed and the pointer rests away from the notch, nothing can change
-    // until the pointer moves: the poll slows down to this and speeds up on the next motion.
+    // until the pointer moves: the poll stops and starts again on the next motion. A pointer that
+    // does not report its motion is polled at this interval instead.
     static constexpr double kIdlePointerInterval = 0.5;
     static constexpr double kIntroSeconds = 2.2;
     static constexpr double kReducedIntroSeconds = 0.5;
@@ -82,6 +83,7 @@ public:
     bool hasStatusItem() const { return m_status != nullptr; }
     bool hasGlobalMonitor() const { return m_globalMonitor != 0; }
     bool hasLocalMonitor() const { return m_localMonitor != 0; }
+    // Whether the hover poll runs (it stops while only a motion can change anything).
     bool pointerTimerActive() const;
     // The current interval of the hover poll, seconds.
     double pointerPollInterval() const;
@@ -94,7 +96,10 @@ protected:
 
 private:
     void setPointerPollInterval(double seconds);
+    // Starts the hover poll at its full rate, unless it runs already.
     void wakePointerPoll();
+    // After a poll: resting, nothing but a motion can change what the next poll finds.
+    void restPointerPoll(bool resting, const QPointF& location);
 
     Platform m_platform;
     Windowing m_windowing;

@@ -63,6 +63,16 @@ struct HoverPolicy {
     static HoverPolicy afterExpand(bool pointerInside);
     // The state after a closing: suppressed while the pointer is still on the notch.
     static HoverPolicy afterCollapse(bool pointerInside);
+
+    // Whether a poll with the pointer where it is now would change nothing and decide nothing, so
+    // polls can wait for the pointer to move: the panel is closed, no timing runs, and the pointer
+    // is away from the notch (with nothing left to clear) or on it with hover opening suppressed.
+    bool restsUntilMotion(bool pointerInside, bool expanded) const
+    {
+        if (expanded || insideSince || outsideSince)
+            return false;
+        return pointerInside ? suppressed : !suppressed;
+    }
 };
 
 // The page an opening assigns to Model.page; nothing keeps the current page untouched.

@@ -29,6 +29,15 @@ void MediaPlayback::refresh()
     const qint64 generation = m_generation;
     const QList<PlayerEntry> kept = MediaPoll::kept(m_players.running());
     QPointer<MediaPlayback> self(this);
+    // With no player running the poll would ask nothing: its empty outcome needs no queue and
+    // arrives on the main queue as it would from there.
+    if (kept.isEmpty()) {
+        onMainThread([self, generation] {
+            if (self)
+                self->apply(generation, PollOutcome{});
+        });
+        return;
+    }
     Players& players = m_players;
     const Clock& clock = m_clock;
     m_queue.async([self, kept, generation, &players, &clock] {

@@ -21,8 +21,7 @@ inline constexpr int kProcessNotFound = -600;
 class PlayerAutomation {
 public:
     virtual ~PlayerAutomation() = default;
-    // The ids of the players running now. May block for a short while; called off the main
-    // thread.
+    // The ids of the players running now. Answers at once; called on the main thread.
     virtual QSet<QString> runningPlayers() = 0;
     // One of the automation codes, or any other value when the probe could not tell. May block
     // for a short while; called off the main thread.

@@ -24,8 +24,11 @@ public:
     // Buttons held down right now.
     virtual MouseButtons pressedButtons() = 0;
     // Runs on the main thread whenever the pointer may have moved or a button changed, so a
-    // poller that slowed down while nothing happened can speed up again.
+    // poller that stopped or slowed down while nothing happened can start again.
     virtual void setActivityHandler(std::function<void()> handler) = 0;
+    // Whether every motion and button change reaches the activity handler, so that a poller may
+    // stop altogether while nothing happens; otherwise it may only slow down.
+    virtual bool reportsActivity() const = 0;
 };
 
 } // namespace kestrum

@@ -70,12 +70,26 @@ void PermissionStore::refresh()
     m_checking = true;
     Q_EMIT checkingChanged();
 
-    PlayerAutomation* automation = &m_automation;
+    // Which players run is known at once, so it is collected here, as the probes expect.
+    const QSet<QString> running = m_automation.runningPlayers();
     PermissionStore* store = this;
-    // Which players run is a bus call here, so it is asked on the queue too, never on the
-    // heartbeat's thread.
-    m_queue->async([automation, store] {
-        const QSet<QString> running = automation->runningPlayers();
+    const auto apply = [store](AutomationAccess spotify, AutomationAccess music) {
+        store->m_spotify = spotify;
+        store->m_music = music;
+        Q_EMIT store->automationChanged();
+        store->m_checking = false;
+        Q_EMIT store->checkingChanged();
+    };
+    // With neither player running no probe would ask anything: the pass needs no queue, and its
+    // results arrive on the main queue as they would from there.
+    if (!running.contains(kSpotifyId) && !running.contains(kMusicId)) {
+        QMetaObject::invokeMethod(
+            this, [apply] { apply(AutomationAccess::notRunning, AutomationAccess::notRunning); },
+            Qt::QueuedConnection);
+        return;
+    }
+    PlayerAutomation* automation = &m_automation;
+    m_queue->async([automation, store, running, apply] {
         // A player that is not running is not asked at all.
         const auto probe = [&](const QString& id) {
             return running.contains(id) ? automationAccessForCode(automation->probe(id)) : AutomationAccess::notRunning;
@@ -84,16 +98,7 @@ void PermissionStore::refresh()
         const AutomationAccess music = probe(kMusicId);
         // The store outlives this item (its queue waits for it), and a call posted to a store
         // that has gone since is dropped with it.
-        QMetaObject::invokeMethod(
-            store,
-            [store, spotify, music] {
-                store->m_spotify = spotify;
-                store->m_music = music;
-                Q_EMIT store->automationChanged();
-                store->m_checking = false;
-                Q_EMIT store->checkingChanged();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(store, [apply, spotify, music] { apply(spotify, music); }, Qt::QueuedConnection);
     });
 }
 

@@ -1235,53 +1235,117 @@ TEST_F(AppDelegateTest, TheWingIsMadeAtLaunchPreviewedAndHiddenByACaptureAndTheT
     EXPECT_FALSE(wing->isVisible());
 }
 
-TEST_F(AppDelegateTest, ThePollSlowsDownWhileNothingCanHappenAndSpeedsUpOnMotion)
+TEST_F(AppDelegateTest, ThePollStopsWhileOnlyAMotionCanChangeAnythingAndStartsOnMotion)
 {
-    launchCompleted();
+    // With a pointer that reports its motion the poll stops; with one that does not, it only
+    // slows down once the pointer has come to rest.
     struct Step {
         const char* name;
         std::function<void()> act;
-        double interval;
+        bool running; // reporting pointer: the poll runs
+        double interval; // silent pointer: the poll's interval
     };
     const double fast = AppDelegate::kPointerInterval;
     const double idle = AppDelegate::kIdlePointerInterval;
+    const auto moveTo = [&](QPointF to) {
+        pointer.point = to;
+        pointer.notifyActivity();
+    };
     const Step steps[] = {
-        {"first look at a pointer far away", [&] { delegate->pollPointer(); }, fast},
-        {"the same place again: at rest", [&] { delegate->pollPointer(); }, idle},
-        {"a motion speeds the poll up", [&] { pointer.notifyActivity(); }, fast},
-        {"moved onto the notch opens",
+        {"first look at a pointer far away", [&] { delegate->pollPointer(); }, false, fast},
+        {"the same place again: at rest", [&] { delegate->pollPointer(); }, false, idle},
+        {"a motion starts the poll", [&] { pointer.notifyActivity(); }, true, fast},
+        {"it finds the pointer still far away", [&] { delegate->pollPointer(); }, false, idle},
+        {"moved onto the notch: the first poll opens",
             [&] {
-                pointer.point = kOnNotch;
+                moveTo(kOnNotch);
                 delegate->pollPointer();
             },
-            fast},
-        {"open and at rest on the panel: closing needs the timing", [&] { delegate->pollPointer(); }, fast},
+            true, fast},
+        {"open and at rest on the panel: closing needs the timing", [&] { delegate->pollPointer(); }, true, fast},
         {"leaving starts the close timing",
             [&] {
-                pointer.point = kFarAway;
+                moveTo(kFarAway);
                 pollAfter(0.3);
             },
-            fast},
-        {"closed after the close delay, the pointer resting far away", [&] { pollAfter(0.6); }, idle},
-        {"closed and at rest again", [&] { delegate->pollPointer(); }, idle},
-        {"a change of state, e.g. a hot key, speeds it up", [&] { pressHotKey(); }, fast},
+            true, fast},
+        {"closed after the close delay, the pointer far away", [&] { pollAfter(0.6); }, false, idle},
+        {"a change of state, e.g. a hot key, starts it", [&] { pressHotKey(); }, true, fast},
+        {"closed by Escape on the notch, the pointer resting there",
+            [&] {
+                moveTo(kOnNotch);
+                delegate->pollPointer();
+                delegate->collapse();
+                delegate->pollPointer();
+            },
+            false, idle},
+        {"leaving the notch clears the suppression",
+            [&] {
+                moveTo(kFarAway);
+                delegate->pollPointer();
+            },
+            false, fast},
+        {"back on the notch opens again",
+            [&] {
+                moveTo(kOnNotch);
+                delegate->pollPointer();
+            },
+            true, fast},
     };
-    for (const Step& s : steps) {
-        s.act();
-        // The timer keeps whole milliseconds.
-        EXPECT_NEAR(delegate->pointerPollInterval(), s.interval, 0.001) << s.name;
+    for (const bool reports : {true, false}) {
+        SCOPED_TRACE(reports ? "pointer reports its motion" : "pointer reports nothing");
+        restart();
+        pointer.point = kFarAway;
+        pointer.reports = reports;
+        launchCompleted();
+        ASSERT_TRUE(delegate->pointerTimerActive()) << "the poll starts with the launch";
+        for (const Step& s : steps) {
+            s.act();
+            if (reports) {
+                EXPECT_EQ(delegate->pointerTimerActive(), s.running) << s.name;
+                if (s.running) {
+                    EXPECT_NEAR(delegate->pointerPollInterval(), fast, 0.001) << s.name;
+                }
+            } else {
+                EXPECT_TRUE(delegate->pointerTimerActive()) << s.name;
+                // The timer keeps whole milliseconds.
+                EXPECT_NEAR(delegate->pointerPollInterval(), s.interval, 0.001) << s.name;
+            }
+        }
+        EXPECT_TRUE(model().expanded()) << "the last step opened the panel";
+        delegate->applicationWillTerminate();
+        pointer.notifyActivity();
+        EXPECT_FALSE(delegate->pointerTimerActive()) << "nothing starts the poll after the teardown";
     }
-    EXPECT_TRUE(model().expanded()) << "the hot key opened the panel";
 }
 
-TEST_F(AppDelegateTest, WithHoverOffThePollRestsUntilPreferencesChange)
+TEST_F(AppDelegateTest, WithHoverOffOrDuringACaptureThePollRestsUntilThatEnds)
 {
-    launchCompleted();
-    editPreferences([](PreferenceValues& v) { v.hover = false; });
-    delegate->pollPointer();
-    EXPECT_NEAR(delegate->pointerPollInterval(), AppDelegate::kIdlePointerInterval, 0.001);
-    editPreferences([](PreferenceValues& v) { v.hover = true; });
-    EXPECT_NEAR(delegate->pointerPollInterval(), AppDelegate::kPointerInterval, 0.001);
+    struct Case {
+        const char* name;
+        std::function<void(bool on)> set;
+    };
+    const Case cases[] = {
+        {"hover off", [&](bool on) { editPreferences([on](PreferenceValues& v) { v.hover = !on; }); }},
+        {"a capture", [&](bool on) { model().setCaptureBusy(on); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        pointer.point = kOnNotch;
+        launchCompleted();
+        c.set(true);
+        delegate->pollPointer();
+        EXPECT_FALSE(delegate->pointerTimerActive());
+        pointer.notifyActivity();
+        delegate->pollPointer();
+        EXPECT_FALSE(delegate->pointerTimerActive()) << "motion meanwhile changes nothing";
+        EXPECT_FALSE(model().expanded());
+        c.set(false);
+        EXPECT_TRUE(delegate->pointerTimerActive());
+        delegate->pollPointer();
+        EXPECT_TRUE(model().expanded()) << "the pointer resting on the notch opens at the next poll";
+    }
 }
 
 } // namespace

@@ -367,6 +367,53 @@ TEST(HoverPolicy, PollStateChanges)
     EXPECT_EQ(HoverPolicy::afterCollapse(false), HoverPolicy{});
 }
 
+TEST(HoverPolicy, ARestingStateIsOneThatNoPollChanges)
+{
+    // Every state with the pointer in or out and the panel open or closed: where the policy says
+    // polls may wait for motion, a poll at any later time and under any blocker must change
+    // nothing; for the closed panel, every other state has some poll that changes it or decides.
+    // (The open panel always keeps polling.)
+    const std::optional<double> times[] = {std::nullopt, 1.0};
+    std::vector<HoverInputs> polls;
+    for (const bool blocked : {false, true})
+        for (const double now : {1.0, 100.0}) {
+            HoverInputs in;
+            in.now = now;
+            in.interactionLocks = blocked ? 1 : 0;
+            polls.push_back(in);
+        }
+    int resting = 0;
+    for (const bool entered : {false, true})
+        for (const auto& insideSince : times)
+            for (const auto& outsideSince : times)
+                for (const bool suppressed : {false, true})
+                    for (const bool inside : {false, true})
+                        for (const bool expanded : {false, true}) {
+                            const HoverPolicy state{entered, insideSince, outsideSince, suppressed};
+                            SCOPED_TRACE(testing::Message() << "entered " << entered << ", inside since "
+                                                            << insideSince.has_value() << ", outside since "
+                                                            << outsideSince.has_value() << ", suppressed "
+                                                            << suppressed << ", pointer in " << inside
+                                                            << ", expanded " << expanded);
+                            bool changes = false;
+                            for (HoverInputs in : polls) {
+                                in.pointerInside = inside;
+                                in.expanded = expanded;
+                                HoverPolicy p = state;
+                                changes = p.poll(in) != HoverDecision::none || p != state || changes;
+                            }
+                            const bool rests = state.restsUntilMotion(inside, expanded);
+                            if (rests) {
+                                EXPECT_FALSE(changes);
+                            } else if (!expanded) {
+                                EXPECT_TRUE(changes);
+                            }
+                            resting += rests;
+                        }
+    // Closed with no timing: away from the notch, or on it while suppressed (entered either way).
+    EXPECT_EQ(resting, 4);
+}
+
 TEST(HoverPolicy, PageChosenOnExpand)
 {
     using P = std::optional<Page>;

@@ -368,6 +368,32 @@ TEST_F(MediaModelTest, SwitchingOnAgainWhileOnStoresBumpsAndAsks)
     EXPECT_EQ(log().size(), 1u);
 }
 
+TEST_F(MediaModelTest, WithNoPlayerRunningThePollNeedsNoQueueAndStillAnswersLater)
+{
+    players().setReply(kSpotify, Kind::poll, reading(true));
+    auto model = make({kSpotifyId});
+    ASSERT_EQ(model->mediaApp(), kSpotify);
+    players().setRunning({});
+
+    model->refreshMedia();
+    EXPECT_EQ(mediaQueue().pending(), 0u);
+    EXPECT_TRUE(model->mediaPlayback().busy()) << "the outcome arrives on the main queue, as from the queue";
+    EXPECT_EQ(model->mediaApp(), kSpotify);
+    model->refreshMedia();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(model->mediaPlayback().busy());
+    EXPECT_EQ(model->media(), std::nullopt);
+    EXPECT_EQ(model->mediaStatus(), QStringLiteral("Warte auf einen Titel in Music oder Spotify."));
+
+    // Switched off before it arrives: the off texts stay.
+    model->refreshMedia();
+    model->setMediaEnabled(false);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(model->mediaPlayback().busy());
+    EXPECT_EQ(model->mediaStatus(), QStringLiteral("Musikverbindung ausgeschaltet."));
+    EXPECT_TRUE(log().empty());
+}
+
 TEST_F(MediaModelTest, HeartbeatPollsEveryThirdTick)
 {
     // Spotify counts its duration in milliseconds.

@@ -135,6 +135,30 @@ TEST_F(PermissionStoreTest, OnePassAtATime)
     EXPECT_EQ(automation.probed().size(), 2);
 }
 
+TEST_F(PermissionStoreTest, TheRunningPlayersAreTakenAtTheRefreshAndAPassWithoutThemNeedsNoQueue)
+{
+    automation.running = {kMusicId};
+    auto store = makeStore();
+    store->refresh();
+    automation.running = {};
+    finishPass();
+    EXPECT_EQ(automation.probed(), QList<QString>{kMusicId}) << "the pass asks the players running at the refresh";
+    EXPECT_EQ(store->music(), AutomationAccess::allowed);
+
+    store->refresh();
+    EXPECT_EQ(queue().pending(), 0u);
+    EXPECT_TRUE(store->checking()) << "the results still arrive on the main queue";
+    EXPECT_EQ(store->music(), AutomationAccess::allowed);
+    automation.running = {kMusicId};
+    store->refresh();
+    EXPECT_EQ(queue().pending(), 0u) << "one pass at a time";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(store->checking());
+    EXPECT_EQ(store->music(), AutomationAccess::notRunning);
+    EXPECT_EQ(store->spotify(), AutomationAccess::notRunning);
+    EXPECT_EQ(automation.probed().size(), 1);
+}
+
 TEST_F(PermissionStoreTest, RefreshReportsOnlyAChangeOfTrust)
 {
     struct Case {

@@ -64,6 +64,8 @@ public:
     }
 
     const QString& error() const { return m_error; }
+    // The launcher, which owns the bus name and answers for the state.
+    qint64 launcherPid() const { return m_launcher.processId(); }
 
     // Polls a condition every 20 ms for up to ten seconds.
     template <typename F> static bool waitFor(F condition, int ms = 10000)

@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <memory>
@@ -128,7 +129,8 @@ TEST_F(AtSpiMenuCommandsTest, ADisabledBusIsRefusedAndAQuitApplicationIsGone)
     EXPECT_NE(accessibility.perform(AxElement{neu.element}, axattr::kPress), ax::kSuccess);
 
     ASSERT_TRUE(bus->setEnabled(false));
-    EXPECT_FALSE(accessibility.isProcessTrusted(false));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !accessibility.isProcessTrusted(false); }, 5000))
+        << "the launcher announces the change";
     sim.applications.add(fixture.lastPid(), QStringLiteral("MenuFixture"));
     model->readCommands(*sim.applications.application(fixture.lastPid()));
     sim.queues.runAll();
@@ -136,6 +138,23 @@ TEST_F(AtSpiMenuCommandsTest, ADisabledBusIsRefusedAndAQuitApplicationIsGone)
     EXPECT_EQ(model->commandStatus(),
         QStringLiteral("macOS verweigert dieser gestarteten Kestrum-App den Zugriff (AX -25211), auch wenn ein alter "
                        "Eintrag eingeschaltet ist."));
+}
+
+TEST_F(AtSpiMenuCommandsTest, TrustIsWhatTheLauncherLastAnnouncedWithoutAskingItAgain)
+{
+    AtSpiAccessibility fresh;
+    EXPECT_TRUE(fresh.isProcessTrusted(false));
+    // A stopped launcher keeps its name and answers nothing: a question to it would time out.
+    const pid_t launcher = pid_t(bus->launcherPid());
+    ASSERT_EQ(::kill(launcher, SIGSTOP), 0);
+    const bool whileStopped = fresh.isProcessTrusted(false);
+    ::kill(launcher, SIGCONT);
+    EXPECT_TRUE(whileStopped) << "the known state is answered without a round trip";
+
+    ASSERT_TRUE(bus->setEnabled(false));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fresh.isProcessTrusted(false); }, 5000));
+    ASSERT_TRUE(bus->setEnabled(true));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fresh.isProcessTrusted(false); }, 5000));
 }
 
 TEST_F(AtSpiMenuCommandsTest, AnApplicationThatDoesNotAnswerIsReportedWithinTheTimeOut)

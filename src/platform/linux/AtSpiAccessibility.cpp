@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QMutexLocker>
 
@@ -148,6 +149,93 @@ bool isPressAction(const QString& name)
 
 } // namespace
 
+AtSpiTrust::AtSpiTrust(QDBusConnection bus)
+    : m_bus(std::move(bus))
+{
+    if (!m_bus.isConnected())
+        return;
+    // Subscribed before the first read, so no change falls between the two.
+    m_bus.connect(kService, kPath, kProperties, QStringLiteral("PropertiesChanged"), this,
+        SLOT(onPropertiesChanged(QDBusMessage)));
+    auto* watcher = new QDBusServiceWatcher(kService, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &AtSpiTrust::onOwnerChanged);
+}
+
+bool AtSpiTrust::store(quint64 generation, bool value)
+{
+    QMutexLocker lock(&m_lock);
+    if (generation == m_generation)
+        m_known = value;
+    return value;
+}
+
+bool AtSpiTrust::enabled()
+{
+    if (!m_bus.isConnected())
+        return false;
+    quint64 generation = 0;
+    {
+        QMutexLocker lock(&m_lock);
+        if (m_known)
+            return *m_known;
+        generation = m_generation;
+    }
+    return store(generation, readEnabled(m_bus));
+}
+
+bool AtSpiTrust::enable()
+{
+    if (!m_bus.isConnected())
+        return false;
+    if (enabled())
+        return true;
+    auto set = QDBusMessage::createMethodCall(kService, kPath, kProperties, QStringLiteral("Set"));
+    set << kStatus << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(QVariant(true)));
+    quint64 generation = 0;
+    {
+        QMutexLocker lock(&m_lock);
+        generation = ++m_generation;
+        m_known.reset();
+    }
+    m_bus.call(set, QDBus::Block, kTimeoutMs);
+    return store(generation, readEnabled(m_bus));
+}
+
+void AtSpiTrust::onPropertiesChanged(const QDBusMessage& message)
+{
+    const QList<QVariant> args = message.arguments();
+    if (args.size() < 2 || args.at(0).toString() != kStatus)
+        return;
+    const QVariantMap changed = qdbus_cast<QVariantMap>(args.at(1));
+    const QStringList invalidated = args.size() > 2 ? qdbus_cast<QStringList>(args.at(2)) : QStringList();
+    const auto it = changed.constFind(QStringLiteral("IsEnabled"));
+    if (it == changed.cend() && !invalidated.contains(QStringLiteral("IsEnabled")))
+        return;
+    QMutexLocker lock(&m_lock);
+    ++m_generation;
+    // Anything but a Boolean is read again.
+    QVariant value = it == changed.cend() ? QVariant() : *it;
+    if (value.metaType() == QMetaType::fromType<QDBusVariant>())
+        value = value.value<QDBusVariant>().variant();
+    if (value.metaType().id() == QMetaType::Bool)
+        m_known = value.toBool();
+    else
+        m_known.reset();
+}
+
+void AtSpiTrust::onOwnerChanged()
+{
+    // A launcher that came or went: the next question asks the bus.
+    QMutexLocker lock(&m_lock);
+    ++m_generation;
+    m_known.reset();
+}
+
+AtSpiAccessibility::AtSpiAccessibility()
+    : m_trust(std::make_unique<AtSpiTrust>(QDBusConnection::sessionBus()))
+{
+}
+
 AtSpiAccessibility::~AtSpiAccessibility()
 {
     if (!m_busName.isEmpty())
@@ -156,16 +244,7 @@ AtSpiAccessibility::~AtSpiAccessibility()
 
 bool AtSpiAccessibility::isProcessTrusted(bool prompt)
 {
-    auto bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
-    const bool enabled = readEnabled(bus);
-    if (enabled || !prompt)
-        return enabled;
-    auto set = QDBusMessage::createMethodCall(kService, kPath, kProperties, QStringLiteral("Set"));
-    set << kStatus << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(QVariant(true)));
-    bus.call(set, QDBus::Block, kTimeoutMs);
-    return readEnabled(bus);
+    return prompt ? m_trust->enable() : m_trust->enabled();
 }
 
 std::optional<QDBusConnection> AtSpiAccessibility::bus()

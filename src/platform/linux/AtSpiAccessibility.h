@@ -4,19 +4,51 @@
 #include "platform/ScreenCapture.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QHash>
 #include <QMutex>
+#include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace kestrum {
+
+// Whether the desktop's accessibility bus is enabled, as its launcher last announced it on the
+// session bus: read once, then kept by the launcher's property changes and a watch of its name,
+// so the answer costs no round trip. Safe to use from any thread; the signals arrive on the
+// thread that made it.
+class AtSpiTrust final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AtSpiTrust(QDBusConnection bus);
+    // The last known state; the launcher is asked only while none is known.
+    bool enabled();
+    // Turns accessibility on and reads the state back.
+    bool enable();
+
+private Q_SLOTS:
+    void onPropertiesChanged(const QDBusMessage& message);
+    void onOwnerChanged();
+
+private:
+    // A read that started before the latest change does not overwrite it.
+    bool store(quint64 generation, bool value);
+
+    QDBusConnection m_bus;
+    QMutex m_lock;
+    std::optional<bool> m_known;
+    quint64 m_generation = 0;
+};
 
 // Trust is whether the desktop's accessibility bus is enabled; asking turns it on. Elements are
 // AT-SPI2 objects on that bus, reached over their own connection so any thread may call.
 class AtSpiAccessibility final : public Accessibility {
 public:
-    AtSpiAccessibility() = default;
+    // Made on the main thread, which then hears of changes of trust.
+    AtSpiAccessibility();
     ~AtSpiAccessibility() override;
     AtSpiAccessibility(const AtSpiAccessibility&) = delete;
     AtSpiAccessibility& operator=(const AtSpiAccessibility&) = delete;
@@ -71,6 +103,7 @@ private:
     QHash<quint64, QHash<int, std::pair<int, QList<QVariant>>>> m_prefetched;
     quint64 m_next = 1;
     QString m_busName;
+    std::unique_ptr<AtSpiTrust> m_trust;
 };
 
 // X11 lets every client read the screen.

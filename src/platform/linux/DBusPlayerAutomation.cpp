@@ -2,15 +2,10 @@
 
 #include "platform/linux/MprisNames.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusError>
-#include <QDBusMessage>
-
 namespace kestrum {
 namespace {
 
-// A probe that waits longer would keep the recheck button busy for nothing.
+// The first listing of the bus's names, at start.
 constexpr int kTimeoutMs = 1000;
 constexpr int kUnavailable = -1;
 
@@ -25,39 +20,29 @@ QSet<QString> DBusPlayerAutomation::playersAmong(const QStringList& busNames)
     return players;
 }
 
-std::optional<QStringList> DBusPlayerAutomation::busNames(int* errorCode)
+DBusPlayerAutomation::DBusPlayerAutomation(QDBusConnection bus)
+    : m_connected(bus.isConnected())
+    , m_names(std::move(bus), kTimeoutMs)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        *errorCode = kUnavailable;
-        return std::nullopt;
-    }
-    const QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
-    const QDBusMessage reply = bus.call(call, QDBus::Block, kTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        *errorCode = reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.AccessDenied")
-            ? automation::kNotPermitted
-            : kUnavailable;
-        return std::nullopt;
-    }
-    return reply.arguments().constFirst().toStringList();
 }
 
 QSet<QString> DBusPlayerAutomation::runningPlayers()
 {
-    int code = 0;
-    const auto names = busNames(&code);
-    return names ? playersAmong(*names) : QSet<QString>{};
+    return playersAmong(m_names.names());
 }
 
 int DBusPlayerAutomation::probe(const QString& playerId)
 {
-    int code = 0;
-    const auto names = busNames(&code);
-    if (!names)
-        return code;
-    return playersAmong(*names).contains(playerId) ? automation::kAllowed : automation::kProcessNotFound;
+    if (!m_connected)
+        return kUnavailable;
+    if (playersAmong(m_names.names()).contains(playerId))
+        return automation::kAllowed;
+    // Without the first listing a player that was already running is unknown.
+    const QString error = m_names.listError();
+    if (error.isEmpty())
+        return automation::kProcessNotFound;
+    return error == QLatin1String("org.freedesktop.DBus.Error.AccessDenied") ? automation::kNotPermitted
+                                                                            : kUnavailable;
 }
 
 } // namespace kestrum

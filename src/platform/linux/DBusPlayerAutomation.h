@@ -1,17 +1,21 @@
 #pragma once
 
 #include "platform/PlayerAutomation.h"
+#include "platform/linux/MprisBusNames.h"
 
+#include <QDBusConnection>
 #include <QStringList>
-
-#include <optional>
 
 namespace kestrum {
 
 // Players are driven over the session bus, where no consent is asked: a player may be automated
-// while its bus name has an owner.
+// while its bus name has an owner. The names are followed as the bus announces them, so neither
+// question waits for the bus.
 class DBusPlayerAutomation final : public PlayerAutomation {
 public:
+    // Made on the main thread, which hears the bus's changes.
+    explicit DBusPlayerAutomation(QDBusConnection bus = QDBusConnection::sessionBus());
+
     QSet<QString> runningPlayers() override;
     int probe(const QString& playerId) override;
 
@@ -19,8 +23,8 @@ public:
     static QSet<QString> playersAmong(const QStringList& busNames);
 
 private:
-    // The names on the session bus; nothing with the error's code when the bus did not answer.
-    static std::optional<QStringList> busNames(int* errorCode);
+    bool m_connected;
+    MprisBusNames m_names;
 };
 
 } // namespace kestrum

@@ -241,53 +241,27 @@ QString method(PlayerCommand command)
 
 MprisPlayers::MprisPlayers(QDBusConnection bus, QObject* parent)
     : QObject(parent)
-    , m_bus(std::move(bus))
+    , m_bus(bus)
+    , m_names(std::move(bus), kBudgetMs)
 {
-    // Subscribe first, so no change falls between the list and the subscription.
-    m_bus.connect(kBusService, kBusPath, kBusService, QStringLiteral("NameOwnerChanged"), this,
-        SLOT(ownerChanged(QString, QString, QString)));
-    QDBusMessage message
-        = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, QStringLiteral("ListNames"));
-    const QDBusMessage reply = m_bus.call(message, QDBus::Block, kBudgetMs);
-    if (reply.type() == QDBusMessage::ReplyMessage) {
-        const QStringList names = reply.arguments().value(0).toStringList();
-        std::lock_guard lock(m_mutex);
-        for (const QString& name : names)
-            if (name.startsWith(mpris::kPrefix) && !m_names.contains(name))
-                m_names.append(name);
-    }
-}
-
-void MprisPlayers::ownerChanged(const QString& name, const QString&, const QString& newOwner)
-{
-    if (!name.startsWith(mpris::kPrefix))
-        return;
-    std::lock_guard lock(m_mutex);
-    m_names.removeAll(name);
-    if (!newOwner.isEmpty())
-        m_names.append(name);
 }
 
 QSet<QString> MprisPlayers::running() const
 {
-    std::lock_guard lock(m_mutex);
+    const QStringList names = m_names.names();
     QSet<QString> out;
     for (const QString& id : {kSpotifyId, kMusicId})
-        if (!mpris::busNameFor(id, m_names).isEmpty())
+        if (!mpris::busNameFor(id, names).isEmpty())
             out.insert(id);
     return out;
 }
 
 PlayerReply MprisPlayers::run(const PlayerRequest& request)
 {
-    QString service;
-    {
-        std::lock_guard lock(m_mutex);
-        const QString id = request.player == kSpotifyPlayerName ? kSpotifyId
-            : request.player == kMusicPlayerName                ? kMusicId
-                                                                : QString();
-        service = mpris::busNameFor(id, m_names);
-    }
+    const QString id = request.player == kSpotifyPlayerName ? kSpotifyId
+        : request.player == kMusicPlayerName                ? kMusicId
+                                                            : QString();
+    const QString service = mpris::busNameFor(id, m_names.names());
     if (service.isEmpty())
         return PlayerReply::none();
     Session session(m_bus, service);

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "platform/Players.h"
+#include "platform/linux/MprisBusNames.h"
 
 #include <QDBusConnection>
 #include <QObject>
-#include <QStringList>
-
-#include <mutex>
 
 namespace kestrum {
 
@@ -24,13 +22,9 @@ public:
 
     static constexpr int kBudgetMs = 3000;
 
-private Q_SLOTS:
-    void ownerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
-
 private:
     QDBusConnection m_bus;
-    mutable std::mutex m_mutex;
-    QStringList m_names;
+    MprisBusNames m_names;
 };
 
 } // namespace kestrum

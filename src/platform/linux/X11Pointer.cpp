@@ -133,10 +133,22 @@ void X11Pointer::refresh()
         m_mask = reply->mask;
     }
     // Events read while waiting for the reply sit in xcb's queue, where the socket notifier never
-    // sees them. They may be older than the reply; counting them only costs one more query.
+    // sees them. They may be older than the reply; counting them only costs one more query. They
+    // are reported after this call, so a poller that stops on the answer looks once more.
+    bool queued = false;
     while (xcb_generic_event_t* event = xcb_poll_for_queued_event(m_connection)) {
         std::free(event);
+        queued = true;
+    }
+    if (queued) {
         m_stale = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_onActivity)
+                    m_onActivity();
+            },
+            Qt::QueuedConnection);
     }
 }
 

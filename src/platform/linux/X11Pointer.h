@@ -19,7 +19,8 @@ class Clock;
 // The X pointer, read through a connection of its own. The hover poll asks 30 times a second, so
 // the position and buttons are cached: XInput2 raw motion and button events on the root mark the
 // cache stale, and only then (or once it is older than kMaxCacheAge) is the server asked again.
-// An idle pointer thus costs no round trip per poll.
+// An idle pointer thus costs no round trip per poll. The same events wake a poll that stopped;
+// a warp sends none, so the panel reports its crossings through invalidate().
 class X11Pointer final : public QObject, public Pointer {
     Q_OBJECT
 
@@ -44,6 +45,8 @@ public:
             m_onActivity();
     }
     void setActivityHandler(std::function<void()> handler) override { m_onActivity = std::move(handler); }
+    // With raw events (and the panel's crossings for warps onto the notch).
+    bool reportsActivity() const override { return m_watching; }
 
     // Whether the X connection works; without it the pointer comes from Qt on every call.
     bool connected() const { return m_connection != nullptr; }

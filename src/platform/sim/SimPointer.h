@@ -10,6 +10,7 @@ public:
     QPointF location() override { return point; }
     MouseButtons pressedButtons() override { return buttons; }
     void setActivityHandler(std::function<void()> handler) override { onActivity = std::move(handler); }
+    bool reportsActivity() const override { return reports; }
     // What a motion or button event does.
     void notifyActivity() const
     {
@@ -20,6 +21,8 @@ public:
     QPointF point;
     MouseButtons buttons;
     std::function<void()> onActivity;
+    // A pointer whose motion goes unreported must be looked at now and then.
+    bool reports = true;
 };
 
 } // namespace kestrum
