@@ -3,9 +3,9 @@
 # with data (40 clips, 14 favourites, a six-line note, a workspace, the commands of a small
 # application with a menu bar), every page is photographed and scanned for light areas that
 # Qt's default look would draw (white scroll bars, light menus and popups, white hover squares).
-# In the balanced layout the text field's context menu, a choice's popup and the workspace row's
-# "…" button under the pointer and its menu are scanned too. Screenshots of every page go to the
-# artifacts folder.
+# In the balanced layout the text field's context menu, a choice's popup, the workspace row's
+# "…" button under the pointer and its menu, and the open panel are scanned too. Screenshots of
+# every page go to the artifacts folder.
 #
 #   look.sh PATH/TO/kestrum
 KESTRUM=$(realpath "${1:?usage: look.sh PATH/TO/kestrum}")
@@ -170,6 +170,18 @@ popups() { # W H
   xdotool key Escape
   atspi_wait_gone "menu item" "Entfernen" 5 || panel_fail "the row's menu did not close"
   xdotool mousemove 960 10
+
+  # The open panel, over the whole screen.
+  atspi_press "push button" "Apps / Dateien wählen" || panel_fail "the choose button could not be pressed"
+  atspi_wait "push button" "Öffnen" 10 || panel_fail "no open panel, or not in German: $(atspi_tree)"
+  look_shot balanced-open-panel 0 0 "1920x1080+0+0"
+  # The fixture's window is another program's, in Qt's own look; the file list shows white
+  # file icons.
+  local X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$FIXTURE_WINDOW" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  look_scan balanced-open-panel "--known=$X,$Y,$WIDTH,$HEIGHT" --icons=16
+  xdotool key Escape
+  atspi_wait_gone "push button" "Öffnen" 10 || panel_fail "the open panel did not close"
 }
 
 for spec in "wide 800 378 800 426" "balanced 620 378 620 466" "tall 520 556 520 556"; do

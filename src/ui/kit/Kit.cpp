@@ -176,7 +176,24 @@ void applyDarkLook()
     // Windows Qt opens on its own (context menus, combo popups, file panels, message boxes,
     // tooltips) take the application's style and palette, not the panel's.
     QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication::setPalette(darkPalette());
+    // Fusion mixes its gradients from the button and base colours without their opacity, so a
+    // translucent white turns opaque white: these windows get the same colours laid on the ground.
+    QPalette p = darkPalette();
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = QPalette::ColorGroup(group);
+            const auto r = QPalette::ColorRole(role);
+            const QColor c = p.color(g, r);
+            if (c.alpha() == 255 || r == QPalette::NoRole)
+                continue;
+            const double a = c.alphaF();
+            const QColor& ground = panelGround();
+            p.setColor(g, r,
+                QColor::fromRgbF(float(c.redF() * a + ground.redF() * (1 - a)),
+                    float(c.greenF() * a + ground.greenF() * (1 - a)), float(c.blueF() * a + ground.blueF() * (1 - a))));
+        }
+    }
+    QApplication::setPalette(p);
 }
 
 void makeQuietScrollArea(QScrollArea* area)

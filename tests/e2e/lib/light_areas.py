@@ -4,7 +4,7 @@ light look (white scroll bars, light menus and popups, white hover squares). Tex
 the accent colour pass, since no glyph stroke holds a solid square of SIZE pixels and the accent
 is saturated; so do the round white knobs of sliders and switches.
 
-    light_areas.py IMAGE [--size N] [--known X,Y,W,H ...]
+    light_areas.py IMAGE [--size N] [--known X,Y,W,H ...] [--icons N]
 
 Prints one line "X,Y WxH" per light area (its bounding box) outside the known rectangles and
 exits 1 when there is any; exits 0 when there is none, 2 when the image cannot be read."""
@@ -106,6 +106,8 @@ def main():
     parser.add_argument("--size", type=int, default=10)
     parser.add_argument("--known", action="append", default=[],
                         help="X,Y,W,H of content that may be light (an application icon)")
+    parser.add_argument("--icons", type=int, default=0,
+                        help="light areas no wider and no taller than this are icons (a file list's)")
     args = parser.parse_args()
     try:
         width, height, raw = read_rgb(args.image)
@@ -115,7 +117,8 @@ def main():
     known = [tuple(int(v) for v in k.split(",")) for k in args.known]
     mask = light_mask(width, height, raw)
     found = [b for b in areas(width, height, mask, solid_squares(width, height, mask, args.size))
-             if not any(inside(b, k) for k in known)]
+             if not any(inside(b, k) for k in known)
+             and not (b[2] - b[0] <= args.icons and b[3] - b[1] <= args.icons)]
     for b in sorted(found, key=lambda b: (b[1], b[0])):
         print("%d,%d %dx%d" % (b[0], b[1], b[2] - b[0], b[3] - b[1]))
     return 1 if found else 0
