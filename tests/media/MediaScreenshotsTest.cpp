@@ -168,8 +168,8 @@ TEST_F(MediaScreenshots, MiniViewWithTheCover)
 
     // A title longer than the row ends in an ellipsis within the label.
     model->setSong(nowPlaying().title.repeated(4));
-    QCoreApplication::processEvents();
     kit::ElidedLabel* title = mini->titleLabel();
+    ASSERT_EQ(title->text(), nowPlaying().title.repeated(4));
     const QString shown = title->shownText();
     EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
     EXPECT_TRUE(title->text().startsWith(shown.chopped(1))) << shown.toStdString();
