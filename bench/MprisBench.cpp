@@ -38,7 +38,7 @@ public:
             {QStringLiteral("--name"), QStringLiteral("spotify"), QStringLiteral("--title"), QStringLiteral("Bench"),
                 QStringLiteral("--artist"), QStringLiteral("Eins,Zwei"), QStringLiteral("--art"),
                 QStringLiteral("https://covers.test/a.jpg")});
-        players = std::make_unique<MprisPlayers>(QDBusConnection::connectToBus(address, QStringLiteral("bench")));
+        players = std::make_unique<MprisPlayers>(QDBusConnection::connectToBus(address, QStringLiteral("bench")), address);
         if (!QTest::qWaitFor([this] { return players->running().contains(kSpotifyId); }, 10000))
             problem = QStringLiteral("the stand-in player did not come up");
     }

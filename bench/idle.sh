@@ -11,6 +11,8 @@
 KESTRUM=$(realpath "${1:?usage: bench/idle.sh PATH/TO/kestrum [rest seconds] [starts]}")
 idle_seconds=${2:-60}
 starts=${3:-7}
+# CPU is counted in whole clock ticks; shorter stretches make a single tick look like a miss.
+[ "$idle_seconds" -ge 60 ] || { echo "bench/idle.sh: a stretch at rest lasts at least 60 s" >&2; exit 1; }
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tests/e2e/lib/common.bash"
 source "$root/tests/e2e/lib/panel.bash"
@@ -104,19 +106,27 @@ thread_switches() {
   done
 }
 # utime + stime of all threads, ended ones included, in clock ticks; and the scheduler's
-# nanoseconds on CPU of the threads alive now, for a finer figure.
+# nanoseconds on CPU of each thread alive now ("tid ns"), for a finer figure.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$KESTRUM_PID/stat"; }
-cpu_ns() { cat /proc/"$KESTRUM_PID"/task/*/schedstat | awk '{ s += $1 } END { printf "%d", s }'; }
+cpu_ns() {
+  local task
+  for task in /proc/"$KESTRUM_PID"/task/*; do
+    awk -v tid="${task##*/}" '{ print tid, $1 }' "$task/schedstat" 2>/dev/null
+  done
+}
+# The nanoseconds on CPU between two cpu_ns listings of the threads alive at the end (threads
+# that started meanwhile count whole).
+ns_between() { awk 'NR == FNR { was[$1] = $2; next } { s += $2 - ($1 in was ? was[$1] : 0) } END { printf "%d", s }' <(echo "$1") <(echo "$2"); }
 hz=$(getconf CLK_TCK)
 
 # Measures $1 seconds with the panel closed and the pointer at rest. Sets REST_SWITCHES (all
-# threads), REST_THREADS (switches per thread, busiest first), REST_ENDED (threads that ended
-# meanwhile; their switches are lost), REST_TICKS, REST_NS and REST_WALL_US.
+# threads), REST_THREADS (switches per thread, busiest first), REST_ENDED (how many threads of
+# which name ended meanwhile; their switches are lost), REST_TICKS, REST_NS and REST_WALL_US.
 rest_stretch() {
   local before after ticks0 ns0 wall0
   before=$(thread_switches) ticks0=$(cpu_ticks) ns0=$(cpu_ns) wall0=${EPOCHREALTIME/./}
   sleep "$1"
-  after=$(thread_switches) REST_TICKS=$(($(cpu_ticks) - ticks0)) REST_NS=$(($(cpu_ns) - ns0))
+  after=$(thread_switches) REST_TICKS=$(($(cpu_ticks) - ticks0)) REST_NS=$(ns_between "$ns0" "$(cpu_ns)")
   REST_WALL_US=$((${EPOCHREALTIME/./} - wall0))
   panel_is 160 24 "$screen_w" || e2e_fail "the panel did not stay collapsed at rest"
   local counts
@@ -126,7 +136,8 @@ rest_stretch() {
     END { print total; for (i = 0; i < n; i++) print line[i] }' <(echo "$before") <(echo "$after"))
   REST_SWITCHES=$(head -n1 <<<"$counts")
   REST_THREADS=$(tail -n +2 <<<"$counts" | sort -rn | awk '$1 > 0 { printf "%s%s %d", sep, $2, $1; sep = ", " }')
-  REST_ENDED=$(comm -23 <(awk '{ print $1 }' <<<"$before" | sort) <(awk '{ print $1 }' <<<"$after" | sort) | wc -l)
+  REST_ENDED=$(awk 'NR == FNR { alive[$1] = 1; next } !($1 in alive) { $1 = ""; $2 = ""; sub(/^ +/, ""); n[$0]++ }
+    END { for (name in n) { printf "%s%d %s", sep, n[name], name; sep = ", " } }' <(echo "$after") <(echo "$before"))
 }
 
 # --- Memory, hover and rest with media control off.
@@ -296,11 +307,11 @@ report_rest() { # label switches threads ended ticks ns wall_us
   verdict le $((100 * 1000000 * switches)) $((goal_wakeups_centi * wall_us))
   printf '  %-46s %3d.%02d /s  (goal <= 1.50 /s)  %s\n' "wake-ups at rest, $label" $((rate / 100)) $((rate % 100)) "$v"
   printf '  %-46s %s\n' "  switches per thread over $((wall_us / 1000000)) s" "${threads:-none}"
-  [ "$ended" = 0 ] || printf '  %-46s %s\n' "  threads that ended meanwhile (not counted)" "$ended"
+  [ -z "$ended" ] || printf '  %-46s %s\n' "  threads that ended meanwhile (not counted)" "$ended"
   verdict le $((10000 * 1000000 * ticks)) $((goal_rest_cpu * hz * wall_us))
   printf '  %-46s %6s %%  (goal <= 0.030 %%) %s\n' "  CPU (utime+stime)" \
     "$(percent3 $((ticks * 1000000 / hz)) "$wall_us")" "$v"
-  printf '  %-46s %6s %%\n' "  the same from the threads' scheduler time" "$(percent3 $((ns / 1000)) "$wall_us")"
+  printf '  %-46s %6s %%\n' "  the same from the scheduler (threads alive)" "$(percent3 $((ns / 1000)) "$wall_us")"
 }
 report_rest "media control off" "${off[@]}"
 report_rest "media control on" "${media[@]}"

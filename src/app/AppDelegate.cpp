@@ -4,6 +4,7 @@
 #include "core/Model.h"
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
+#include "media/ArtworkStore.h"
 #include "media/TrackToast.h"
 #include "menubar/MenuBarApps.h"
 #include "menubar/ui/ExtraMenu.h"
@@ -17,6 +18,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace kestrum {
 
@@ -189,7 +192,7 @@ void AppDelegate::applicationDidFinishLaunching()
             self->collapse();
     };
     model.menuApps().extras().presentMenu = [](const MenuExtraMenuItem& menu, std::function<void(int)> chosen) {
-        presentExtraMenu(menu, std::move(chosen));
+        return presentExtraMenu(menu, std::move(chosen)) != nullptr;
     };
     model.menuApps().setStatusItems(&m_windowing.statusItems);
     model.menuApps().setStarted(true);
@@ -219,8 +222,19 @@ void AppDelegate::applicationDidFinishLaunching()
             if (self)
                 self->toggle();
         });
-    // Screens added, removed or changed; never disconnected.
+    // Screens added, removed or changed; never disconnected. Covers are kept sharp for the
+    // densest screen.
+    const auto coverScale = [self] {
+        if (!self)
+            return;
+        double scale = 1.0;
+        for (const ScreenInfo& screen : self->m_windowing.screens.screens())
+            scale = std::max(scale, screen.scale);
+        self->m_model->artwork().setDisplayScale(scale);
+    };
+    coverScale();
     connect(&m_windowing.screens, &Screens::changed, this, &AppDelegate::reposition);
+    connect(&m_windowing.screens, &Screens::changed, this, coverScale);
     // Open menus of this application hold hover (see eventFilter).
     qApp->installEventFilter(this);
     // Key monitors: the hold-Command gesture everywhere, the panel's own keys locally.

@@ -6,7 +6,7 @@
 #include "platform/Players.h"
 #include "platform/SerialQueue.h"
 
-#include <QCache>
+#include <QList>
 #include <QImage>
 #include <QObject>
 
@@ -26,9 +26,15 @@ class ArtworkStore final : public QObject {
 
 public:
     static constexpr int kCacheSize = 24;
+    // The cached covers together, in bytes of pixels.
+    static constexpr qint64 kCacheBytes = 4 * 1024 * 1024;
     static constexpr int kRetrySeconds = 60;
     static constexpr int kDownloadTimeoutMs = 12000;
     static constexpr qint64 kDownloadLimit = 10'000'000;
+    // Pictures with more pixels are refused before they are decoded.
+    static constexpr qint64 kMaxPixels = 4096LL * 4096LL;
+    // Edge of the largest view of a cover, in points: the music card's.
+    static constexpr double kLargestView = 40.0;
 
     // Starts with no image; the queue is made but nothing is put on it.
     ArtworkStore(QueueFactory& queues, Players& players, Http& http, const Clock& clock, QObject* parent = nullptr);
@@ -42,8 +48,16 @@ public:
     // The model applied this reading (none: nothing plays). Rekeys and starts a load when due.
     void update(const std::optional<MediaSnapshot>& snapshot);
 
-    // Image bytes as a cover; null when they do not decode or pass the limit. Any thread.
-    static QImage decode(const QByteArray& bytes);
+    // The largest device pixel ratio of the screens; covers are kept at the largest view's size
+    // at that ratio. Covers already loaded stay as they are.
+    void setDisplayScale(double scale);
+    // Edge of a kept cover in pixels.
+    int coverEdge() const { return m_edge; }
+
+    // Image bytes as a cover: a square of `edge` pixels (smaller pictures keep their size),
+    // cut from the middle as the views show it. Null when the bytes do not decode, pass the byte
+    // limit or have more than kMaxPixels. Any thread.
+    static QImage decode(const QByteArray& bytes, int edge);
     // A load result for a track key; one for a track that is no longer current is dropped.
     void finish(const QImage& image, const QString& identity);
 
@@ -52,6 +66,8 @@ Q_SIGNALS:
 
 private:
     void setImage(const QImage& image);
+    const QImage* cached(const QString& key);
+    void remember(const QString& key, const QImage& image);
     void download(const QUrl& url, const QString& identity);
 
     QImage m_image;
@@ -60,7 +76,9 @@ private:
     bool m_busy = false;
     // No value: the distant past.
     std::optional<QDateTime> m_retryAfter;
-    QCache<QString, QImage> m_cache{kCacheSize};
+    // Most recently used last; bounded by kCacheSize and kCacheBytes.
+    QList<std::pair<QString, QImage>> m_cache;
+    int m_edge = int(kLargestView);
     std::unique_ptr<SerialQueue> m_queue;
     Players& m_players;
     Http& m_http;

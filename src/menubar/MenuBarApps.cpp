@@ -358,12 +358,18 @@ void MenuBarApps::open(const MenuBarEntry& entry)
                 [self, extras, entry, token, press = std::move(press)] {
                     if (!self || !self->m_enabled || self->m_generation != token)
                         return;
-                    self->setMessage(press.code != 0 ? kPressFailedText : kOpenedText);
-                    if (press.code == 0 && press.menu && extras->presentMenu) {
+                    // The text says what happened: a menu opened, the application acted, or
+                    // nothing (also a handed-over menu with nothing to show).
+                    bool worked = press.code == 0;
+                    if (worked && press.menu) {
                         const MenuExtraElementRef element = entry.element;
-                        extras->presentMenu(
-                            *press.menu, [extras, element](int id) { extras->menuItemChosen(element, id); });
+                        worked = extras->presentMenu
+                            && extras->presentMenu(
+                                *press.menu, [extras, element](int id) { extras->menuItemChosen(element, id); });
                     }
+                    self->setMessage(!worked   ? kPressFailedText
+                            : press.activated ? kActivatedText
+                                              : kOpenedText);
                 },
                 Qt::QueuedConnection);
         });

@@ -38,6 +38,9 @@ inline const QString kNoneFoundText
 inline const QString kOpenNoTrustText = QStringLiteral("Bedienungshilfen sind nicht freigegeben.");
 inline const QString kOpenedText
     = QStringLiteral("Originalmenü geöffnet. Mit dem Kestrum-Pfeil oben die Gruppe wieder einklappen.");
+// A press the icon's application acted on itself, without a menu.
+inline const QString kActivatedText
+    = QStringLiteral("Symbol aktiviert. Mit dem Kestrum-Pfeil oben die Gruppe wieder einklappen.");
 inline const QString kPressFailedText = QStringLiteral(
     "Dieses Symbol lässt sich nicht fernbedienen. Es bleibt oben erreichbar; gegebenenfalls Liste aktualisieren.");
 inline const QString kHidingUnsupportedText = QStringLiteral(

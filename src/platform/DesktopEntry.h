@@ -23,6 +23,8 @@ struct DesktopEntry {
     // The command line, string escapes undone, quoting and field codes still in place.
     QString exec;
     QString tryExec;
+    // The window class the program's windows carry (StartupWMClass); empty for none.
+    QString startupWMClass;
     // The folder to start the program in (the Path key); empty for none.
     QString workingDirectory;
     bool noDisplay = false;

@@ -66,6 +66,8 @@ struct MenuExtraPress {
     int code = 0;
     // A menu the icon wants shown in place of acting itself; shown on the main thread.
     std::optional<MenuExtraMenuItem> menu;
+    // The icon's application acted on the press itself and opened no menu.
+    bool activated = false;
 };
 
 inline const QString kPressAction = QStringLiteral("AXPress");
@@ -97,9 +99,10 @@ public:
     // application is installed.
     virtual QString iconForApplication(const QString& bundleId) = 0;
 
-    // Shows a menu handed over by an icon and reports the chosen row, both on the main thread.
-    // Installed by the views; without it such a menu is not shown.
-    std::function<void(const MenuExtraMenuItem& menu, std::function<void(int)> chosen)> presentMenu;
+    // Shows a menu handed over by an icon and reports the chosen row, both on the main thread;
+    // false when there was nothing to show. Installed by the views; without it such a menu is not
+    // shown.
+    std::function<bool(const MenuExtraMenuItem& menu, std::function<void(int)> chosen)> presentMenu;
 };
 
 } // namespace kestrum

@@ -93,6 +93,9 @@ inline constexpr int kNotUnderstood = -1708;
 
 // Largest cover a player may hand over, in bytes.
 inline constexpr qint64 kPlayerArtworkLimit = 10'000'000;
+// Longest text taken from a player (title, artist, track id, address), in UTF-16 units; the rest
+// is cut where the text is read, so nothing downstream lays out or compares more.
+inline constexpr qsizetype kPlayerTextLimit = 1024;
 
 // The music players on this machine. Player answers are outside input.
 class Players {

@@ -19,6 +19,8 @@ struct ScreenInfo {
     // The usable menu-bar strips left and right of the notch, where the display has them.
     std::optional<QRectF> auxiliaryTopLeftArea;
     std::optional<QRectF> auxiliaryTopRightArea;
+    // Device pixels per point.
+    double scale = 1.0;
 
     bool operator==(const ScreenInfo&) const = default;
 };

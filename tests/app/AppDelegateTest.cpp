@@ -2,6 +2,7 @@
 #include "core/MenuCommands.h"
 #include "core/Model.h"
 #include "core/Preferences.h"
+#include "media/ArtworkStore.h"
 #include "menubar/MenuBarApps.h"
 #include "platform/sim/SimHotKeys.h"
 #include "platform/sim/SimKeyMonitor.h"
@@ -928,6 +929,18 @@ TEST_F(AppDelegateTest, ScreenChangesMoveThePanel)
     screens.setScreens({});
     EXPECT_EQ(panel->frame(), before);
     EXPECT_EQ(model().notchWidth(), 200.0);
+}
+
+TEST_F(AppDelegateTest, CoversAreKeptSharpForTheDensestScreen)
+{
+    launchCompleted();
+    EXPECT_EQ(model().artwork().coverEdge(), 40) << "the music card's 40 points at scale 1";
+    ScreenInfo dense = plainScreen(QRectF(1920, 0, 1920, 1080));
+    dense.scale = 2.0;
+    screens.setScreens({plainScreen(kScreen), dense});
+    EXPECT_EQ(model().artwork().coverEdge(), 80);
+    screens.setScreens({plainScreen(kScreen)});
+    EXPECT_EQ(model().artwork().coverEdge(), 40);
 }
 
 TEST_F(AppDelegateTest, TheMenuBarAppsCallbacksOpenSettingsAndCollapse)

@@ -207,6 +207,100 @@ TEST_F(ArtworkStoreTest, SizeEdge)
     }
 }
 
+QByteArray encoded(const QImage& image, const char* format = "PNG")
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+TEST(ArtworkDecodeTest, CoversAreRefusedBeyondThePixelLimitAndKeptAtTheViewsSize)
+{
+    // A 5000 x 5000 picture in one bit per pixel is a few kilobytes as PNG, but would take
+    // 100 MB once decoded to colour; a small cover stays as it is.
+    QImage huge(5000, 5000, QImage::Format_Mono);
+    huge.fill(0);
+    QImage wide(600, 300, QImage::Format_RGB32);
+    wide.fill(Qt::black);
+    // White across the middle: what a square cut from the middle keeps.
+    for (int y = 0; y < 300; ++y)
+        for (int x = 240; x < 360; ++x)
+            wide.setPixelColor(x, y, Qt::white);
+    QImage small(10, 10, QImage::Format_RGB32);
+    small.fill(Qt::green);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int edge;
+        QSize size; // empty: refused
+    };
+    for (const Case& c : {
+             Case{"beyond the pixel limit", encoded(huge), 80, QSize()},
+             Case{"scaled and cut to a square", encoded(wide), 80, QSize(80, 80)},
+             Case{"JPEG, at a denser screen", encoded(wide, "JPEG"), 120, QSize(120, 120)},
+             Case{"smaller than the view", encoded(small), 80, QSize(10, 10)},
+             Case{"a colour map of one bit", encoded(wide.convertToFormat(QImage::Format_Mono)), 80, QSize(80, 80)},
+             Case{"a colour map of one colour", encoded([] {
+                      QImage plain(300, 300, QImage::Format_Mono);
+                      plain.setColorTable({qRgb(230, 60, 40), qRgb(230, 60, 40)});
+                      plain.fill(0);
+                      return plain;
+                  }()),
+                 80, QSize(80, 80)},
+             Case{"no picture", QByteArrayLiteral("not an image"), 80, QSize()},
+         }) {
+        SCOPED_TRACE(c.name);
+        const QImage image = ArtworkStore::decode(c.bytes, c.edge);
+        EXPECT_EQ(image.isNull(), c.size.isEmpty());
+        if (!c.size.isEmpty()) {
+            EXPECT_EQ(image.size(), c.size);
+        }
+        if (c.size.width() >= 80 && QByteArray(c.name) == "a colour map of one colour") {
+            EXPECT_EQ(image.pixelColor(40, 40), QColor(230, 60, 40)) << "the colour is kept";
+        } else if (c.size.width() >= 80) {
+            EXPECT_GT(qGray(image.pixel(c.size.width() / 2, 40)), 200) << "the middle is kept";
+            EXPECT_LT(qGray(image.pixel(2, 2)), 50) << "the sides are cut";
+        }
+    }
+}
+
+TEST_F(ArtworkStoreTest, CacheIsBoundedByCountAndByMemory)
+{
+    // Each track's cover loads once; a track whose cover left the cache loads again.
+    const auto load = [this](const QString& id) {
+        const std::size_t before = http.requests.size();
+        store.update(spotify(id));
+        if (http.requests.size() > before) {
+            http.respond(ok(encoded([] {
+                QImage big(800, 800, QImage::Format_RGB32);
+                big.fill(Qt::red);
+                return big;
+            }())));
+            settle();
+        }
+        EXPECT_TRUE(store.hasImage()) << id.toStdString();
+        return http.requests.size() > before;
+    };
+    struct Case {
+        const char* name;
+        double scale;
+        int kept; // covers that stay in the cache
+    };
+    for (const Case& c : {Case{"count", 1.0, ArtworkStore::kCacheSize},
+             Case{"memory", 8.0, int(ArtworkStore::kCacheBytes / (320 * 320 * 4))}}) {
+        SCOPED_TRACE(c.name);
+        store.setDisplayScale(c.scale);
+        const QString prefix = QString::fromLatin1(c.name);
+        for (int i = 0; i <= c.kept; ++i)
+            ASSERT_TRUE(load(prefix + QString::number(i)));
+        EXPECT_EQ(store.image().width(), store.coverEdge());
+        EXPECT_TRUE(load(prefix + QStringLiteral("0"))) << "the oldest cover was let go";
+        EXPECT_FALSE(load(prefix + QString::number(c.kept))) << "the newest cover is still kept";
+    }
+}
+
 TEST_F(ArtworkStoreTest, MusicCoverComesFromThePlayer)
 {
     players.setReply(QStringLiteral("Music"), PlayerRequest::Kind::artwork, PlayerReply::bytes(png(Qt::blue)));

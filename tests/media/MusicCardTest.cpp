@@ -7,9 +7,13 @@
 #include "support/TestSupport.h"
 #include "ui/kit/SymbolButton.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSlider>
 #include <QTest>
+#include <QWheelEvent>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -242,6 +246,63 @@ TEST_F(MusicCardTest, ADragSeeksWhenItEndsOnTheSameTrack)
     QTest::mouseRelease(card->slider(), Qt::LeftButton, {}, threeQuarters());
     EXPECT_EQ(model->mediaPlayback().generation(), generation + 1);
     EXPECT_DOUBLE_EQ(model->songPosition(), target);
+}
+
+TEST_F(MusicCardTest, EverySliderGestureSeeksOnceWhenItEnds)
+{
+    // Each accepted seek counts one generation: a click, a held key and a wheel turn over the
+    // slider must not send a stream of them.
+    model->setMediaEnabled(true);
+    apply(track("a", 200));
+    make();
+    QSlider* slider = card->slider();
+    const auto key = [slider](QEvent::Type type, Qt::Key k, bool repeat) {
+        QKeyEvent event(type, k, Qt::NoModifier, QString(), repeat);
+        QCoreApplication::sendEvent(slider, &event);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> gesture;
+        std::function<void()> finish;
+        int seeks;
+        double lowest, highest; // the position sent
+    };
+    for (const Case& c : {
+             Case{"a click on the track jumps there",
+                 [&] { QTest::mousePress(slider, Qt::LeftButton, {}, threeQuarters()); },
+                 [&] { QTest::mouseRelease(slider, Qt::LeftButton, {}, threeQuarters()); }, 1, 140, 160},
+             Case{"a held arrow key",
+                 [&] {
+                     key(QEvent::KeyPress, Qt::Key_Right, false);
+                     for (int i = 0; i < 4; ++i) {
+                         key(QEvent::KeyRelease, Qt::Key_Right, true);
+                         key(QEvent::KeyPress, Qt::Key_Right, true);
+                     }
+                 },
+                 [&] { key(QEvent::KeyRelease, Qt::Key_Right, false); }, 1, 50, 50},
+             Case{"the wheel",
+                 [&] {
+                     QWheelEvent wheel(QPointF(5, 5), slider->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 360),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                     QCoreApplication::sendEvent(slider, &wheel);
+                 },
+                 [] {}, 0, 0, 0},
+         }) {
+        SCOPED_TRACE(c.name);
+        model->setSongPosition(0.0);
+        slider->setFocus();
+        const qint64 before = model->mediaPlayback().generation();
+        c.gesture();
+        EXPECT_EQ(model->mediaPlayback().generation(), before) << "nothing is sent while the gesture lasts";
+        c.finish();
+        EXPECT_EQ(model->mediaPlayback().generation(), before + c.seeks);
+        if (c.seeks > 0) {
+            EXPECT_GE(model->songPosition(), c.lowest);
+            EXPECT_LE(model->songPosition(), c.highest);
+        }
+        EXPECT_FALSE(card->scrub().scrubbing);
+    }
+    EXPECT_NE(slider->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(MusicCardTest, ADragAcrossATrackChangeSendsNoSeek)

@@ -464,6 +464,7 @@ TEST_F(MenuBarAppsTest, AMenuHandedOverIsShownAndItsRowReported)
     extras.presentMenu = [&](const MenuExtraMenuItem& m, std::function<void(int)> chosen) {
         shown.append(m.children.size());
         chosen(m.children[0].id);
+        return true;
     };
     store->open(mail);
     scheduler.advance(0.25);
@@ -471,6 +472,38 @@ TEST_F(MenuBarAppsTest, AMenuHandedOverIsShownAndItsRowReported)
     EXPECT_EQ(shown, QList<int>{1});
     EXPECT_EQ(extras.chosenRows, QStringList{QStringLiteral("mail 7")});
     EXPECT_EQ(store->message(), kOpenedText);
+}
+
+TEST_F(MenuBarAppsTest, TheTextSaysWhatThePressCameTo)
+{
+    // Only a menu that really opened is reported as opened.
+    twoApps();
+    auto store = started();
+    finishWork();
+    const MenuBarEntry mail = store->entries()[1];
+    store->setSelected(mail.id, true);
+    MenuExtraMenuItem menu;
+    menu.children.append(MenuExtraMenuItem{7, QStringLiteral("Quit"), true, true, false, {}, 0, {}, false, {}});
+    struct Case {
+        const char* name;
+        MenuExtraPress press;
+        bool menuShows;
+        QString text;
+    };
+    for (const Case& c : {
+             Case{"the application acted itself", MenuExtraPress{0, std::nullopt, true}, true, kActivatedText},
+             Case{"its menu was shown", MenuExtraPress{0, menu, false}, true, kOpenedText},
+             Case{"a handed-over menu with nothing to show", MenuExtraPress{0, menu, false}, false, kPressFailedText},
+             Case{"the press failed", MenuExtraPress{-25204, std::nullopt, false}, true, kPressFailedText},
+         }) {
+        SCOPED_TRACE(c.name);
+        extras.pressResults[QStringLiteral("mail")] = c.press;
+        extras.presentMenu = [&c](const MenuExtraMenuItem&, std::function<void(int)>) { return c.menuShows; };
+        store->open(mail);
+        scheduler.advance(0.25);
+        finishWork();
+        EXPECT_EQ(store->message(), c.text);
+    }
 }
 
 TEST_F(MenuBarAppsTest, SwitchingOffDuringAnOpenSetsNoText)

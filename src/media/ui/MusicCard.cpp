@@ -3,6 +3,7 @@
 #include "core/Model.h"
 #include "media/ArtworkStore.h"
 #include "media/MediaMath.h"
+#include "media/ui/SeekSlider.h"
 #include "media/ui/SongArtwork.h"
 #include "ui/kit/Card.h"
 #include "ui/kit/CardColumn.h"
@@ -125,7 +126,8 @@ const QString kSliderStyle = QStringLiteral(
     "QSlider::add-page:horizontal { height: 4px; border-radius: 2px; background: rgba(255,255,255,38); }"
     "QSlider::handle:horizontal { width: 10px; height: 10px; margin: -3px 0; border-radius: 5px; background: %2; }"
     "QSlider::sub-page:horizontal:disabled { background: rgba(255,255,255,38); }"
-    "QSlider::handle:horizontal:disabled { background: rgba(255,255,255,60); }");
+    "QSlider::handle:horizontal:disabled { background: rgba(255,255,255,60); }"
+    "QSlider::handle:horizontal:focus { border: 2px solid %1; width: 8px; height: 8px; }");
 
 } // namespace
 
@@ -161,10 +163,9 @@ MusicCard::MusicCard(Model& model, QWidget* parent)
     auto* positionColumn = new QVBoxLayout(position);
     positionColumn->setContentsMargins(0, 0, 0, 0);
     positionColumn->setSpacing(0);
-    m_slider = new QSlider(Qt::Horizontal, position);
+    m_slider = new SeekSlider(position);
     m_slider->setAccessibleName(QStringLiteral("Songposition"));
     m_slider->setFixedHeight(16);
-    m_slider->setFocusPolicy(Qt::NoFocus);
     m_slider->setCursor(Qt::PointingHandCursor);
     m_slider->setStyleSheet(kSliderStyle.arg(kit::accent().name(), QColor(Qt::white).name()));
     positionColumn->addWidget(m_slider);
@@ -219,8 +220,8 @@ MusicCard::MusicCard(Model& model, QWidget* parent)
     column->addWidget(m_controls);
     column->addStretch(1);
 
-    // A drag holds the thumb; a value change without one seeks at once. The heartbeat moves the
-    // slider with its signals blocked, so it never seeks.
+    // A drag holds the thumb; a value change without one (assistive input setting the value) seeks
+    // at once. The heartbeat moves the slider with its signals blocked, so it never seeks.
     connect(m_slider, &QSlider::sliderPressed, this, [this] {
         m_scrub.begin(m_model.songPosition(), m_model.media());
         refreshPosition();

@@ -85,6 +85,10 @@ QMenu* buildExtraMenu(const MenuExtraMenuItem& root, std::function<void(int)> ch
 QMenu* presentExtraMenu(const MenuExtraMenuItem& root, std::function<void(int)> chosen, QPoint at)
 {
     QMenu* menu = buildExtraMenu(root, std::move(chosen));
+    if (menu->actions().isEmpty()) {
+        delete menu;
+        return nullptr;
+    }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(at.isNull() ? QCursor::pos() : at);
     return menu;

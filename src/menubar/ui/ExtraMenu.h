@@ -18,6 +18,7 @@ QString extraMenuLabel(const QString& label);
 // its id; rows that are hidden are left out, disabled ones shown greyed.
 QMenu* buildExtraMenu(const MenuExtraMenuItem& root, std::function<void(int)> chosen, QWidget* parent = nullptr);
 // Builds the menu and pops it up at `at` (the pointer when null); it deletes itself when closed.
+// Null, and nothing shown, when the menu has no row to show.
 QMenu* presentExtraMenu(const MenuExtraMenuItem& root, std::function<void(int)> chosen, QPoint at = {});
 
 } // namespace kestrum

@@ -311,6 +311,7 @@ std::optional<DesktopEntry> DesktopEntry::parse(
     entry.icon = localizedValue(QStringLiteral("Icon"));
     entry.exec = plain.value(QStringLiteral("Exec"));
     entry.tryExec = plain.value(QStringLiteral("TryExec"));
+    entry.startupWMClass = plain.value(QStringLiteral("StartupWMClass"));
     entry.workingDirectory = plain.value(QStringLiteral("Path"));
     entry.noDisplay = isTrue(plain.value(QStringLiteral("NoDisplay")));
     entry.hidden = isTrue(plain.value(QStringLiteral("Hidden")));

@@ -2,6 +2,7 @@
 
 #include "platform/linux/MprisNames.h"
 
+#include <QCryptographicHash>
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -11,6 +12,9 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <dbus/dbus.h>
+
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -62,6 +66,26 @@ std::optional<QString> asText(const QVariant& value)
     return std::nullopt;
 }
 
+QString capped(QString text)
+{
+    if (text.size() > kPlayerTextLimit) {
+        // Not in the middle of a surrogate pair.
+        qsizetype end = kPlayerTextLimit;
+        if (text.at(end - 1).isHighSurrogate())
+            --end;
+        text.truncate(end);
+    }
+    return text;
+}
+
+// A text to show, cut to the limit.
+std::optional<QString> shownText(const QVariant& value)
+{
+    if (auto text = asText(value))
+        return capped(std::move(*text));
+    return std::nullopt;
+}
+
 std::optional<QStringList> asTextList(const QVariant& value)
 {
     if (value.metaType().id() == QMetaType::QStringList)
@@ -74,6 +98,23 @@ std::optional<QStringList> asTextList(const QVariant& value)
             return qdbus_cast<QStringList>(arg);
     }
     return std::nullopt;
+}
+
+// Several names joined, cut to the limit.
+std::optional<QString> joinedText(const QVariant& value)
+{
+    const auto names = asTextList(value);
+    if (!names)
+        return std::nullopt;
+    QString out;
+    for (const QString& name : *names) {
+        if (!out.isEmpty())
+            out += QStringLiteral(", ");
+        out += name.left(kPlayerTextLimit);
+        if (out.size() >= kPlayerTextLimit)
+            break;
+    }
+    return capped(std::move(out));
 }
 
 std::optional<double> asNumber(const QVariant& value)
@@ -190,38 +231,40 @@ QVariantMap metadataOf(const QVariantMap& properties)
     return asMap(properties.value(QStringLiteral("Metadata")));
 }
 
-// The track id as text; empty without a track.
-QString trackOf(const QVariantMap& metadata)
+// The player's own track id as text; empty without one.
+QString rawTrackOf(const QVariantMap& metadata)
 {
-    const QString id = asText(metadata.value(QStringLiteral("mpris:trackid"))).value_or(QString());
-    return id == kNoTrack ? QString() : id;
+    return asText(metadata.value(QStringLiteral("mpris:trackid"))).value_or(QString());
 }
 
-PlayerReply pollReply(const QString& player, const QVariantMap& properties)
+// What tells one song from another besides its id: its address, else its title, artist, album
+// and length. Empty when the player says none of these.
+QString songBasis(const QVariantMap& metadata)
 {
-    const QString status = properties.value(QStringLiteral("PlaybackStatus")).toString();
-    const QVariantMap metadata = metadataOf(properties);
-    if (status.isEmpty() || status == QStringLiteral("Stopped") || metadata.isEmpty()
-        || asText(metadata.value(QStringLiteral("mpris:trackid"))) == kNoTrack)
-        return PlayerReply::list({});
-    const bool spotify = player == kSpotifyPlayerName;
-    PlayerItem title{asText(metadata.value(QStringLiteral("xesam:title"))), std::nullopt, std::nullopt};
-    PlayerItem artist;
-    if (const auto names = asTextList(metadata.value(QStringLiteral("xesam:artist"))))
-        artist.text = names->join(QStringLiteral(", "));
-    PlayerItem playing{std::nullopt, status == QStringLiteral("Playing"), std::nullopt};
-    PlayerItem duration;
-    // Spotify's own scripting answers milliseconds, the Music player's seconds.
-    if (const auto us = asNumber(metadata.value(QStringLiteral("mpris:length"))))
-        duration.number = spotify ? *us / 1000.0 : *us / 1e6;
-    PlayerItem position;
-    if (const auto us = asNumber(properties.value(QStringLiteral("Position"))))
-        position.number = *us / 1e6;
-    PlayerItem track{trackOf(metadata), std::nullopt, std::nullopt};
-    PlayerItem art{QString(), std::nullopt, std::nullopt};
-    if (spotify)
-        art.text = asText(metadata.value(QStringLiteral("mpris:artUrl")));
-    return PlayerReply::list({title, artist, playing, duration, position, track, art});
+    const QString url = shownText(metadata.value(QStringLiteral("xesam:url"))).value_or(QString());
+    if (!url.isEmpty())
+        return QStringLiteral("url\n") + url;
+    const QString title = shownText(metadata.value(QStringLiteral("xesam:title"))).value_or(QString());
+    const QString artist = joinedText(metadata.value(QStringLiteral("xesam:artist"))).value_or(QString());
+    const QString album = shownText(metadata.value(QStringLiteral("xesam:album"))).value_or(QString());
+    const auto length = asNumber(metadata.value(QStringLiteral("mpris:length")));
+    if (title.isEmpty() && artist.isEmpty() && album.isEmpty() && !length)
+        return {};
+    return QStringList{QStringLiteral("song"), title, artist, album,
+        length ? QString::number(qint64(*length)) : QString()}
+        .join(QLatin1Char('\n'));
+}
+
+QString digest(const QString& text)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+}
+
+// Ids that some players give every song alike.
+bool isConstantTrackId(const QString& id)
+{
+    return id.isEmpty() || id == QLatin1String("/") || id == QLatin1String("/org/mpris/MediaPlayer2/CurrentTrack");
 }
 
 QString method(PlayerCommand command)
@@ -239,9 +282,62 @@ QString method(PlayerCommand command)
 
 } // namespace
 
-MprisPlayers::MprisPlayers(QDBusConnection bus, QObject* parent)
+QString MprisPlayers::trackIdentity(const QString& service, const QVariantMap& metadata)
+{
+    const QString raw = rawTrackOf(metadata);
+    if (raw == kNoTrack)
+        return {};
+    const QString basis = songBasis(metadata);
+    // A very long id is named by its digest, so the identity stays bounded.
+    const QString id = raw.size() > kPlayerTextLimit ? QLatin1Char('#') + digest(raw) : raw;
+    if (isConstantTrackId(raw))
+        return basis.isEmpty() ? QString() : id + QLatin1Char('#') + digest(basis);
+    std::lock_guard lock(m_mutex);
+    Seen& seen = m_seen[service];
+    if (seen.raw == raw) {
+        // The same id for another song: the player reuses its ids.
+        if (seen.basis != basis && !basis.isEmpty())
+            seen.identity = id + QLatin1Char('#') + digest(basis);
+    } else {
+        seen.identity = id;
+    }
+    seen.raw = raw;
+    seen.basis = basis;
+    return seen.identity;
+}
+
+PlayerReply MprisPlayers::pollReply(const QString& service, const QString& player, const QVariantMap& properties)
+{
+    const QString status = properties.value(QStringLiteral("PlaybackStatus")).toString();
+    const QVariantMap metadata = metadataOf(properties);
+    if (status.isEmpty() || status == QStringLiteral("Stopped") || metadata.isEmpty()
+        || rawTrackOf(metadata) == kNoTrack)
+        return PlayerReply::list({});
+    const bool spotify = player == kSpotifyPlayerName;
+    PlayerItem title{shownText(metadata.value(QStringLiteral("xesam:title"))), std::nullopt, std::nullopt};
+    PlayerItem artist{joinedText(metadata.value(QStringLiteral("xesam:artist"))), std::nullopt, std::nullopt};
+    PlayerItem playing{std::nullopt, status == QStringLiteral("Playing"), std::nullopt};
+    PlayerItem duration;
+    // Spotify's own scripting answers milliseconds, the Music player's seconds.
+    if (const auto us = asNumber(metadata.value(QStringLiteral("mpris:length"))))
+        duration.number = spotify ? *us / 1000.0 : *us / 1e6;
+    PlayerItem position;
+    if (const auto us = asNumber(properties.value(QStringLiteral("Position"))))
+        position.number = *us / 1e6;
+    PlayerItem track{trackIdentity(service, metadata), std::nullopt, std::nullopt};
+    PlayerItem art{QString(), std::nullopt, std::nullopt};
+    if (spotify) {
+        // An address cut short would be another address: a longer one counts as none.
+        const auto url = asText(metadata.value(QStringLiteral("mpris:artUrl")));
+        art.text = url && url->size() <= kPlayerTextLimit ? url : std::nullopt;
+    }
+    return PlayerReply::list({title, artist, playing, duration, position, track, art});
+}
+
+MprisPlayers::MprisPlayers(QDBusConnection bus, QString address, QObject* parent)
     : QObject(parent)
     , m_bus(bus)
+    , m_address(std::move(address))
     , m_names(std::move(bus), kBudgetMs)
 {
 }
@@ -256,6 +352,31 @@ QSet<QString> MprisPlayers::running() const
     return out;
 }
 
+MprisPlayers::~MprisPlayers()
+{
+    if (m_calls)
+        QDBusConnection::disconnectFromBus(m_calls->name());
+}
+
+QDBusConnection MprisPlayers::callBus()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_calls && m_calls->isConnected())
+        return *m_calls;
+    if (m_calls)
+        QDBusConnection::disconnectFromBus(m_calls->name());
+    static std::atomic<int> serial{0};
+    const QString name = QStringLiteral("kestrum-players-%1").arg(++serial);
+    m_calls = m_address.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)
+                                  : QDBusConnection::connectToBus(m_address, name);
+    // A player's answer is read whole before it can be looked at; one beyond the limit ends this
+    // connection instead (the next request opens a new one), so it never reaches memory.
+    if (m_calls->isConnected())
+        if (auto* connection = static_cast<DBusConnection*>(m_calls->internalPointer()))
+            dbus_connection_set_max_message_size(connection, long(kMessageLimit));
+    return *m_calls;
+}
+
 PlayerReply MprisPlayers::run(const PlayerRequest& request)
 {
     const QString id = request.player == kSpotifyPlayerName ? kSpotifyId
@@ -264,7 +385,8 @@ PlayerReply MprisPlayers::run(const PlayerRequest& request)
     const QString service = mpris::busNameFor(id, m_names.names());
     if (service.isEmpty())
         return PlayerReply::none();
-    Session session(m_bus, service);
+    QDBusConnection calls = callBus();
+    Session session(calls, service);
 
     if (request.kind == PlayerRequest::Kind::command) {
         const QDBusMessage reply = session.call(kPlayerInterface, method(request.command));
@@ -278,20 +400,21 @@ PlayerReply MprisPlayers::run(const PlayerRequest& request)
 
     switch (request.kind) {
     case PlayerRequest::Kind::poll:
-        return pollReply(request.player, properties);
+        return pollReply(service, request.player, properties);
     case PlayerRequest::Kind::seek: {
         const QVariantMap metadata = metadataOf(properties);
-        const QString current = trackOf(metadata);
         // Moved on to another track since the user saw this one: nothing to do.
-        if (current.isEmpty() || current != request.trackID)
+        if (const QString current = trackIdentity(service, metadata); current.isEmpty() || current != request.trackID)
             return PlayerReply::none();
+        // The player's own id names the track to SetPosition.
+        const QString current = rawTrackOf(metadata);
         const double target = std::isfinite(request.target) ? std::max(request.target, 0.0) : 0.0;
         // Whole milliseconds, the value the position's text form carries.
         qint64 us = qint64(std::llround(target * 1000.0)) * 1000;
         if (const auto length = asNumber(metadata.value(QStringLiteral("mpris:length"))); length && *length > 0)
             us = std::min(us, qint64(*length));
         QDBusMessage reply;
-        if (isObjectPath(current)) {
+        if (isObjectPath(current) && current != kNoTrack) {
             reply = session.call(
                 kPlayerInterface, QStringLiteral("SetPosition"), {QVariant::fromValue(QDBusObjectPath(current)), us});
         } else {
@@ -305,10 +428,12 @@ PlayerReply MprisPlayers::run(const PlayerRequest& request)
     }
     case PlayerRequest::Kind::artwork: {
         const QVariantMap metadata = metadataOf(properties);
-        const QString current = trackOf(metadata);
-        if (current.isEmpty() || current != request.trackID)
+        if (const QString current = trackIdentity(service, metadata); current.isEmpty() || current != request.trackID)
             return PlayerReply::bytes({});
-        const QUrl url(asText(metadata.value(QStringLiteral("mpris:artUrl"))).value_or(QString()));
+        const QString art = asText(metadata.value(QStringLiteral("mpris:artUrl"))).value_or(QString());
+        if (art.size() > kPlayerTextLimit)
+            return PlayerReply::bytes({});
+        const QUrl url(art);
         // Only the player's own files; an address elsewhere is not fetched for it.
         if (!url.isValid() || !url.isLocalFile())
             return PlayerReply::bytes({});

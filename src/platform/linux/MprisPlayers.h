@@ -4,7 +4,11 @@
 #include "platform/linux/MprisBusNames.h"
 
 #include <QDBusConnection>
+#include <QHash>
 #include <QObject>
+
+#include <mutex>
+#include <optional>
 
 namespace kestrum {
 
@@ -15,16 +19,43 @@ class MprisPlayers final : public QObject, public Players {
     Q_OBJECT
 
 public:
-    explicit MprisPlayers(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+    // `bus` tells which players run; requests go over a connection of their own to the bus at
+    // `address` (empty: the session bus).
+    explicit MprisPlayers(
+        QDBusConnection bus = QDBusConnection::sessionBus(), QString address = {}, QObject* parent = nullptr);
 
     QSet<QString> running() const override;
     PlayerReply run(const PlayerRequest& request) override;
 
+    ~MprisPlayers() override;
+
     static constexpr int kBudgetMs = 3000;
+    // Largest message a player may send; anything a player needs to say fits well within it.
+    static constexpr qint64 kMessageLimit = 4 * 1024 * 1024;
 
 private:
+    // What a player's last answer said of its track.
+    struct Seen {
+        QString raw;
+        QString basis;
+        QString identity;
+    };
+
+    // The connection the requests go over, with the message limit; opened again after a player
+    // overstepped it.
+    QDBusConnection callBus();
+    // The current track's identity: the player's id, changed with the song where the player keeps
+    // one id for every song or reuses one for another song. Empty without a track.
+    QString trackIdentity(const QString& service, const QVariantMap& metadata);
+    PlayerReply pollReply(const QString& service, const QString& player, const QVariantMap& properties);
+
     QDBusConnection m_bus;
+    QString m_address;
     MprisBusNames m_names;
+    // Guards the two below.
+    std::mutex m_mutex;
+    std::optional<QDBusConnection> m_calls;
+    QHash<QString, Seen> m_seen;
 };
 
 } // namespace kestrum

@@ -36,6 +36,7 @@ QList<ScreenInfo> QtScreens::screens() const
         ScreenInfo s;
         s.name = screen->name();
         s.frame = space.toYUp(QRectF(screen->geometry()));
+        s.scale = screen->devicePixelRatio();
         return s;
     };
     QList<ScreenInfo> out{info(primary)};

@@ -1,6 +1,7 @@
 #include "platform/linux/SniMenuExtras.h"
 
 #include "platform/DesktopEntry.h"
+#include "platform/linux/Xcb.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QSet>
 #include <QStandardPaths>
 
 namespace kestrum {
@@ -36,7 +38,7 @@ constexpr int kMaxItems = 256;
 constexpr int kMaxMenuDepth = 8;
 constexpr int kMaxMenuRows = 512;
 constexpr int kMaxLazySubmenus = 32;
-constexpr qint64 kMaxProcFile = 256 * 1024;
+constexpr int kMaxEntries = 4096;
 
 struct SniElement final : MenuExtraElement {
     QString service;
@@ -63,40 +65,6 @@ std::optional<QString> stringValue(const QVariantMap& map, const QString& key)
     if (it == map.constEnd() || it->metaType().id() != QMetaType::QString)
         return std::nullopt;
     return capped(it->toString());
-}
-
-QByteArray readProcFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.read(kMaxProcFile);
-}
-
-// "app[-<launcher>]-<id>-<random>.scope" or "app[-<launcher>]-<id>[@<random>].service".
-QStringList scopeCandidates(const QString& unit)
-{
-    QString rest;
-    if (unit.startsWith(QLatin1String("app-")) && unit.endsWith(QLatin1String(".scope"))) {
-        rest = unit.mid(4, unit.size() - 4 - 6);
-        const qsizetype dash = rest.lastIndexOf(QLatin1Char('-'));
-        if (dash <= 0)
-            return {};
-        rest.truncate(dash);
-    } else if (unit.startsWith(QLatin1String("app-")) && unit.endsWith(QLatin1String(".service"))) {
-        rest = unit.mid(4, unit.size() - 4 - 8);
-        const qsizetype at = rest.indexOf(QLatin1Char('@'));
-        if (at >= 0)
-            rest.truncate(at);
-    } else {
-        return {};
-    }
-    rest.replace(QLatin1String("\\x2d"), QLatin1String("-"));
-    QStringList out{rest};
-    const qsizetype dash = rest.indexOf(QLatin1Char('-'));
-    if (dash > 0)
-        out.append(rest.mid(dash + 1));
-    return out;
 }
 
 std::optional<QString> desktopIdOfFile(const QString& path)
@@ -206,7 +174,11 @@ std::optional<MenuExtraMenuItem> menuLayoutOf(const SniElement& e, int parentId,
 } // namespace
 
 SniMenuExtras::SniMenuExtras()
-    : SniMenuExtras(Options())
+    : SniMenuExtras([] {
+        Options options;
+        options.windowClasses = windowClassesOf;
+        return options;
+    }())
 {
 }
 
@@ -242,17 +214,7 @@ std::optional<QString> SniMenuExtras::ownBundleId()
 
 bool SniMenuExtras::isDesktopId(const QString& id)
 {
-    if (id.isEmpty() || id.size() > kMaxIdentifier || id.startsWith(QLatin1Char('.')) || id.startsWith(QLatin1Char('-'))
-        || id.contains(QLatin1String("..")))
-        return false;
-    for (const QChar c : id) {
-        const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.');
-        if (!ok)
-            return false;
-    }
-    return true;
+    return appidentity::isDesktopId(id);
 }
 
 QString SniMenuExtras::plainText(const QString& markup)
@@ -287,49 +249,41 @@ QString SniMenuExtras::plainText(const QString& markup)
     return out.simplified();
 }
 
-std::optional<QString> SniMenuExtras::applicationIdForPid(
-    qint64 pid, const QString& procRoot, const std::function<bool(const QString&)>& installed)
+std::optional<QString> SniMenuExtras::applicationIdForPid(qint64 pid, const QString& procRoot,
+    const QList<InstalledProgram>& installed, const QString& itemId, const QStringList& windowClasses)
 {
-    const QString base = procRoot + QLatin1Char('/') + QString::number(pid);
-    // The systemd unit the desktop started it in.
-    const QList<QByteArray> lines = readProcFile(base + QStringLiteral("/cgroup")).split('\n');
-    for (const QByteArray& line : lines) {
-        const QString path = QString::fromUtf8(line.mid(line.lastIndexOf(':') + 1));
-        const QString unit = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-        for (const QString& candidate : scopeCandidates(unit))
-            if (isDesktopId(candidate) && installed(candidate))
-                return candidate;
-    }
-    // A Flatpak sandbox names its application.
-    const QList<QByteArray> info = readProcFile(base + QStringLiteral("/root/.flatpak-info")).split('\n');
-    bool application = false;
-    for (const QByteArray& raw : info) {
-        const QByteArray line = raw.trimmed();
-        if (line.startsWith('['))
-            application = line == "[Application]";
-        else if (application && line.startsWith("name=")) {
-            const QString id = QString::fromUtf8(line.mid(5));
-            if (isDesktopId(id))
-                return id;
-        }
-    }
-    // The desktop entry a launcher started it from.
-    const QList<QByteArray> environ = readProcFile(base + QStringLiteral("/environ")).split('\0');
-    for (const char* key : {"GIO_LAUNCHED_DESKTOP_FILE=", "BAMF_DESKTOP_FILE_HINT="}) {
-        for (const QByteArray& entry : environ) {
-            if (!entry.startsWith(key))
+    return appidentity::resolve(pid, procRoot, installed, itemId, windowClasses);
+}
+
+QList<InstalledProgram> SniMenuExtras::installedPrograms()
+{
+    // Read again only when a folder of entries changed.
+    QStringList stamp;
+    for (const QString& folder : m_folders)
+        stamp.append(QString::number(QFileInfo(folder).lastModified().toMSecsSinceEpoch()));
+    QMutexLocker lock(&m_mutex);
+    if (m_installedStamp == stamp && !stamp.isEmpty())
+        return m_installed;
+    lock.unlock();
+    QList<InstalledProgram> out;
+    QSet<QString> seen;
+    for (const QString& folder : m_folders) {
+        const QStringList files = QDir(folder).entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name);
+        for (const QString& file : files.mid(0, kMaxEntries)) {
+            const QString id = file.chopped(8);
+            if (seen.contains(id) || !isDesktopId(id))
                 continue;
-            const auto id = desktopIdOfFile(QString::fromUtf8(entry.mid(qsizetype(qstrlen(key)))));
-            if (id && isDesktopId(*id))
-                return id;
+            seen.insert(id);
+            const auto entry = DesktopEntry::read(folder + QLatin1Char('/') + file, m_options.locale);
+            if (!entry || entry->hidden || entry->type != QLatin1String("Application"))
+                continue;
+            out.append(InstalledProgram::of(id, *entry));
         }
     }
-    // The program's own name.
-    const QString exe = QFileInfo(base + QStringLiteral("/exe")).symLinkTarget();
-    const QString name = QFileInfo(exe).fileName();
-    if (isDesktopId(name))
-        return name;
-    return std::nullopt;
+    lock.relock();
+    m_installed = out;
+    m_installedStamp = stamp;
+    return out;
 }
 
 std::optional<QString> SniMenuExtras::desktopEntryPath(const QString& id) const
@@ -344,7 +298,22 @@ std::optional<QString> SniMenuExtras::desktopEntryPath(const QString& id) const
     return std::nullopt;
 }
 
-std::optional<SniMenuExtras::Peer> SniMenuExtras::peer(const QString& uniqueName)
+std::optional<QString> SniMenuExtras::itemId(const QString& service, const QString& path)
+{
+    for (const QString& interface : kItemInterfaces) {
+        QDBusMessage get = QDBusMessage::createMethodCall(service, path, kProperties, QStringLiteral("Get"));
+        get << interface << QStringLiteral("Id");
+        const QDBusMessage reply = call(get, m_options.timeoutMs);
+        if (!succeeded(reply) || reply.arguments().size() != 1)
+            continue;
+        const QVariant value = reply.arguments().at(0).value<QDBusVariant>().variant();
+        if (value.metaType().id() == QMetaType::QString)
+            return capped(value.toString(), kMaxIdentifier);
+    }
+    return std::nullopt;
+}
+
+std::optional<SniMenuExtras::Peer> SniMenuExtras::peer(const QString& uniqueName, const std::function<QString()>& item)
 {
     {
         QMutexLocker lock(&m_mutex);
@@ -362,8 +331,8 @@ std::optional<SniMenuExtras::Peer> SniMenuExtras::peer(const QString& uniqueName
         return std::nullopt;
     Peer found;
     found.pid = reply.arguments().at(0).toUInt();
-    found.appId = applicationIdForPid(
-        found.pid, m_options.procRoot, [this](const QString& id) { return desktopEntryPath(id).has_value(); });
+    const QStringList classes = m_options.windowClasses ? m_options.windowClasses(found.pid) : QStringList();
+    found.appId = applicationIdForPid(found.pid, m_options.procRoot, installedPrograms(), item ? item() : QString(), classes);
     QMutexLocker lock(&m_mutex);
     if (m_peers.size() > 4096)
         m_peers.clear();
@@ -408,7 +377,7 @@ QList<MenuExtraApp> SniMenuExtras::runningApplications()
                 continue;
             unique = reply.arguments().at(0).toString();
         }
-        const auto who = peer(unique);
+        const auto who = peer(unique, [this, &service, &path] { return itemId(service, path).value_or(QString()); });
         // Without a process there is no owning application; our own items are not other apps'.
         if (!who || who->pid == own)
             continue;
@@ -442,7 +411,7 @@ std::optional<QString> SniMenuExtras::unreadPhrase(const QString& appId)
     }
     // Only the application itself speaks for its count.
     for (auto it = records.crbegin(); it != records.crend(); ++it) {
-        const auto sender = peer(it->sender);
+        const auto sender = peer(it->sender, {});
         if (!sender || sender->appId != appId)
             continue;
         if (!it->visible || !it->count || *it->count < 0)
@@ -552,7 +521,7 @@ MenuExtraPress SniMenuExtras::perform(const MenuExtraElementRef& element, const 
         activate << 0 << 0;
         const QDBusMessage reply = call(activate, m_options.timeoutMs);
         if (succeeded(reply))
-            return {0, std::nullopt};
+            return {0, std::nullopt, true};
         // Items that only have a menu say so by not knowing the method.
         if (reply.errorName() != kUnknownMethod)
             return {1, std::nullopt};

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "platform/MenuExtras.h"
+#include "platform/linux/AppIdentity.h"
 
 #include <QDBusMessage>
 #include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QVariantMap>
+
+#include <functional>
 
 namespace kestrum {
 
@@ -27,6 +30,8 @@ public:
         QStringList applicationFolders;
         // LC_MESSAGES-style locale for the entries' names; empty: the environment's.
         QString locale;
+        // The class names of a process's windows; none when not set.
+        std::function<QStringList(qint64 pid)> windowClasses;
     };
 
     // Texts longer than this are cut.
@@ -47,10 +52,9 @@ public:
     void menuItemChosen(const MenuExtraElementRef& element, int itemId) override;
     QString iconForApplication(const QString& bundleId) override;
 
-    // The application id of a process: its systemd scope or service, its Flatpak id, the desktop
-    // entry it was launched from, else its executable's name. None when nothing gives a valid id.
-    static std::optional<QString> applicationIdForPid(
-        qint64 pid, const QString& procRoot, const std::function<bool(const QString&)>& installed);
+    // The application id of a process, the same however it was started (appidentity::resolve).
+    static std::optional<QString> applicationIdForPid(qint64 pid, const QString& procRoot,
+        const QList<InstalledProgram>& installed, const QString& itemId = {}, const QStringList& windowClasses = {});
     // A desktop file id without its ".desktop": letters, digits, "_", "-", "." only, not
     // starting with "." or "-", at most kMaxIdentifier long.
     static bool isDesktopId(const QString& id);
@@ -71,8 +75,12 @@ private:
         bool visible = false;
     };
 
-    // The peer behind a unique bus name; none when its pid cannot be read.
-    std::optional<Peer> peer(const QString& uniqueName);
+    // The peer behind a unique bus name; none when its pid cannot be read. `item` gives the Id of
+    // one of its tray items, asked only when the peer is new.
+    std::optional<Peer> peer(const QString& uniqueName, const std::function<QString()>& item);
+    std::optional<QString> itemId(const QString& service, const QString& path);
+    // The installed applications' entries, read again when their folders change.
+    QList<InstalledProgram> installedPrograms();
     std::optional<QString> desktopEntryPath(const QString& id) const;
     std::optional<QString> unreadPhrase(const QString& appId);
 
@@ -84,6 +92,8 @@ private:
     // Per desktop id, one record per sender, the most recently updated last: any client may send
     // the broadcast, so a stranger's record must not replace the application's own.
     QHash<QString, QList<Launcher>> m_launchers;
+    QList<InstalledProgram> m_installed;
+    QStringList m_installedStamp;
 };
 
 } // namespace kestrum

@@ -58,6 +58,60 @@ QByteArray windowProperty(
         static_cast<const char*>(xcb_get_property_value(reply.get())), xcb_get_property_value_length(reply.get()));
 }
 
+QStringList windowClassesOf(qint64 pid)
+{
+    QStringList out;
+    xcb_connection_t* c = qtXcbConnection();
+    if (!c || pid <= 0)
+        return out;
+    constexpr std::size_t kMaxWindows = 4096;
+    const xcb_atom_t pidAtom = internAtom(c, "_NET_WM_PID", true);
+    if (pidAtom == XCB_ATOM_NONE)
+        return out;
+    const xcb_atom_t clients = internAtom(c, "_NET_CLIENT_LIST", true);
+    std::vector<xcb_window_t> windows;
+    for (const std::uint32_t root : rootWindows(c)) {
+        const QByteArray list = windowProperty(c, root, clients, XCB_ATOM_WINDOW, kMaxWindows);
+        for (qsizetype i = 0; i + 4 <= list.size(); i += 4) {
+            xcb_window_t w = XCB_WINDOW_NONE;
+            std::memcpy(&w, list.constData() + i, sizeof w);
+            windows.push_back(w);
+        }
+        const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+        if (tree) {
+            const xcb_window_t* children = xcb_query_tree_children(tree.get());
+            for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+                windows.push_back(children[i]);
+        }
+    }
+    if (windows.size() > kMaxWindows)
+        windows.resize(kMaxWindows);
+    // All questions first, then the answers: one round trip for every window.
+    std::vector<xcb_get_property_cookie_t> pids;
+    pids.reserve(windows.size());
+    for (const xcb_window_t w : windows)
+        pids.push_back(xcb_get_property(c, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1));
+    std::vector<xcb_window_t> owned;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, pids[i], nullptr));
+        if (reply && xcb_get_property_value_length(reply.get()) >= 4) {
+            std::uint32_t value = 0;
+            std::memcpy(&value, xcb_get_property_value(reply.get()), sizeof value);
+            if (qint64(value) == pid)
+                owned.push_back(windows[i]);
+        }
+    }
+    for (const xcb_window_t w : owned) {
+        const QList<QByteArray> parts = windowProperty(c, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 64).split('\0');
+        for (const QByteArray& part : parts) {
+            const QString name = QString::fromLocal8Bit(part);
+            if (!name.isEmpty() && !out.contains(name))
+                out.append(name);
+        }
+    }
+    return out;
+}
+
 xcb_window_t focusedTopLevel(xcb_connection_t* c, xcb_window_t root)
 {
     const XcbReply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));

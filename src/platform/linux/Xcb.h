@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <xcb/xcb.h>
 
@@ -34,6 +35,9 @@ bool compositorRunning();
 // The top-level window (a child of `root`) that holds the input focus, or none. Where no window
 // manager names the active window, this is the window in front.
 xcb_window_t focusedTopLevel(xcb_connection_t* connection, xcb_window_t root);
+// The class names (WM_CLASS instance and class) of the top-level windows whose _NET_WM_PID is
+// `pid`: the windows the window manager lists and the children of each root. Empty without X11.
+QStringList windowClassesOf(qint64 pid);
 // At most `longs` 32-bit units of a window property of the given type; empty when it is not set.
 QByteArray windowProperty(
     xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type, std::uint32_t longs);

@@ -225,6 +225,82 @@ TEST_F(MprisPlayersBusTest, SeekIsGuardedByTheTrack)
     }
 }
 
+TEST_F(MprisPlayersBusTest, TrackIdentityChangesWithTheSongWhereThePlayerKeepsOneId)
+{
+    // Some players give every song one id, or none, or reuse an id for another song; the identity
+    // must still follow the song, and a seek or a cover request with it must still reach the
+    // track the player calls by its own id.
+    const QString constant = QStringLiteral("/org/mpris/MediaPlayer2/CurrentTrack");
+    struct Case {
+        const char* name;
+        QStringList options;
+        QString ownId; // empty: not an object path, so a seek moves relatively
+    };
+    for (const Case& c : {
+             Case{"one id, the address tells", {QStringLiteral("--trackid"), constant, QStringLiteral("--url"),
+                  QStringLiteral("file:///music/a.ogg"), QStringLiteral("--track"),
+                  constant + QStringLiteral("|Testlied|Testband|215000000||file:///music/b.ogg")}, constant},
+             Case{"no id, the title tells", {QStringLiteral("--string-ids"), QStringLiteral("--trackid"), QString(),
+                  QStringLiteral("--track"), QStringLiteral("|Zweites Lied|Testband|215000000|")}, QString()},
+             Case{"an id reused for another song", {QStringLiteral("--trackid"), QStringLiteral("/org/kestrum/track/1"),
+                  QStringLiteral("--track"), QStringLiteral("/org/kestrum/track/1|Anderes Lied|Andere|180000000|")},
+                 QStringLiteral("/org/kestrum/track/1")},
+         }) {
+        SCOPED_TRACE(c.name);
+        rhythmbox(QStringList{QStringLiteral("--status"), QStringLiteral("Paused"), QStringLiteral("--position"),
+                      QStringLiteral("10000000")}
+            + c.options);
+        const auto identity = [this] {
+            const PlayerReply reply = players->run(request(PlayerRequest::Kind::poll, QStringLiteral("Music")));
+            return reply.items.size() == 7 ? reply.items[5].text.value_or(QString()) : QStringLiteral("(no reading)");
+        };
+        const QString first = identity();
+        EXPECT_FALSE(first.isEmpty());
+        EXPECT_EQ(identity(), first) << "the same song keeps its identity";
+        PlayerRequest next = request(PlayerRequest::Kind::command, QStringLiteral("Music"));
+        next.command = PlayerCommand::nextTrack;
+        players->run(next);
+        const QString second = identity();
+        EXPECT_FALSE(second.isEmpty());
+        EXPECT_NE(second, first) << "another song, another identity";
+        EXPECT_EQ(identity(), second);
+
+        QFile::remove(logOf(QStringLiteral("rhythmbox")));
+        players->run(request(PlayerRequest::Kind::seek, QStringLiteral("Music"), first, 30));
+        EXPECT_EQ(calls(QStringLiteral("rhythmbox")), QStringList{QStringLiteral("GetAll org.mpris.MediaPlayer2.Player")})
+            << "a seek for the song before goes nowhere";
+        players->run(request(PlayerRequest::Kind::seek, QStringLiteral("Music"), second, 30));
+        const QString moved = calls(QStringLiteral("rhythmbox")).value(2);
+        const QString want = c.ownId.isEmpty() ? QStringLiteral("Seek 30000000")
+                                               : QStringLiteral("SetPosition ") + c.ownId + QStringLiteral(" 30000000");
+        EXPECT_EQ(moved, want);
+
+        fakes.back()->terminate();
+        fakes.back()->waitForFinished(10000);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return players->running().isEmpty(); }, 10000));
+    }
+}
+
+TEST_F(MprisPlayersBusTest, PlayerTextsAreCutAndOversizedAnswersRefused)
+{
+    // Any program may take a player's name. A long title is cut where it is read; an answer beyond
+    // the message limit never reaches memory, and the next request works again.
+    rhythmbox({QStringLiteral("--title-chars"), QStringLiteral("300000"), QStringLiteral("--artist"),
+        QString(3000, QLatin1Char('a')) + QStringLiteral(",b")});
+    PlayerReply reply = players->run(request(PlayerRequest::Kind::poll, QStringLiteral("Music")));
+    ASSERT_EQ(reply.items.size(), 7);
+    EXPECT_EQ(reply.items[0].text, QString(kPlayerTextLimit, QLatin1Char('x')));
+    EXPECT_EQ(reply.items[1].text, QString(kPlayerTextLimit, QLatin1Char('a')));
+
+    spotify({QStringLiteral("--title-chars"), QString::number(MprisPlayers::kMessageLimit + 1)});
+    reply = players->run(request(PlayerRequest::Kind::poll, QStringLiteral("Spotify")));
+    EXPECT_EQ(reply.outcome, PlayerReply::Outcome::error);
+    EXPECT_TRUE(reply.items.isEmpty());
+    reply = players->run(request(PlayerRequest::Kind::poll, QStringLiteral("Music")));
+    ASSERT_EQ(reply.items.size(), 7) << "the other player still answers";
+    EXPECT_EQ(reply.items[0].text->size(), kPlayerTextLimit);
+}
+
 TEST_F(MprisPlayersBusTest, ArtworkIsReadOnlyFromAPlainFileWithinTheLimit)
 {
     const QString cover = writePng(QStringLiteral("cover.png"), Qt::blue);

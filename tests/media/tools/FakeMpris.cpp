@@ -3,11 +3,14 @@
 //
 //   fake_mpris --name NAME [--log FILE] [--status Playing|Paused|Stopped] [--position US]
 //              [--title T] [--artist A[,B...]] [--trackid ID] [--length US] [--art URL]
-//              [--track "ID|TITLE|ARTIST|LENGTH_US|ART_URL"]... [--string-ids] [--length-type x|t|i|d]
-//              [--error METHOD=DBUS_ERROR_NAME]... [--sleep METHOD=MS]... [--vanish METHOD]
+//              [--album A] [--url URL] [--title-chars N]
+//              [--track "ID|TITLE|ARTIST|LENGTH_US|ART_URL|URL"]... [--string-ids] [--length-type x|t|i|d]
+//              [--error METHOD=DBUS_ERROR_NAME]... [--sleep METHOD=MS]... [--vanish METHOD] [--every MS]
 //
-// It owns org.mpris.MediaPlayer2.NAME. --title, --artist, --trackid, --length and --art describe
-// the first track; each --track adds one more (Next and Previous move between them). Track ids
+// It owns org.mpris.MediaPlayer2.NAME. --title, --artist, --album, --trackid, --length, --art and
+// --url describe the first track; --title-chars makes its title that many characters long. Each
+// --track adds one more (Next and Previous move between them; --every moves to the next one on
+// its own every MS milliseconds). Track ids
 // are object paths unless --string-ids sends them as plain strings; lengths go out as D-Bus type
 // x (int64) unless --length-type names another (t uint64, i int32, d double), as some players do. Every call is
 // appended to the log as one line: the method and its arguments separated by blanks. --error answers that method with
@@ -25,6 +28,7 @@
 #include <QMap>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +46,8 @@ struct Track {
     QStringList artists{QStringLiteral("Testband")};
     qint64 length = 215'000'000;
     QString art;
+    QString album;
+    QString url;
 };
 
 class Player final : public QDBusVirtualObject {
@@ -96,6 +102,10 @@ public:
         m.insert(QStringLiteral("mpris:length"), length);
         if (!t.art.isEmpty())
             m.insert(QStringLiteral("mpris:artUrl"), t.art);
+        if (!t.album.isEmpty())
+            m.insert(QStringLiteral("xesam:album"), t.album);
+        if (!t.url.isEmpty())
+            m.insert(QStringLiteral("xesam:url"), t.url);
         return m;
     }
 
@@ -206,6 +216,7 @@ Track parseTrack(const QString& spec)
     t.artists = parts.value(2).split(QLatin1Char(','), Qt::SkipEmptyParts);
     t.length = parts.size() > 3 ? parts[3].toLongLong() : t.length;
     t.art = parts.value(4);
+    t.url = parts.value(5);
     return t;
 }
 
@@ -216,6 +227,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     Player player;
     QString name;
+    int every = 0;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& option = args[i];
@@ -249,6 +261,14 @@ int main(int argc, char** argv)
             player.lengthType = value;
         else if (option == QStringLiteral("--art"))
             first.art = value;
+        else if (option == QStringLiteral("--album"))
+            first.album = value;
+        else if (option == QStringLiteral("--url"))
+            first.url = value;
+        else if (option == QStringLiteral("--title-chars"))
+            first.title = QString(value.toLongLong(), QLatin1Char('x'));
+        else if (option == QStringLiteral("--every"))
+            every = value.toInt();
         else if (option == QStringLiteral("--track"))
             player.tracks.append(parseTrack(value));
         else if (option == QStringLiteral("--error"))
@@ -267,6 +287,14 @@ int main(int argc, char** argv)
         return 2;
     }
     player.since.start();
+    QTimer advance;
+    if (every > 0) {
+        QObject::connect(&advance, &QTimer::timeout, [&player] {
+            player.current = int((player.current + 1) % player.tracks.size());
+            player.setPosition(0);
+        });
+        advance.start(every);
+    }
     QDBusConnection bus = QDBusConnection::sessionBus();
     // The object first, so the name on the bus means the player answers.
     if (!bus.registerVirtualObject(kObjectPath, &player) || !bus.registerService(kRoot + QLatin1Char('.') + name)) {

@@ -209,15 +209,18 @@ TEST_F(MenuExtrasBusTest, OpeningActivatesOrShowsTheMenuAndSendsTheClick)
     store->open(chatEntry);
     ASSERT_TRUE(QTest::qWaitFor(
         [this] { return logged(QStringLiteral("chat.log")).contains(QStringLiteral("Activate 0 0 0")); }, kDeadline));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return store->message() == menuapps::kOpenedText; }, kDeadline));
+    // The application acted on the press; no menu opened, and the text does not claim one.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store->message() == menuapps::kActivatedText; }, kDeadline));
 
     QMenu* shown = nullptr;
     backend->presentMenu = [&shown](const MenuExtraMenuItem& menu, std::function<void(int)> chosen) {
         shown = buildExtraMenu(menu, std::move(chosen));
+        return true;
     };
     store->open(mailEntry);
     ASSERT_TRUE(QTest::qWaitFor([&shown] { return shown != nullptr; }, kDeadline));
     std::unique_ptr<QMenu> menu(shown);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return store->message() == menuapps::kOpenedText; }, kDeadline));
     EXPECT_EQ(logged(QStringLiteral("mail.log")).mid(1, 2),
         (QStringList{QStringLiteral("AboutToShow 0"), QStringLiteral("GetLayout 0")}));
     EXPECT_FALSE(logged(QStringLiteral("mail.log")).join(QLatin1Char('|')).contains(QStringLiteral("Activate")));
@@ -373,9 +376,8 @@ TEST(SniMenuExtrasTest, ApplicationIdOfAProcess)
             QStringLiteral("org.example.Chat")},
         {"a path in the id is refused", "0::/\n", "[Application]\nname=../../etc\n", {}, std::nullopt},
     };
-    const auto installed = [](const QString& id) {
-        return id == QLatin1String("org.example.Chat") || id == QLatin1String("org.example.My-Mail");
-    };
+    const QList<InstalledProgram> installed{InstalledProgram{QStringLiteral("org.example.Chat"), {}, {}},
+        InstalledProgram{QStringLiteral("org.example.My-Mail"), {}, {}}};
     qint64 pid = 100;
     for (const Case& c : cases) {
         const QString base = proc.filePath(QString::number(++pid));
@@ -390,6 +392,80 @@ TEST(SniMenuExtrasTest, ApplicationIdOfAProcess)
             write(QStringLiteral("/root/.flatpak-info"), c.flatpak);
         write(QStringLiteral("/environ"), c.environ);
         EXPECT_EQ(SniMenuExtras::applicationIdForPid(pid, proc.path(), installed), c.id) << c.what;
+    }
+}
+
+TEST(SniMenuExtrasTest, TheSameProgramIsTheSameApplicationHoweverItWasStarted)
+{
+    // A tray program started from a shell, from its desktop entry or from a terminal that was
+    // itself started from an entry; an interpreter running a tray script; and programs that only
+    // their windows or their tray item's own Id tell apart.
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString bin = root.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    for (const char* program : {"keepassxc", "python3.11", "tray.py", "wrapped-bin", "other"}) {
+        QFile f(bin + QLatin1Char('/') + QLatin1String(program));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const auto entry = [&bin](const char* id, const QByteArray& keys) {
+        const auto parsed = DesktopEntry::parse("[Desktop Entry]\nType=Application\nName=N\n" + keys, QString(), QString());
+        EXPECT_TRUE(parsed.has_value()) << id;
+        return InstalledProgram::of(QLatin1String(id), parsed.value_or(DesktopEntry()), {bin});
+    };
+    const QList<InstalledProgram> installed{
+        entry("org.keepassxc.KeePassXC", "Exec=keepassxc %f\nTryExec=keepassxc\nStartupWMClass=keepassxc\n"),
+        entry("python3.11", "Exec=python3.11\n"),
+        entry("org.example.Tray", "Exec=env LANG=C python3.11 " + (bin + QStringLiteral("/tray.py")).toUtf8() + "\n"),
+        entry("org.example.Wrapped", "Exec=wrapper-not-installed\nStartupWMClass=Wrapped\n"),
+        entry("org.gnome.Terminal", "Exec=gnome-terminal\n"),
+    };
+    const QString proc = root.filePath(QStringLiteral("proc"));
+    struct Case {
+        const char* what;
+        const char* exe;
+        QByteArray cmdline;
+        QByteArray cgroup;
+        QByteArray environ;
+        QString itemId;
+        QStringList classes;
+        std::optional<QString> id;
+    };
+    const QString keepass = QStringLiteral("org.keepassxc.KeePassXC");
+    const Case cases[] = {
+        {"from a shell", "keepassxc", raw("keepassxc\0"), "0::/\n", {}, QStringLiteral("KeePassXC"), {}, keepass},
+        {"from its entry", "keepassxc", raw("/usr/bin/keepassxc\0"), "0::/app.slice/app-gnome-org.keepassxc.KeePassXC-7.scope\n",
+            raw("GIO_LAUNCHED_DESKTOP_FILE=/usr/share/applications/org.keepassxc.KeePassXC.desktop\0"), QString(), {},
+            keepass},
+        {"from a terminal started from its entry", "keepassxc", raw("keepassxc\0"),
+            "0::/app.slice/app-gnome-org.gnome.Terminal-9.scope\n",
+            raw("GIO_LAUNCHED_DESKTOP_FILE=/usr/share/applications/org.gnome.Terminal.desktop\0"), QString(), {},
+            keepass},
+        {"an interpreter's script", "python3.11", raw("python3.11\0-u\0tray.py\0"), "0::/\n", {}, QString(), {},
+            QStringLiteral("org.example.Tray")},
+        {"an unknown script is named after itself, not its interpreter", "python3.11",
+            raw("python3.11\0/opt/unknown-tray\0"), "0::/\n", {}, QString(), {}, QStringLiteral("unknown-tray")},
+        {"its windows' class", "wrapped-bin", raw("wrapped-bin\0"), "0::/\n", {}, QString(),
+            {QStringLiteral("wrapped-bin"), QStringLiteral("Wrapped")}, QStringLiteral("org.example.Wrapped")},
+        {"its tray item's Id", "other", raw("other\0"), "0::/\n", {}, QStringLiteral("keepassxc"), {}, keepass},
+        {"nothing known: the program's name", "other", raw("other\0"), "0::/\n", {}, QString(), {},
+            QStringLiteral("other")},
+    };
+    qint64 pid = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString base = proc + QLatin1Char('/') + QString::number(++pid);
+        ASSERT_TRUE(QDir().mkpath(base));
+        ASSERT_TRUE(QFile::link(bin + QLatin1Char('/') + QLatin1String(c.exe), base + QStringLiteral("/exe")));
+        ASSERT_TRUE(QFile::link(bin, base + QStringLiteral("/cwd")));
+        for (const auto& [name, bytes] : {std::pair{"/cmdline", c.cmdline}, std::pair{"/cgroup", c.cgroup},
+                 std::pair{"/environ", c.environ}}) {
+            QFile f(base + QLatin1String(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        EXPECT_EQ(SniMenuExtras::applicationIdForPid(pid, proc, installed, c.itemId, c.classes), c.id);
     }
 }
 
