@@ -18,7 +18,6 @@ const QString kGone = QStringLiteral("Befehl nicht mehr verfügbar. Ziel-App akt
 constexpr double kReadTimeout = 0.2;
 constexpr double kPressTimeout = 0.3;
 constexpr double kPressDelay = 0.2;
-constexpr double kReadBudget = 2.0;
 constexpr int kMaxDepth = 6;
 constexpr qsizetype kMaxItems = 400;
 
@@ -51,7 +50,8 @@ struct MenuWalk {
         const QString title = std::holds_alternative<QString>(titleValue) ? std::get<QString>(titleValue) : QString();
         if (depth == 1 && isSystemMenuTitle(title))
             return;
-        const AxValue charValue = read(element, axattr::kCmdChar);
+        // A top-level menu only opens its menu: its key is an access key, never a command.
+        const AxValue charValue = depth == 1 ? AxValue() : read(element, axattr::kCmdChar);
         const QString cmdChar = std::holds_alternative<QString>(charValue) ? std::get<QString>(charValue) : QString();
         if (!cmdChar.isEmpty()) {
             const AxValue modValue = read(element, axattr::kCmdModifiers);
@@ -86,8 +86,8 @@ struct MenuWalk {
 
 } // namespace
 
-MenuCommands::MenuCommands(Model& model, Accessibility& accessibility, Applications& applications,
-    const Clock& clock, Scheduler& scheduler, SerialQueue& queue)
+MenuCommands::MenuCommands(Model& model, Accessibility& accessibility, Applications& applications, const Clock& clock,
+    Scheduler& scheduler, SerialQueue& queue)
     : m_model(model)
     , m_accessibility(accessibility)
     , m_applications(applications)
@@ -128,7 +128,7 @@ void MenuCommands::read(std::optional<RunningApplication> app)
         const AxAttribute bar = ax.attribute(application, axattr::kMenuBar);
         MenuWalk walk{ax, clock, pid, 0.0, {}};
         if (bar.code == ax::kSuccess && std::holds_alternative<AxElement>(bar.value)) {
-            walk.deadline = clock.uptime() + kReadBudget;
+            walk.deadline = clock.uptime() + ax::kMenuReadBudget;
             walk.walk(std::get<AxElement>(bar.value), QString(), 0);
         }
         onMainThread([self, generation, code = bar.code, items = std::move(walk.items)] {

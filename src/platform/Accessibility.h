@@ -18,6 +18,10 @@ inline constexpr int kAttributeUnsupported = -25205;
 inline constexpr int kActionUnsupported = -25206;
 inline constexpr int kApiDisabled = -25211;
 inline constexpr int kNoValue = -25212;
+
+// Seconds one read of another application's menus may spend finding its menu bar, and again
+// walking it, so that huge or hanging menus cannot hold up the reader.
+inline constexpr double kMenuReadBudget = 2.0;
 } // namespace ax
 
 // A handle of one user-interface element of another application; 0 is none. Plain data, so it

@@ -148,6 +148,17 @@ TEST_F(CommandsTest, NamesCarryTheTopLevelTitleAndEntriesWithoutCommandStillOpen
     EXPECT_EQ(f.sim.accessibility.timeouts.value(f.sim.accessibility.application(qint32(kPid)).handle), 0.2);
 }
 
+TEST_F(CommandsTest, ATopLevelMenuIsNeverACommand)
+{
+    // Its key, when it reports one, is the access key that opens it.
+    Node file = menu(QStringLiteral("Datei"), {item(QStringLiteral("Neu"), QStringLiteral("n"))});
+    file.cmd = QStringLiteral("d");
+    file.mods = axmod::kOption | axmod::kNoCommand;
+    setMenuBar({file});
+    read();
+    EXPECT_EQ(names(), QStringList({QStringLiteral("Datei › Neu")}));
+}
+
 TEST_F(CommandsTest, TheSystemMenuIsSkippedOnlyAtTheTop)
 {
     const QStringList skipped
@@ -207,17 +218,18 @@ TEST_F(CommandsTest, TheTimeBudgetEndsTheWalkWithWhatWasGathered)
     for (int i = 0; i < 100; ++i)
         entries.append(item(QString::number(i), QStringLiteral("k")));
     setMenuBar({menu(QStringLiteral("Langsam"), entries)});
-    // Every read costs 0.09 s. The menu bar, the top item and its menu take three reads each
-    // (title, absent character, children): 0.81 s. Each entry takes five (title, character,
-    // modifiers, enabled, absent children): the third one reads its enabled state at 1.98 s,
-    // which spends the budget, so its children and every later entry go unread.
+    // Every read costs 0.09 s; the budget starts after the menu bar's, at 0.09 s, and ends at
+    // 2.09 s. The menu bar and the top item's menu take three reads each (title, absent
+    // character, children), the top item two (no character is asked of it): 0.81 s. Each entry
+    // takes five (title, character, modifiers, enabled, absent children): the third one reads its
+    // children at 2.07 s, which spends the budget, so every later entry goes unread.
     f.sim.accessibility.clock = &f.sim.clock;
     f.sim.accessibility.readCost = 0.09;
     read();
     EXPECT_EQ(names(),
         QStringList({QStringLiteral("Langsam › 0"), QStringLiteral("Langsam › 1"), QStringLiteral("Langsam › 2")}));
     EXPECT_EQ(model->commandStatus(), QStringLiteral("3 Menübefehle geladen."));
-    EXPECT_EQ(f.sim.accessibility.reads.size(), 1 + 9 + 5 + 5 + 4);
+    EXPECT_EQ(f.sim.accessibility.reads.size(), 1 + 8 + 5 + 5 + 5);
 }
 
 TEST_F(CommandsTest, MenuBarCodesBecomeTheStatus)

@@ -56,14 +56,27 @@ protected:
     // The bridge of a freshly started application registers after a while: read until its menus show.
     bool readUntilListed(int seconds = 20)
     {
+        return readUntil([this] { return !model->commands().isEmpty(); }, seconds);
+    }
+
+    template <typename F> bool readUntil(F done, int seconds = 20)
+    {
         QDeadlineTimer deadline(seconds * 1000);
         do {
             read();
-            if (!model->commands().isEmpty())
+            if (done())
                 return true;
             QThread::msleep(100);
         } while (!deadline.hasExpired());
         return false;
+    }
+
+    QStringList names() const
+    {
+        QStringList out;
+        for (const CommandItem& c : model->commands())
+            out.append(c.name + QLatin1Char(' ') + c.keys);
+        return out;
     }
 
     static test::AtSpiBus* bus;
@@ -99,6 +112,17 @@ TEST_F(AtSpiMenuCommandsTest, ListsTheMenuEntriesWithTheirKeys)
         EXPECT_EQ(c.pid, qint32(fixture.pid()));
     }
     EXPECT_EQ(model->commandStatus(), QStringLiteral("3 Menübefehle geladen."));
+}
+
+TEST_F(AtSpiMenuCommandsTest, TheActiveWindowsMenuBarIsFoundDeepInside)
+{
+    // Its second window holds its menu bar four widgets down and has the keyboard.
+    fixture.stop();
+    ASSERT_TRUE(fixture.start(KESTRUM_MENU_FIXTURE, {markers.path(), QStringLiteral("--second")}));
+    sim.applications.add(fixture.pid(), QStringLiteral("MenuFixture"));
+    sim.applications.frontmost = fixture.pid();
+    const QStringList expected = {QStringLiteral("Fenster › Schließen ⌘W")};
+    EXPECT_TRUE(readUntil([&] { return names() == expected; })) << names().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(AtSpiMenuCommandsTest, ExecutingAnEntryRunsItsAction)
@@ -169,32 +193,64 @@ TEST_F(AtSpiMenuCommandsTest, AnApplicationThatDoesNotAnswerIsReportedWithinTheT
         QStringLiteral("Die ausgewählte App antwortet gerade nicht. Erneut laden oder eine andere App wählen."));
 }
 
-TEST(AtSpiKeyBindingTest, BindingsBecomeACharacterAndModifierBits)
+TEST(AtSpiKeyBindingTest, OnlyAcceleratorsBecomeACharacterAndModifierBits)
 {
     struct Case {
         QString binding;
+        // Empty: no command.
         QString key;
-        qint64 mods;
+        qint64 mods = 0;
     };
+    constexpr qint64 kOnly = axmod::kNoCommand;
     const QList<Case> cases = {
+        // GTK 3 (mousepad): access key, access path, accelerator.
+        {QStringLiteral("n;<Alt>d:n;<Primary>n"), QStringLiteral("n"), 0},
+        {QStringLiteral("f;<Alt>d:f;<Primary><Shift>n"), QStringLiteral("n"), axmod::kShift},
+        {QStringLiteral("l;<Alt>b:l;<Primary><Shift>Delete"), QStringLiteral("Delete"), axmod::kShift},
+        {QStringLiteral("u;<Alt>b:u:u;<Primary><Alt>u"), QStringLiteral("u"), axmod::kOption},
+        {QStringLiteral("v;<Alt>b:v:v;<Alt>Up"), QStringLiteral("Up"), axmod::kOption | kOnly},
+        {QStringLiteral("v;<Alt>a:v;F11"), QStringLiteral("F11"), kOnly},
+        {QStringLiteral("a;<Alt>d:a;"), QString()},
+        {QStringLiteral("<Alt>d;<Alt>d;"), QString()},
+        // Qt 5 (featherpad): the shortcut, else the access key as the title spells it.
         {QStringLiteral("Ctrl+N"), QStringLiteral("N"), 0},
+        {QStringLiteral("Ctrl+Alt+P"), QStringLiteral("P"), axmod::kOption},
+        {QStringLiteral("F1"), QStringLiteral("F1"), kOnly},
+        {QStringLiteral("Alt+Right"), QStringLiteral("Right"), axmod::kOption | kOnly},
+        {QStringLiteral("Alt+C"), QString()},
+        {QStringLiteral("Alt+s"), QString()},
+        {QStringLiteral("Alt+1"), QString()},
+        // Qt 6 (the fixture) alike.
         {QStringLiteral("Ctrl+Shift+E"), QStringLiteral("E"), axmod::kShift},
-        {QStringLiteral("Alt+F4"), QStringLiteral("F4"), axmod::kOption | axmod::kNoCommand},
+        {QStringLiteral("Alt+O"), QString()},
+        {QStringLiteral("Alt+E"), QString()},
+        // A list of an access key and a shortcut.
+        {QStringLiteral("Alt+N;Ctrl+N"), QStringLiteral("N"), 0},
+        // Keys and modifiers of either spelling.
+        {QStringLiteral("Alt+F4"), QStringLiteral("F4"), axmod::kOption | kOnly},
         {QStringLiteral("Meta+Ctrl+Alt+Shift+K"), QStringLiteral("K"),
             axmod::kControl | axmod::kOption | axmod::kShift},
         {QStringLiteral("Ctrl++"), QStringLiteral("+"), 0},
+        {QStringLiteral("Ctrl+;"), QStringLiteral(";"), 0},
+        {QStringLiteral("Alt+X;Ctrl+;"), QStringLiteral(";"), 0},
         {QStringLiteral("<Control><Shift>s"), QStringLiteral("s"), axmod::kShift},
-        {QStringLiteral("<Super>x"), QStringLiteral("x"), axmod::kControl | axmod::kNoCommand},
-        {QStringLiteral("F5"), QStringLiteral("F5"), axmod::kNoCommand},
+        {QStringLiteral("<Super>x"), QStringLiteral("x"), axmod::kControl | kOnly},
+        {QString(), QString()},
+        {QStringLiteral("  "), QString()},
+        {QStringLiteral("Hyper+Q"), QString()},
+        // A sequence of two keys cannot be shown as one character.
+        {QStringLiteral("Ctrl+K, Ctrl+D"), QString()},
     };
     for (const Case& c : cases) {
         const auto parsed = AtSpiAccessibility::parseKeyBinding(c.binding);
+        if (c.key.isEmpty()) {
+            EXPECT_FALSE(parsed.has_value()) << c.binding.toStdString() << " -> " << parsed->key.toStdString();
+            continue;
+        }
         ASSERT_TRUE(parsed.has_value()) << c.binding.toStdString();
         EXPECT_EQ(parsed->key, c.key) << c.binding.toStdString();
         EXPECT_EQ(parsed->modifiers, c.mods) << c.binding.toStdString();
     }
-    for (const QString& none : {QString(), QStringLiteral("  "), QStringLiteral("Hyper+Q")})
-        EXPECT_FALSE(AtSpiAccessibility::parseKeyBinding(none).has_value()) << none.toStdString();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QDBusPendingCall>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 
 #include <cmath>
@@ -26,8 +27,10 @@ constexpr int kTimeoutMs = 1000;
 // Roles and states of the AT-SPI2 enumerations.
 constexpr uint kRoleMenuBar = 34;
 constexpr uint kStateEnabled = 8;
-// Frames hold the menu bar a level or two down; deeper searches cost more than they find.
-constexpr int kMenuBarSearchDepth = 3;
+constexpr uint kStateActive = 1;
+// The search for the menu bar gives up after this many elements: far more than any window
+// holds above it, far fewer than a long list or table below it.
+constexpr int kMenuBarSearchElements = 2000;
 
 bool readEnabled(QDBusConnection& bus)
 {
@@ -87,10 +90,13 @@ Reply call(QDBusConnection& bus, const QString& service, const QString& path, co
     return toReply(bus.call(request(service, path, iface, method, args), QDBus::Block, timeoutMs));
 }
 
+// An object on the bus: its bus name and path.
+using ObjectRef = std::pair<QString, QString>;
+
 // a(so): references to other objects.
-QList<std::pair<QString, QString>> objectRefs(const QVariant& value)
+QList<ObjectRef> objectRefs(const QVariant& value)
 {
-    QList<std::pair<QString, QString>> out;
+    QList<ObjectRef> out;
     if (!value.canConvert<QDBusArgument>())
         return out;
     const QDBusArgument arg = value.value<QDBusArgument>();
@@ -107,6 +113,23 @@ QList<std::pair<QString, QString>> objectRefs(const QVariant& value)
     return out;
 }
 
+// One call to each object at once, the answers in the same order: the round trips overlap.
+QList<Reply> callAll(
+    QDBusConnection& bus, const QList<ObjectRef>& objects, const QString& iface, const QString& method, int timeoutMs)
+{
+    QList<QDBusPendingCall> pending;
+    pending.reserve(objects.size());
+    for (const auto& [service, path] : objects)
+        pending.append(bus.asyncCall(request(service, path, iface, method, {}), timeoutMs));
+    QList<Reply> out;
+    out.reserve(pending.size());
+    for (QDBusPendingCall& call : pending) {
+        call.waitForFinished();
+        out.append(toReply(call.reply()));
+    }
+    return out;
+}
+
 QList<uint> uintList(const QVariant& value)
 {
     if (value.metaType() == QMetaType::fromType<QList<uint>>())
@@ -115,6 +138,19 @@ QList<uint> uintList(const QVariant& value)
     if (value.canConvert<QDBusArgument>())
         value.value<QDBusArgument>() >> out;
     return out;
+}
+
+// The application's windows in the same order, those that are active first.
+QList<ObjectRef> activeFirst(QDBusConnection& bus, const QList<ObjectRef>& windows, int timeoutMs)
+{
+    const QList<Reply> states = callAll(bus, windows, kAccessible, QStringLiteral("GetState"), timeoutMs);
+    QList<ObjectRef> active, others;
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        const Reply& s = states.at(i);
+        const QList<uint> words = s.code == ax::kSuccess ? uintList(s.args.value(0)) : QList<uint>();
+        (!words.isEmpty() && (words.constFirst() & (1u << kStateActive)) ? active : others).append(windows.at(i));
+    }
+    return active + others;
 }
 
 struct ActionInfo {
@@ -412,47 +448,59 @@ AxAttribute AtSpiAccessibility::menuBar(const Ref& app)
     std::optional<QDBusConnection> c = bus();
     if (!c)
         return {ax::kApiDisabled, {}};
+    const QDeadlineTimer deadline(qint64(ax::kMenuReadBudget * 1000.0));
     // The registry lists one root object per application; its bus name tells the process.
     const Reply apps = call(*c, kRegistry, kRoot, kAccessible, QStringLiteral("GetChildren"), {}, app.timeoutMs);
     if (apps.code != ax::kSuccess)
         return {apps.code, {}};
-    QList<std::pair<QString, QString>> level;
-    for (const auto& [service, path] : objectRefs(apps.args.value(0))) {
+    std::optional<ObjectRef> application;
+    for (const ObjectRef& root : objectRefs(apps.args.value(0))) {
         const Reply owner = call(*c, QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"), {service},
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"), {root.first},
             kTimeoutMs);
         if (owner.code == ax::kSuccess && !owner.args.isEmpty()
             && qint32(owner.args.constFirst().toUInt()) == app.pid) {
-            level.append({service, path});
+            application = root;
             break;
         }
     }
-    if (level.isEmpty())
+    if (!application)
         return {ax::kInvalidElement, {}};
-    // Breadth first below the application: its frames, then what they hold.
-    for (int depth = 0; depth < kMenuBarSearchDepth && !level.isEmpty(); ++depth) {
-        QList<std::pair<QString, QString>> next;
-        for (const auto& [service, path] : level) {
-            const Reply children
-                = call(*c, service, path, kAccessible, QStringLiteral("GetChildren"), {}, app.timeoutMs);
-            if (children.code == ax::kCannotComplete)
-                return {children.code, {}};
-            if (children.code != ax::kSuccess)
-                continue;
-            for (const auto& child : objectRefs(children.args.value(0))) {
-                const Reply role
-                    = call(*c, child.first, child.second, kAccessible, QStringLiteral("GetRole"), {}, app.timeoutMs);
+
+    const Reply top = call(
+        *c, application->first, application->second, kAccessible, QStringLiteral("GetChildren"), {}, app.timeoutMs);
+    if (top.code != ax::kSuccess)
+        return {top.code == ax::kCannotComplete ? top.code : ax::kSuccess, {}};
+    // The application's windows, the active one first: of several, the one in front is the one
+    // the user means. Each breadth first, since toolkits nest the menu bar at different depths
+    // (GTK 3 under two fillers).
+    int visited = 0;
+    for (const ObjectRef& window : activeFirst(*c, objectRefs(top.args.value(0)), app.timeoutMs)) {
+        QList<ObjectRef> level = {window};
+        while (!level.isEmpty() && visited < kMenuBarSearchElements && !deadline.hasExpired()) {
+            QList<ObjectRef> next;
+            for (const Reply& r : callAll(*c, level, kAccessible, QStringLiteral("GetChildren"), app.timeoutMs)) {
+                if (r.code == ax::kCannotComplete)
+                    return {r.code, {}};
+                if (r.code == ax::kSuccess)
+                    next.append(objectRefs(r.args.value(0)));
+            }
+            if (next.size() > kMenuBarSearchElements - visited)
+                next.resize(kMenuBarSearchElements - visited);
+            visited += int(next.size());
+            const QList<Reply> roles = callAll(*c, next, kAccessible, QStringLiteral("GetRole"), app.timeoutMs);
+            for (qsizetype i = 0; i < next.size(); ++i) {
+                const Reply& role = roles.at(i);
                 if (role.code == ax::kCannotComplete)
                     return {role.code, {}};
                 if (role.code == ax::kSuccess && !role.args.isEmpty()
                     && role.args.constFirst().toUInt() == kRoleMenuBar)
-                    return {ax::kSuccess, intern(child.first, child.second, app.pid, app.timeoutMs)};
-                next.append(child);
+                    return {ax::kSuccess, intern(next.at(i).first, next.at(i).second, app.pid, app.timeoutMs)};
             }
+            level = next;
         }
-        level = next;
     }
-    // An application without a menu bar has no commands to list.
+    // No menu bar, or none among what the budget allowed: no commands to list.
     return {ax::kSuccess, {}};
 }
 
@@ -510,7 +558,8 @@ AxAttribute AtSpiAccessibility::attribute(AxElement element, const QString& name
         const Reply p = fetch(*c, element.handle, *r, Fetch::name);
         if (p.code != ax::kSuccess || p.args.isEmpty())
             return {p.code == ax::kSuccess ? ax::kNoValue : p.code, {}};
-        return {ax::kSuccess, p.args.constFirst().value<QDBusVariant>().variant().toString()};
+        // GTK pads entry names with blanks where the accelerator would be drawn.
+        return {ax::kSuccess, p.args.constFirst().value<QDBusVariant>().variant().toString().trimmed()};
     }
     if (name == axattr::kEnabled) {
         const Reply s = fetch(*c, element.handle, *r, Fetch::state);
@@ -567,9 +616,14 @@ int AtSpiAccessibility::perform(AxElement element, const QString& action)
     const Reply actions = call(*c, r->service, r->path, kAction, QStringLiteral("GetActions"), {}, r->timeoutMs);
     if (actions.code != ax::kSuccess)
         return actions.code == ax::kAttributeUnsupported ? ax::kActionUnsupported : actions.code;
-    const QList<ActionInfo> list = actionList(actions.args.value(0));
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (!isPressAction(list.at(i).name))
+    // GetActions lists the names as the user reads them (GTK's "Klicken"); GetName tells the
+    // toolkit's own.
+    const qsizetype count = actionList(actions.args.value(0)).size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const Reply name = call(*c, r->service, r->path, kAction, QStringLiteral("GetName"), {int(i)}, r->timeoutMs);
+        if (name.code != ax::kSuccess)
+            return name.code;
+        if (name.args.isEmpty() || !isPressAction(name.args.constFirst().toString()))
             continue;
         const Reply done = call(*c, r->service, r->path, kAction, QStringLiteral("DoAction"), {int(i)}, r->timeoutMs);
         if (done.code != ax::kSuccess)
@@ -579,12 +633,44 @@ int AtSpiAccessibility::perform(AxElement element, const QString& action)
     return ax::kActionUnsupported;
 }
 
+namespace {
+
+// The parts of a key binding: ";" separates them, except as the key after a "+" ("Ctrl+;").
+QStringList bindingParts(const QString& binding)
+{
+    QStringList parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < binding.size(); ++i) {
+        if (binding.at(i) == QLatin1Char(';') && !(i > start && binding.at(i - 1) == QLatin1Char('+'))) {
+            parts.append(binding.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    parts.append(binding.mid(start));
+    return parts;
+}
+
+} // namespace
+
 std::optional<AtSpiAccessibility::Shortcut> AtSpiAccessibility::parseKeyBinding(const QString& binding)
 {
-    QString rest = binding.trimmed();
-    // Some toolkits list several bindings separated by ";": the last is the accelerator.
-    if (rest.contains(QLatin1Char(';')))
-        rest = rest.section(QLatin1Char(';'), -1).trimmed();
+    // GTK reports "access key;access path;accelerator" ("n;<Alt>d:n;<Primary>n"), Qt the
+    // shortcut or, without one, the access key ("Ctrl+N", "Alt+D"); a list of two is an access
+    // key and a shortcut. An access key works only while its menu is open: only the accelerator
+    // counts.
+    const QStringList parts = bindingParts(binding);
+    const QString accelerator = parts.value(std::min<qsizetype>(parts.size() - 1, 2)).trimmed();
+    const std::optional<Shortcut> keys = parseKeys(accelerator);
+    // A lone binding of Alt and one character is the access key a Qt entry without a shortcut
+    // reports.
+    if (keys && parts.size() == 1 && keys->modifiers == (axmod::kOption | axmod::kNoCommand) && keys->key.size() == 1)
+        return std::nullopt;
+    return keys;
+}
+
+std::optional<AtSpiAccessibility::Shortcut> AtSpiAccessibility::parseKeys(const QString& accelerator)
+{
+    QString rest = accelerator;
     if (rest.isEmpty())
         return std::nullopt;
     QStringList mods;

@@ -60,9 +60,9 @@ public:
     int pid(AxElement element, qint32* pid) override;
     int perform(AxElement element, const QString& action) override;
 
-    // A key binding as AT-SPI reports it ("Ctrl+Shift+E", "<Control>s") as a command character
-    // and modifier bits: Ctrl is Command, Super Control, Alt Option, Shift Shift. Nothing when
-    // there is no key.
+    // The accelerator in a key binding as AT-SPI reports it ("n;<Alt>d:n;<Primary>n",
+    // "Alt+N;Ctrl+Shift+E") as a command character and modifier bits: Ctrl is Command, Super
+    // Control, Alt Option, Shift Shift. Nothing when there is no accelerator, only an access key.
     struct Shortcut {
         QString key;
         qint64 modifiers = 0;
@@ -70,6 +70,9 @@ public:
     static std::optional<Shortcut> parseKeyBinding(const QString& binding);
 
 private:
+    // One accelerator: "Ctrl+Shift+E", "<Primary><Shift>e", "F5".
+    static std::optional<Shortcut> parseKeys(const QString& accelerator);
+
     struct Ref {
         // Empty for an application element that has not been found on the bus yet.
         QString service;

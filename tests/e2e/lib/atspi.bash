@@ -29,6 +29,8 @@ ATSPI_TOOL="$(dirname "${BASH_SOURCE[0]}")/atspi.py"
 ATSPI_PYTHON=${ATSPI_PYTHON:-/usr/bin/python3}
 ATSPI_APP=${ATSPI_APP:-Kestrum}
 ATSPI_SOCKET=""
+# The address of the accessibility bus, once atspi_setup has it.
+ATSPI_BUS=""
 
 atspi_setup() {
   "$ATSPI_PYTHON" -c 'import pyatspi' 2>/dev/null ||
@@ -47,6 +49,7 @@ atspi_setup() {
     e2e_fail "atspi: the launcher gave no bus address"
   address=${address//[[:space:]]/}
   [ -n "$address" ] || e2e_fail "atspi: the launcher gave an empty bus address"
+  ATSPI_BUS=$address
   e2e_wait_for 10 dbus-send --bus="$address" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.GetId >/dev/null 2>&1 || e2e_fail "atspi: the accessibility bus at $address does not answer"
   # The server takes in the popups as they show and answers the commands. The bus address goes
