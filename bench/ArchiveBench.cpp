@@ -86,5 +86,3 @@ BENCHMARK(BM_LoadHundredThousandClips)
 
 } // namespace
 } // namespace kestrum
-
-BENCHMARK_MAIN();

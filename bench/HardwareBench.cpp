@@ -3,6 +3,7 @@
 // sound server of its own, video nodes in a temporary folder with the machine's real /proc).
 #include "core/HardwareMonitor.h"
 #include "core/Model.h"
+#include "main/BenchMain.h"
 #include "platform/linux/ProcCameras.h"
 #include "platform/linux/PulseAudioDevices.h"
 #include "platform/linux/UPowerSources.h"
@@ -12,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -163,12 +163,5 @@ BENCHMARK(BM_CameraScanAfterAnOpen)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    // The backends' D-Bus answers arrive through an event loop.
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+// The backends' D-Bus answers arrive through an event loop.
+const kestrum::bench::Register program([](kestrum::bench::Program& p) { p.app = kestrum::bench::App::core; });

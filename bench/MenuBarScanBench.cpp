@@ -1,6 +1,7 @@
 // One scan of other applications' tray icons by the menu bar apps store: 30 status notifier
 // items of another process on a session bus of this program's own, read by the real backend on
 // the store's worker thread, applied on the main thread. The goal: at most 100 ms per scan.
+#include "main/BenchMain.h"
 #include "menubar/MenuBarApps.h"
 #include "platform/linux/SniMenuExtras.h"
 #include "platform/linux/SystemClock.h"
@@ -18,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 using namespace kestrum;
 
@@ -88,7 +90,7 @@ struct Peers {
     }
 };
 
-Peers* g_peers = nullptr;
+std::optional<Peers> g_peers;
 
 // A store on the real backend, switched on and started.
 struct Scanner {
@@ -153,21 +155,21 @@ BENCHMARK(BM_FirstScanOfThirtyItems)->Unit(benchmark::kMillisecond)->UseRealTime
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    Peers peers;
-    if (!peers.startBus()) {
-        std::fprintf(stderr, "bench: no private session bus (dbus-daemon)\n");
-        return 1;
-    }
-    QCoreApplication app(argc, argv);
-    if (!peers.startTray()) {
-        std::fprintf(stderr, "bench: the fake tray did not come up\n");
-        return 1;
-    }
-    g_peers = &peers;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const kestrum::bench::Register program([](kestrum::bench::Program& p) {
+    p.app = kestrum::bench::App::core;
+    p.beforeApp = [] {
+        g_peers.emplace();
+        if (!g_peers->startBus()) {
+            std::fprintf(stderr, "bench: no private session bus (dbus-daemon)\n");
+            return 1;
+        }
+        return 0;
+    };
+    p.afterApp = [] {
+        if (!g_peers->startTray()) {
+            std::fprintf(stderr, "bench: the fake tray did not come up\n");
+            return 1;
+        }
+        return 0;
+    };
+});

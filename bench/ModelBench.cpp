@@ -84,5 +84,3 @@ void BM_BuildModelOn100000Clips(benchmark::State& state)
 BENCHMARK(BM_BuildModelOn100000Clips)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
-
-BENCHMARK_MAIN();

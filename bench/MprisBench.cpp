@@ -1,12 +1,12 @@
 // One poll of a running player over a real bus: the GetAll call to a stand-in MPRIS player and
 // the parse of its answer into a reading. Goal: a median of at most 5 ms.
+#include "main/BenchMain.h"
 #include "media/MediaPoll.h"
 #include "platform/linux/MprisPlayers.h"
 #include "platform/linux/SystemClock.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -81,12 +81,5 @@ BENCHMARK(BM_PollRunningPlayer)->Unit(benchmark::kMillisecond)->Repetitions(9)->
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    // The bus's name changes arrive through an event loop.
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+// The bus's name changes arrive through an event loop.
+const kestrum::bench::Register program([](kestrum::bench::Program& p) { p.app = kestrum::bench::App::core; });

@@ -1,15 +1,15 @@
 // Opening the panel and switching a tab, each up to the first painted frame of the page.
 
-#include "core/ModelTestSupport.h"
 #include "interface/HistoryPage.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
+#include "main/BenchMain.h"
 #include "platform/sim/SimWindowing.h"
+#include "support/ModelTestSupport.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/LazyList.h"
 #include "ui/kit/TabButton.h"
 
-#include <QApplication>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -110,18 +110,4 @@ BENCHMARK(BM_ShowHistoryPage)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform says on every new window that it keeps no size hints.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (!text.contains(QLatin1String("propagateSizeHints")))
-            qt_message_output(type, context, text);
-    });
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const kestrum::bench::Register program([](kestrum::bench::Program& p) { p.app = kestrum::bench::App::offscreen; });

@@ -4,6 +4,7 @@
 // Goals: a keystroke to its results (the deliberate pause not counted) over 10,000 desktop
 // entries and a 1,000,000-path index within 50 ms; the store's start, with the scan of the
 // application folders, within 30 ms for the entries of this machine.
+#include "main/BenchMain.h"
 #include "platform/linux/PlocateFileIndex.h"
 #include "platform/linux/XdgAppCatalog.h"
 #include "platform/sim/FakeClock.h"
@@ -13,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -299,11 +299,4 @@ BENCHMARK(BM_SearchStoreStartOverAFullDesktop)->Arg(500)->Unit(benchmark::kMilli
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const kestrum::bench::Register program([](kestrum::bench::Program& p) { p.app = kestrum::bench::App::core; });

@@ -38,5 +38,3 @@ void BM_WholeSelfTest(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_WholeSelfTest)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-
-BENCHMARK_MAIN();

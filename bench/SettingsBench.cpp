@@ -5,6 +5,7 @@
 #include "core/Model.h"
 #include "core/Preferences.h"
 #include "interface/RootView.h"
+#include "main/BenchMain.h"
 #include "platform/sim/SimPlatform.h"
 #include "platform/sim/SimWindowing.h"
 #include "setup/OnboardingState.h"
@@ -12,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,7 +43,8 @@ struct App {
             panel = window.get();
             return std::unique_ptr<PanelWindow>(std::move(window));
         };
-        windows.makeWing = [] { return std::unique_ptr<WingWindow>(std::make_unique<SimWingWindow>()); };
+        windows.makeTrackToastWindow
+            = [] { return std::unique_ptr<TrackToastWindow>(std::make_unique<SimTrackToastWindow>()); };
         delegate = std::make_unique<AppDelegate>(sim.platform(), desk.windowing(), std::move(windows), suite, board,
             folder.filePath(QStringLiteral("clipboard.sqlite")));
         delegate->applicationDidFinishLaunching();
@@ -106,20 +107,4 @@ BENCHMARK(BM_LayoutChoiceResizesThePanel)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform says on every new window that it keeps no size hints, and on every
-    // shape and raise of the panel that it has no masks and no stacking.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (!text.contains(QLatin1String("propagateSizeHints")) && !text.contains(QLatin1String("window masks"))
-            && !text.contains(QLatin1String("raise()")))
-            qt_message_output(type, context, text);
-    });
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const kestrum::bench::Register program([](kestrum::bench::Program& p) { p.app = kestrum::bench::App::offscreen; });

@@ -5,11 +5,10 @@
 #include "platform/linux/SystemClock.h"
 #include "weather/WeatherForecast.h"
 
-#include "weather/ForecastSamples.h"
+#include "main/BenchMain.h"
+#include "support/ForecastSamples.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
 
 using namespace kestrum;
 
@@ -65,11 +64,4 @@ BENCHMARK(BM_CitySearchPerKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const kestrum::bench::Register program([](kestrum::bench::Program& p) { p.app = kestrum::bench::App::core; });

@@ -7,11 +7,12 @@
 # throw-away profile whose onboarding is done. Exit status 1 when a goal is missed or a
 # measurement fails.
 #
-#   bench/idle.sh PATH/TO/kestrum [seconds of each stretch at rest, default 60] [starts, default 7]
+#   bench/idle.sh PATH/TO/kestrum [seconds of each stretch at rest, at least 60, default 120] [starts, default 7]
 KESTRUM=$(realpath "${1:?usage: bench/idle.sh PATH/TO/kestrum [rest seconds] [starts]}")
-idle_seconds=${2:-60}
+idle_seconds=${2:-120}
 starts=${3:-7}
-# CPU is counted in whole clock ticks; shorter stretches make a single tick look like a miss.
+# CPU is counted in whole clock ticks (0.03 % of 120 s is 3.6 of them); shorter stretches make one
+# tick more or less look like a miss.
 [ "$idle_seconds" -ge 60 ] || { echo "bench/idle.sh: a stretch at rest lasts at least 60 s" >&2; exit 1; }
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tests/e2e/lib/common.bash"

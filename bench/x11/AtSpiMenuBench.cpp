@@ -3,10 +3,11 @@
 // Needs $DISPLAY and a session bus (scripts/bench runs it on Xvfb in a private one). Exit
 // status 1 when the median read takes more than 150 ms or the list is not 400 long.
 #include "core/Model.h"
+#include "main/BenchMain.h"
 #include "platform/linux/AtSpiAccessibility.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/sim/SimPlatform.h"
-#include "x11/AtSpiBus.h"
+#include "support/AtSpiBus.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace kestrum {
@@ -61,7 +63,7 @@ struct Setup {
     }
 };
 
-Setup* setup = nullptr;
+std::optional<Setup> setup;
 std::vector<double> samples;
 bool wrongCount = false;
 
@@ -78,31 +80,32 @@ void BM_ReadFourHundredEntries(benchmark::State& state)
 }
 BENCHMARK(BM_ReadFourHundredEntries)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+const bench::Register program([](bench::Program& p) {
+    p.app = bench::App::core;
+    p.afterApp = [] {
+        setup.emplace();
+        if (!setup->start()) {
+            std::fprintf(stderr, "bench: the fixture's menus did not show on the accessibility bus\n");
+            return 1;
+        }
+        return 0;
+    };
+    p.afterRuns = [] {
+        auto& v = samples;
+        if (v.empty())
+            return 0;
+        std::sort(v.begin(), v.end());
+        const double median = v[v.size() / 2];
+        std::printf(
+            "median read of %d entries: %.1f ms (goal ≤ %.0f ms)\n", 400, median * 1000.0, kGoalSeconds * 1000.0);
+        if (wrongCount) {
+            std::fprintf(stderr, "bench: a read did not list 400 entries\n");
+            return 1;
+        }
+        return median <= kGoalSeconds ? 0 : 1;
+    };
+    p.cleanUp = [] { setup.reset(); };
+});
+
 } // namespace
 } // namespace kestrum
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    kestrum::Setup s;
-    if (!s.start()) {
-        std::fprintf(stderr, "bench: the fixture's menus did not show on the accessibility bus\n");
-        return 1;
-    }
-    kestrum::setup = &s;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    auto& v = kestrum::samples;
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const double median = v[v.size() / 2];
-    std::printf(
-        "median read of %d entries: %.1f ms (goal ≤ %.0f ms)\n", 400, median * 1000.0, kestrum::kGoalSeconds * 1000.0);
-    if (kestrum::wrongCount) {
-        std::fprintf(stderr, "bench: a read did not list 400 entries\n");
-        return 1;
-    }
-    return median <= kestrum::kGoalSeconds ? 0 : 1;
-}

@@ -5,6 +5,7 @@
 #include "capture/CaptureKind.h"
 #include "capture/CaptureRunner.h"
 #include "core/Model.h"
+#include "main/BenchMain.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/X11CaptureTool.h"
 #include "platform/sim/SimPlatform.h"
@@ -103,21 +104,19 @@ void BM_SelectionToShelf(benchmark::State& state)
 }
 BENCHMARK(BM_SelectionToShelf)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
+const bench::Register program([](bench::Program& p) {
+    p.app = bench::App::core;
+    p.afterRuns = [] {
+        auto& s = g_samples;
+        if (s.empty())
+            return 0;
+        std::sort(s.begin(), s.end());
+        const double median = s[s.size() / 2];
+        std::printf("selection end to shelf, 1470 x 956: median %.0f ms, worst %.0f ms (goal %.0f ms)\n", median * 1e3,
+            s.back() * 1e3, kGoalSeconds * 1e3);
+        return median <= kGoalSeconds ? 0 : 1;
+    };
+});
+
 } // namespace
 } // namespace kestrum
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    auto& s = kestrum::g_samples;
-    if (s.empty())
-        return 0;
-    std::sort(s.begin(), s.end());
-    const double median = s[s.size() / 2];
-    std::printf("selection end to shelf, 1470 x 956: median %.0f ms, worst %.0f ms (goal %.0f ms)\n", median * 1e3,
-        s.back() * 1e3, kestrum::kGoalSeconds * 1e3);
-    return median <= kestrum::kGoalSeconds ? 0 : 1;
-}

@@ -3,6 +3,7 @@
 // targets, which is turned down, and the same with the bound lifted), and the time to drop a
 // watcher while it reads the huge offer.
 // Needs $DISPLAY (scripts/bench runs it on Xvfb). Exit status 1 when dropping takes 1 s or more.
+#include "main/BenchMain.h"
 #include "platform/Pasteboard.h"
 #include "platform/linux/X11ClipboardWatcher.h"
 
@@ -214,15 +215,10 @@ BENCHMARK(BM_DropDuringOffer)
     ->UseManualTime()
     ->Iterations(30);
 
+const bench::Register program([](bench::Program& p) {
+    p.app = bench::App::none;
+    p.afterRuns = [] { return g_dropGoalMissed ? 1 : 0; };
+});
+
 } // namespace
 } // namespace kestrum
-
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return kestrum::g_dropGoalMissed ? 1 : 0;
-}

@@ -197,8 +197,8 @@ void AppDelegate::applicationDidFinishLaunching()
     model.menuApps().setStatusItems(&m_windowing.statusItems);
     model.menuApps().setStarted(true);
     model.menuApps().configure();
-    m_trackToast = std::make_unique<TrackToast>(
-        model, m_windowing.screens, m_windowing.workspace, model.platform().sessionEvents, m_windows.makeWing());
+    m_trackToast = std::make_unique<TrackToast>(model, m_windowing.screens, m_windowing.workspace,
+        model.platform().sessionEvents, m_windows.makeTrackToastWindow());
     model.previewTrackToast = [self] {
         if (self && self->m_trackToast)
             self->m_trackToast->preview();

@@ -6,8 +6,8 @@
 #include "core/ShortcutController.h"
 #include "platform/PanelWindow.h"
 #include "platform/Platform.h"
+#include "platform/TrackToastWindow.h"
 #include "platform/Windowing.h"
-#include "platform/WingWindow.h"
 
 #include <QObject>
 #include <QRectF>
@@ -29,7 +29,7 @@ struct PanelWindows {
     // Builds the notch panel around the model's root view.
     std::function<std::unique_ptr<PanelWindow>(Model&)> makePanel;
     // Builds the window of the wing beside the notch.
-    std::function<std::unique_ptr<WingWindow>()> makeWing;
+    std::function<std::unique_ptr<TrackToastWindow>()> makeTrackToastWindow;
 };
 
 // The application delegate of the normal run: builds the model, owns the panel, places it,
@@ -80,9 +80,6 @@ public:
     bool commandVisible() const { return m_gesture.commandVisible(); }
     const CommandGesture<RunningApplication>& gesture() const { return m_gesture; }
     const ShortcutController& shortcut() const { return m_shortcut; }
-    bool hasStatusItem() const { return m_status != nullptr; }
-    bool hasGlobalMonitor() const { return m_globalMonitor != 0; }
-    bool hasLocalMonitor() const { return m_localMonitor != 0; }
     // Whether the hover poll runs (it stops while only a motion can change anything).
     bool pointerTimerActive() const;
     // The current interval of the hover poll, seconds.

@@ -37,7 +37,6 @@ public:
     quintptr nativeId() const override { return quintptr(winId()); }
 
     RootView* rootView() const { return m_root; }
-    bool composited() const { return m_composited; }
 
 Q_SIGNALS:
     // The pointer entered or left the window, also by a warp, which moves it without motion.

@@ -1,8 +1,8 @@
 #include "app/AppDelegate.h"
-#include "app/CoverPanel.h"
 #include "app/NotchPanel.h"
 #include "app/QtFileDialogs.h"
 #include "app/QtTranslations.h"
+#include "app/TrackToastPanel.h"
 #include "app/TrayStatusItems.h"
 #include "core/RunModes.h"
 #include "platform/linux/LinuxPlatform.h"
@@ -164,7 +164,7 @@ struct LinuxWindowing {
                 return panel;
             },
             [this] {
-                auto wing = std::make_unique<CoverPanel>();
+                auto wing = std::make_unique<TrackToastPanel>();
                 if (notch)
                     wing->standBeside(notch->rootView());
                 return wing;

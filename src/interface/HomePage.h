@@ -82,7 +82,6 @@ class HomePage : public QWidget {
 public:
     explicit HomePage(Model& model, QWidget* parent = nullptr);
     FocusCard* focusCard() const { return m_focus; }
-    MusicCard* musicCard() const { return m_music; }
     kit::SymbolButton* muteButton() const { return m_mute; }
     QLabel* micLabel() const { return m_micLine; }
     QLabel* cameraLabel() const { return m_cameraLine; }

@@ -34,7 +34,6 @@ public:
     // Builds the page area afresh for the model's page; the old page goes later, as it may be
     // the sender of the change.
     void showPage();
-    Page shownPage() const { return m_shownPage; }
     QWidget* pageWidget() const { return m_page; }
     QWidget* pageArea() const { return m_area; }
     QLabel* title() const { return m_title; }

@@ -6,7 +6,6 @@
 #include "core/Preferences.h"
 #include "interface/ActivityPage.h"
 #include "interface/CommandsPage.h"
-#include "interface/EmptyState.h"
 #include "interface/HistoryPage.h"
 #include "interface/HomePage.h"
 #include "interface/MiniView.h"
@@ -255,13 +254,10 @@ QWidget* RootView::buildPage(Page page, QWidget* parent)
         return stacked(new CapturePane(m_model), {}, 10);
     case Page::onboarding:
         return new QWidget(parent);
-    default:
-        break;
     }
-    // A page whose view has not been built yet says so, at the page's own size.
-    return stacked(
-        emptyState(chrome::pageSymbol(page), rawValue(page), QStringLiteral("Diese Seite ist noch nicht verfügbar.")),
-        Qt::AlignTop, 10);
+    // Every page is listed above without a default, so the compiler names a page left out.
+    Q_UNREACHABLE();
+    return new QWidget(parent);
 }
 
 QPainterPath RootView::currentShape() const

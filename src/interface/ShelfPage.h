@@ -43,7 +43,6 @@ public:
 
     QList<QAbstractButton*> appTiles() const { return m_tiles; }
     QAbstractButton* addTile() const { return m_addTile; }
-    kit::TextButton* addAppButton() const { return m_addApp; }
     kit::TextButton* addFilesButton() const { return m_addFiles; }
     kit::TextButton* airDropAllButton() const { return m_airDropAll; }
     QLabel* filesHeaderLabel() const { return m_filesHeader; }

@@ -34,8 +34,6 @@ public:
 
     explicit StatusRow(Model& model, QWidget* parent = nullptr);
 
-    // The slot the weather header goes into; it is disabled during the onboarding.
-    QWidget* weatherSlot() const { return m_weather; }
     QLabel* timerLabel() const { return m_timer; }
     QWidget* micDot() const { return m_mic; }
     QLabel* clockLabel() const { return m_clock; }

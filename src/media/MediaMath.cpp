@@ -23,10 +23,4 @@ QString literal(const QString& text)
     return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
-QString seconds3(double seconds)
-{
-    // QString::number ignores the locale, unlike printf after setlocale().
-    return QString::number(seconds, 'f', 3);
-}
-
 } // namespace kestrum::MediaMath

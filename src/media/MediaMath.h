@@ -9,7 +9,5 @@ QString timestamp(double seconds);
 // A quoted script string literal of the text: backslash, quote, line feed and carriage return
 // escaped.
 QString literal(const QString& text);
-// Seconds with a full stop and three decimals, whatever the locale.
-QString seconds3(double seconds);
 
 } // namespace kestrum::MediaMath

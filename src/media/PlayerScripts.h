@@ -6,9 +6,6 @@
 
 namespace kestrum::PlayerScripts {
 
-// The script text a request stands for, lines joined by single line feeds. Backends carry out
-// the request itself; the text is what the request means, for logs and checks.
-QString render(const PlayerRequest& request);
 // The text of a transport command as the model names it: "playpause", "next track",
 // "previous track".
 QString commandText(PlayerCommand command);

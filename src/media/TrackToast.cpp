@@ -15,7 +15,7 @@
 
 namespace kestrum {
 
-namespace wing {
+namespace trackToast {
 
 double thumbnailSide(double height)
 {
@@ -27,10 +27,10 @@ bool showsSubtitle(double height, const QString& subtitle)
     return height >= 28.0 && !subtitle.isEmpty();
 }
 
-} // namespace wing
+} // namespace trackToast
 
 TrackToast::TrackToast(Model& model, Screens& screens, Workspace& workspace, SessionEvents& session,
-    std::unique_ptr<WingWindow> window, QObject* parent)
+    std::unique_ptr<TrackToastWindow> window, QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_screens(screens)
@@ -139,7 +139,7 @@ void TrackToast::show(const QImage& image, const QString& title, const QString& 
     const bool reduce = m_workspace.reduceMotion();
     m_window->setFrame(reduce ? *frame : rightSliver(*frame));
     m_window->orderFront();
-    m_window->animateFrame(*frame, reduce ? 0.0 : wing::kGrowSeconds, WingCurve::easeOut, nullptr);
+    m_window->animateFrame(*frame, reduce ? 0.0 : trackToast::kGrowSeconds, TrackToastCurve::easeOut, nullptr);
     QPointer<TrackToast> self(this);
     m_dismiss = m_model.platform().scheduler.after(m_model.trackToastSettings().duration(), [self] {
         if (self)
@@ -150,9 +150,9 @@ void TrackToast::show(const QImage& image, const QString& title, const QString& 
 void TrackToast::retract()
 {
     const QUuid token = m_animationToken;
-    const double seconds = m_workspace.reduceMotion() ? 0.0 : wing::kRetractSeconds;
+    const double seconds = m_workspace.reduceMotion() ? 0.0 : trackToast::kRetractSeconds;
     QPointer<TrackToast> self(this);
-    m_window->animateFrame(rightSliver(m_window->frame()), seconds, WingCurve::standard, [self, token] {
+    m_window->animateFrame(rightSliver(m_window->frame()), seconds, TrackToastCurve::standard, [self, token] {
         if (self && self->m_animationToken == token)
             self->hide();
     });

@@ -3,7 +3,7 @@
 #include "media/MediaSnapshot.h"
 #include "media/TrackChangePolicy.h"
 #include "platform/Scheduler.h"
-#include "platform/WingWindow.h"
+#include "platform/TrackToastWindow.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -21,7 +21,7 @@ class SessionEvents;
 class Workspace;
 
 // How the wing lays out its content; pure, for the tables.
-namespace wing {
+namespace trackToast {
 
 inline constexpr double kGrowSeconds = 0.22;
 inline constexpr double kRetractSeconds = 0.18;
@@ -31,7 +31,7 @@ double thumbnailSide(double height);
 // The second line needs a notch of at least 28 points, and something to say.
 bool showsSubtitle(double height, const QString& subtitle);
 
-} // namespace wing
+} // namespace trackToast
 
 // The wing beside the closed notch that announces a song that has just started, or a risen
 // unread counter of a menu bar app. It grows to the left out of the notch, exactly as high as
@@ -42,7 +42,7 @@ class TrackToast : public QObject {
 
 public:
     TrackToast(Model& model, Screens& screens, Workspace& workspace, SessionEvents& session,
-        std::unique_ptr<WingWindow> window, QObject* parent = nullptr);
+        std::unique_ptr<TrackToastWindow> window, QObject* parent = nullptr);
     ~TrackToast() override;
 
     // Removes the wing at once.
@@ -54,7 +54,7 @@ public:
     // The icon of the installed application with that ID; null when none is installed.
     QImage applicationIcon(const QString& appID) const;
 
-    WingWindow& window() const { return *m_window; }
+    TrackToastWindow& window() const { return *m_window; }
     // Track key of the song wing on screen; nothing while no song wing is up.
     const std::optional<QString>& visibleMusic() const { return m_visibleMusic; }
     // Track key of the song wing still waiting for its cover.
@@ -78,7 +78,7 @@ private:
     QDateTime m_pendingUntil;
     WorkItemHandle m_dismiss;
     QUuid m_animationToken = QUuid::createUuid();
-    std::unique_ptr<WingWindow> m_window;
+    std::unique_ptr<TrackToastWindow> m_window;
 };
 
 } // namespace kestrum

@@ -1,6 +1,7 @@
 #include "weather/WeatherHTTP.h"
 
 #include "platform/Clock.h"
+#include "weather/Log.h"
 
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -43,7 +44,7 @@ WeatherService WeatherService::fromEnvironment()
         if (acceptableBase(url))
             service.base = url;
         else
-            qWarning("KESTRUM_FORECAST_BASE is not an https address (or http on this machine): ignored");
+            qCWarning(lcWeather, "KESTRUM_FORECAST_BASE is not an https address (or http on this machine): ignored");
     }
     return service;
 }

@@ -155,7 +155,7 @@ public:
     LoggingHotKeys loggedHotKeys{hotKeys, teardownLog};
     LoggingKeyMonitor loggedKeys{keyMonitor, teardownLog};
     SimPanelWindow* panel = nullptr;
-    SimWingWindow* wing = nullptr;
+    SimTrackToastWindow* wing = nullptr;
     std::unique_ptr<AppDelegate> delegate;
 
     void SetUp() override
@@ -185,10 +185,10 @@ public:
                 panel = window.get();
                 return std::unique_ptr<PanelWindow>(std::move(window));
             };
-            windows.makeWing = [this] {
-                auto window = std::make_unique<SimWingWindow>();
+            windows.makeTrackToastWindow = [this] {
+                auto window = std::make_unique<SimTrackToastWindow>();
                 wing = window.get();
-                return std::unique_ptr<WingWindow>(std::move(window));
+                return std::unique_ptr<TrackToastWindow>(std::move(window));
             };
             delegate = std::make_unique<AppDelegate>(sim.platform(),
                 desk.windowing().with<HotKeys>(loggedHotKeys).with<KeyMonitor>(loggedKeys), std::move(windows), suite,

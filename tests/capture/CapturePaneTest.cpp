@@ -3,7 +3,7 @@
 #include "capture/CaptureKind.h"
 #include "capture/ui/CameraMirrorPane.h"
 #include "capture/ui/MirrorPreview.h"
-#include "core/ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/TextButton.h"

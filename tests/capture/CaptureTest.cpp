@@ -1,4 +1,4 @@
-#include "core/ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
 #include "capture/CaptureKind.h"

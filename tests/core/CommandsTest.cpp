@@ -1,5 +1,5 @@
-#include "ModelTestSupport.h"
 #include "core/MenuCommands.h"
+#include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
 #include "core/Preferences.h"

@@ -1,6 +1,6 @@
-#include "ModelTestSupport.h"
 #include "core/HardwareMonitor.h"
 #include "support/HardwarePrint.h"
+#include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "interface/CommandsPage.h"
-#include "core/ModelTestSupport.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
 #include "setup/ui/PermissionRefresh.h"
+#include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/kit/Kit.h"
 

@@ -1,4 +1,3 @@
-#include "core/ModelTestSupport.h"
 #include "core/MenuCommands.h"
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
@@ -10,6 +9,7 @@
 #include "menubar/MenuBarApps.h"
 #include "platform/sim/SimWindowing.h"
 #include "productivity/Productivity.h"
+#include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/kit/Capsule.h"
 #include "ui/kit/ClampedText.h"

@@ -1,7 +1,7 @@
 #include "interface/ShelfPage.h"
-#include "core/ModelTestSupport.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
+#include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/kit/Kit.h"
 

@@ -1,7 +1,7 @@
 // Pictures of the media views as people see them, left beside the end-to-end artifacts: the music
 // card playing with a cover, the mini view with the cover, the wing beside the closed notch and
 // the wing's settings. Each picture is also checked for what it must show.
-#include "core/ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
 #include "core/NotchGeometry.h"
@@ -9,16 +9,16 @@
 #include "interface/MiniView.h"
 #include "interface/RootView.h"
 #include "ui/kit/ElidedLabel.h"
-#include "ui/kit/Kit.h"
 #include "media/ArtworkStore.h"
 #include "media/TrackToast.h"
 #include "media/TrackToastSettings.h"
 #include "media/ui/MusicCard.h"
-#include "media/ui/NotchWing.h"
 #include "media/ui/SongArtwork.h"
 #include "media/ui/TrackToastSettingsView.h"
+#include "media/ui/TrackToastView.h"
 #include "platform/sim/SimScreens.h"
 #include "productivity/Productivity.h"
+#include "ui/kit/Kit.h"
 
 #include <gtest/gtest.h>
 
@@ -178,7 +178,7 @@ TEST_F(MediaScreenshots, MiniViewWithTheCover)
 }
 
 // The top of a display as the wing shows there: the closed notch and the wing beside it.
-QImage topOfScreen(Model& model, const ScreenInfo& screen, const WingContent& content)
+QImage topOfScreen(Model& model, const ScreenInfo& screen, const TrackToastContent& content)
 {
     const QRectF notch = notchRect(screen);
     const auto wing = wingFrame(screen.frame, notch);
@@ -206,7 +206,7 @@ QImage topOfScreen(Model& model, const ScreenInfo& screen, const WingContent& co
     closed.show();
     closed.render(&p, toImage(notch).topLeft().toPoint());
 
-    NotchWing face;
+    TrackToastView face;
     face.setContent(content);
     face.setFullWidth(wing->width());
     face.resize(wing->size().toSize());
@@ -222,7 +222,7 @@ TEST_F(MediaScreenshots, TheWingBesideTheClosedNotch)
     struct Case {
         const char* file;
         ScreenInfo screen;
-        WingContent content;
+        TrackToastContent content;
     };
     const Case cases[] = {
         {"wing-fallback-24.png", plainScreen(QRectF(0, 0, 1920, 1080)), {cover, s.title, s.artist, 24.0}},

@@ -1,9 +1,9 @@
 #include "media/ui/MusicCard.h"
-#include "core/ModelTestSupport.h"
 #include "media/ArtworkStore.h"
 #include "media/MediaMath.h"
 #include "media/MediaPlayback.h"
 #include "media/ui/SongArtwork.h"
+#include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/kit/SymbolButton.h"
 

@@ -1,4 +1,4 @@
-#include "core/ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
 #include "core/NotchGeometry.h"
@@ -49,7 +49,7 @@ struct TrackToastTest : ::testing::Test {
     SimScreens screens;
     SimWorkspace workspace;
     SessionEvents sleep;
-    SimWingWindow* window = nullptr;
+    SimTrackToastWindow* window = nullptr;
     std::unique_ptr<TrackToast> toast;
     int closes = 0;
 
@@ -60,7 +60,7 @@ struct TrackToastTest : ::testing::Test {
     }
     TrackToast& make()
     {
-        auto w = std::make_unique<SimWingWindow>();
+        auto w = std::make_unique<SimTrackToastWindow>();
         window = w.get();
         toast = std::make_unique<TrackToast>(*model, screens, workspace, sleep, std::move(w));
         settle();
@@ -97,13 +97,14 @@ struct TrackToastTest : ::testing::Test {
 TEST_F(TrackToastTest, TheNextSongGrowsOutOfTheNotchStaysAndGoesBack)
 {
     announceB();
-    EXPECT_EQ(window->content, (WingContent{QImage(), QStringLiteral("Titel b"), QStringLiteral("Band b"), 24.0}));
+    EXPECT_EQ(
+        window->content, (TrackToastContent{QImage(), QStringLiteral("Titel b"), QStringLiteral("Band b"), 24.0}));
     EXPECT_EQ(toast->visibleMusic(), QStringLiteral("Spotify:b"));
     EXPECT_EQ(toast->pending(), QStringLiteral("Spotify:b"));
     ASSERT_EQ(window->animations.size(), 1);
     EXPECT_EQ(window->animations[0].target, kWing);
     EXPECT_EQ(window->animations[0].seconds, 0.22);
-    EXPECT_EQ(window->animations[0].curve, WingCurve::easeOut);
+    EXPECT_EQ(window->animations[0].curve, TrackToastCurve::easeOut);
     EXPECT_EQ(window->log.mid(window->log.lastIndexOf(QStringLiteral("out")) + 1),
         (QStringList{
             QStringLiteral("content"), QStringLiteral("frame"), QStringLiteral("front"), QStringLiteral("animate")}))
@@ -116,7 +117,7 @@ TEST_F(TrackToastTest, TheNextSongGrowsOutOfTheNotchStaysAndGoesBack)
     ASSERT_EQ(window->animations.size(), 2);
     EXPECT_EQ(window->animations[1].target, QRectF(881, 1056, 1, 24)) << "back into the notch";
     EXPECT_EQ(window->animations[1].seconds, 0.18);
-    EXPECT_EQ(window->animations[1].curve, WingCurve::standard);
+    EXPECT_EQ(window->animations[1].curve, TrackToastCurve::standard);
     EXPECT_TRUE(window->isVisible());
     window->finishAnimation();
     EXPECT_FALSE(window->isVisible());
@@ -217,7 +218,7 @@ TEST_F(TrackToastTest, SwitchedOffAnnouncesNoSongButCounters)
     toast->notice(QImage(), QStringLiteral("Mail"), 3);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->content,
-        (WingContent{QImage(), QStringLiteral("Mail"), QStringLiteral("3 ungelesene Hinweise"), 24.0}));
+        (TrackToastContent{QImage(), QStringLiteral("Mail"), QStringLiteral("3 ungelesene Hinweise"), 24.0}));
     play(reading("c"));
     EXPECT_TRUE(window->isVisible()) << "a song change leaves a counter's wing alone";
     model->trackToastSettings().setEnabled(true);
@@ -353,7 +354,7 @@ TEST_F(TrackToastTest, PreviewShowsTheCurrentSongWithAnyCover)
     EXPECT_EQ(closes, 1) << "the panel collapses first";
     ASSERT_TRUE(window->isVisible());
     EXPECT_EQ(window->content,
-        (WingContent{cover(qRgb(0, 0, 255)), QStringLiteral("Titel a"), QStringLiteral("Band a"), 24.0}));
+        (TrackToastContent{cover(qRgb(0, 0, 255)), QStringLiteral("Titel a"), QStringLiteral("Band a"), 24.0}));
     EXPECT_EQ(toast->visibleMusic(), std::nullopt);
     play(reading("a", false));
     EXPECT_TRUE(window->isVisible()) << "the test wing is not a song wing";
@@ -374,10 +375,10 @@ TEST(WingLayout, ThumbnailAndSubtitleByNotchHeight)
     };
     for (const auto& [height, side, subtitle] : cases) {
         SCOPED_TRACE(height);
-        EXPECT_EQ(wing::thumbnailSide(height), side);
-        EXPECT_EQ(wing::showsSubtitle(height, QStringLiteral("Band")), subtitle);
+        EXPECT_EQ(trackToast::thumbnailSide(height), side);
+        EXPECT_EQ(trackToast::showsSubtitle(height, QStringLiteral("Band")), subtitle);
     }
-    EXPECT_FALSE(wing::showsSubtitle(32.0, QString())) << "nothing to say";
+    EXPECT_FALSE(trackToast::showsSubtitle(32.0, QString())) << "nothing to say";
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "productivity/ui/SearchPane.h"
-#include "core/ModelTestSupport.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
 #include "productivity/DeviceSearch.h"
+#include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/kit/Kit.h"
 

@@ -1,7 +1,7 @@
 #include "productivity/ui/WorkspacesPane.h"
-#include "core/ModelTestSupport.h"
 #include "platform/sim/FakeClock.h"
 #include "productivity/Productivity.h"
+#include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/kit/Kit.h"
 

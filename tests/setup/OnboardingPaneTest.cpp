@@ -1,11 +1,11 @@
 #include "setup/ui/OnboardingPane.h"
-#include "core/ModelTestSupport.h"
 #include "core/Preferences.h"
 #include "interface/RootView.h"
 #include "platform/sim/SimWindowing.h"
 #include "setup/OnboardingState.h"
 #include "setup/PermissionStore.h"
 #include "setup/ui/NotchWelcomeGlow.h"
+#include "support/ModelTestSupport.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "setup/OnboardingState.h"
-#include "core/ModelTestSupport.h"
 #include "platform/sim/SimDefaults.h"
+#include "support/ModelTestSupport.h"
 
 #include <QSignalSpy>
 

@@ -1,6 +1,6 @@
 #include "setup/ui/PermissionRefresh.h"
-#include "core/ModelTestSupport.h"
 #include "setup/ui/AutomationPermissions.h"
+#include "support/ModelTestSupport.h"
 #include "ui/kit/Kit.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,4 @@
 #include "setup/ui/SettingsPane.h"
-#include "core/ModelTestSupport.h"
 #include "core/Preferences.h"
 #include "interface/RootView.h"
 #include "menubar/ui/MenuBarAppsSettings.h"
@@ -10,6 +9,7 @@
 #include "setup/ui/AutomationPermissions.h"
 #include "setup/ui/LoginItemSettings.h"
 #include "setup/ui/PermissionRefresh.h"
+#include "support/ModelTestSupport.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/PushButton.h"
 #include "ui/kit/SliderRow.h"

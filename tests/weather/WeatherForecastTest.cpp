@@ -1,6 +1,6 @@
 #include "weather/WeatherForecast.h"
 
-#include "ForecastSamples.h"
+#include "support/ForecastSamples.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "weather/WeatherStore.h"
 #include "platform/sim/SimPlatform.h"
 
-#include "ForecastSamples.h"
+#include "support/ForecastSamples.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>

@@ -2,7 +2,7 @@
 #include "platform/linux/AtSpiAccessibility.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/sim/SimPlatform.h"
-#include "x11/AtSpiBus.h"
+#include "support/AtSpiBus.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "platform/AppInstance.h"
 #include "platform/Clock.h"
+#include "platform/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -227,7 +228,7 @@ void JsonFileDefaults::load()
         return;
     }
     if (!m_writable) {
-        qWarning("Kestrum: %s is not a valid settings file; left as it is", qPrintable(m_path));
+        qCWarning(lcPlatform, "%s is not a valid settings file; left as it is", qPrintable(m_path));
         return;
     }
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
@@ -236,11 +237,12 @@ void JsonFileDefaults::load()
         aside = m_path + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(n);
     if (QFile::rename(m_path, aside)) {
         m_movedAside = aside;
-        qWarning("Kestrum: %s is not a valid settings file; moved to %s", qPrintable(m_path), qPrintable(aside));
+        qCWarning(lcPlatform, "%s is not a valid settings file; moved to %s", qPrintable(m_path), qPrintable(aside));
     } else {
         m_writable = false;
-        qWarning("Kestrum: %s is not a valid settings file and cannot be moved; settings of this suite will "
-                 "not be saved",
+        qCWarning(lcPlatform,
+            "%s is not a valid settings file and cannot be moved; settings of this suite will "
+            "not be saved",
             qPrintable(m_path));
     }
 }
@@ -337,7 +339,8 @@ std::shared_ptr<JsonFileDefaults> JsonFileDefaultsStore::open(const QString& key
         auto access = JsonFileDefaults::Access::ReadWrite;
         if (!ensureDirectory()) {
             access = JsonFileDefaults::Access::ReadOnly;
-            qWarning("Kestrum: cannot create %s with mode 0700; settings will not be saved", qPrintable(m_directory));
+            qCWarning(
+                lcPlatform, "cannot create %s with mode 0700; settings will not be saved", qPrintable(m_directory));
         }
         slot = std::make_shared<JsonFileDefaults>(key, pathFor(key), access, m_probe);
     }

@@ -195,14 +195,6 @@ std::shared_ptr<CaptureRun> X11CaptureTool::launch(const QStringList& arguments,
     return run;
 }
 
-bool X11CaptureTool::stopRecording()
-{
-    for (const auto& weak : m_runs)
-        if (auto run = weak.lock(); run && run->stop())
-            return true;
-    return false;
-}
-
 bool X11CaptureTool::recording() const
 {
     for (const auto& weak : m_runs)

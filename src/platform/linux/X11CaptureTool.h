@@ -27,8 +27,6 @@ public:
 
     std::shared_ptr<CaptureRun> launch(const QStringList& arguments, Ended ended, QString* error) override;
     void setStopControl(StopControl control) { m_stopControl = std::move(control); }
-    // Ends the running recording so that its file is complete; false when none records.
-    bool stopRecording();
     // A recording's ffmpeg runs (the region was chosen).
     bool recording() const;
 

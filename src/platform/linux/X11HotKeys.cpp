@@ -1,5 +1,6 @@
 #include "platform/linux/X11HotKeys.h"
 
+#include "platform/Log.h"
 #include "platform/linux/X11Keymap.h"
 #include "platform/linux/Xcb.h"
 
@@ -56,14 +57,14 @@ X11HotKeys::X11HotKeys()
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
         xcb_disconnect(c);
-        qWarning("kestrum: no X connection for the hot keys");
+        qCWarning(lcPlatform, "no X connection for the hot keys");
         return;
     }
     m_connection = c;
     m_roots = rootWindows(c);
     m_keymap = std::make_unique<X11Keymap>(c);
     if (!setUpXkb(c))
-        qWarning("kestrum: XKB detectable autorepeat unavailable; a held hot key fires repeatedly");
+        qCWarning(lcPlatform, "XKB detectable autorepeat unavailable; a held hot key fires repeatedly");
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11HotKeys::readEvents);
     xcb_flush(c);

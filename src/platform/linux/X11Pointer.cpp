@@ -1,6 +1,7 @@
 #include "platform/linux/X11Pointer.h"
 
 #include "platform/Clock.h"
+#include "platform/Log.h"
 #include "platform/linux/ScreenSpace.h"
 #include "platform/linux/Xcb.h"
 
@@ -72,7 +73,7 @@ X11Pointer::X11Pointer(const Clock& clock, const QByteArray& displayName, QObjec
     xcb_connection_t* c = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
     if (xcb_connection_has_error(c)) {
         xcb_disconnect(c);
-        qWarning("kestrum: no X connection for the pointer; falling back to Qt's cursor position");
+        qCWarning(lcPlatform, "no X connection for the pointer; falling back to Qt's cursor position");
         return;
     }
     m_connection = c;
@@ -83,7 +84,7 @@ X11Pointer::X11Pointer(const Clock& clock, const QByteArray& displayName, QObjec
 
     m_watching = selectRawEvents(c, m_root);
     if (!m_watching)
-        qWarning("kestrum: XInput2 raw events unavailable; the pointer is read on every poll");
+        qCWarning(lcPlatform, "XInput2 raw events unavailable; the pointer is read on every poll");
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11Pointer::readEvents);
 }

@@ -26,7 +26,6 @@ public:
     QUrl managementLocation() override;
 
     QString entryPath() const;
-    QString autostartDirectory() const { return m_directory; }
     // The Exec value that starts `program` with no arguments: quoted, with the characters the
     // desktop entry format reserves escaped.
     static QString execValue(const QString& program);

@@ -9,12 +9,6 @@ void SimScreens::setScreens(const QList<ScreenInfo>& screens, std::optional<qsiz
     Q_EMIT changed();
 }
 
-void SimScreens::setMainScreen(std::optional<qsizetype> main)
-{
-    m_main = main;
-    Q_EMIT changed();
-}
-
 ScreenInfo notchedScreen(const QRectF& frame, double notchWidth, double notchHeight, const QString& name)
 {
     const double top = frame.y() + frame.height();

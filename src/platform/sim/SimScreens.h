@@ -16,7 +16,6 @@ public:
     std::optional<qsizetype> mainScreen() const override { return m_main; }
 
     void setScreens(const QList<ScreenInfo>& screens, std::optional<qsizetype> main = std::nullopt);
-    void setMainScreen(std::optional<qsizetype> main);
 
 private:
     QList<ScreenInfo> m_screens;

@@ -28,19 +28,13 @@ public:
     }
     ~SimAppInstance() override;
     Claim claim() override;
-    void setActivationHandler(std::function<void()> handler) override { m_handler = std::move(handler); }
-    // What a later start's request does to the holder of the name.
-    void deliverActivation()
-    {
-        if (m_handler)
-            m_handler();
-    }
+    // A simulated later start only counts in the registry; it runs no handler of the holder.
+    void setActivationHandler(std::function<void()>) override {}
 
 private:
     SimInstanceRegistry& m_registry;
     QString m_id;
     bool m_holds = false;
-    std::function<void()> m_handler;
 };
 
 class SimScreenCapture final : public ScreenCaptureAccess {

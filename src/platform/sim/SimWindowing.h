@@ -2,8 +2,8 @@
 
 #include "platform/PanelWindow.h"
 #include "platform/StatusItems.h"
+#include "platform/TrackToastWindow.h"
 #include "platform/Windowing.h"
-#include "platform/WingWindow.h"
 #include "platform/Workspace.h"
 #include "platform/sim/SimHotKeys.h"
 #include "platform/sim/SimKeyMonitor.h"
@@ -77,12 +77,12 @@ private:
 };
 
 // Records what the wing controller does with its window; animations end when the test says so.
-class SimWingWindow final : public WingWindow {
+class SimTrackToastWindow final : public TrackToastWindow {
 public:
     struct Animation {
         QRectF target;
         double seconds;
-        WingCurve curve;
+        TrackToastCurve curve;
         std::function<void()> completion;
     };
     QRectF frame() const override { return m_frame; }
@@ -92,7 +92,8 @@ public:
         m_frame = frame;
         log.append(QStringLiteral("frame"));
     }
-    void animateFrame(const QRectF& target, double seconds, WingCurve curve, std::function<void()> completion) override
+    void animateFrame(
+        const QRectF& target, double seconds, TrackToastCurve curve, std::function<void()> completion) override
     {
         animations.append({target, seconds, curve, std::move(completion)});
         m_frame = target;
@@ -111,7 +112,7 @@ public:
         m_visible = false;
         log.append(QStringLiteral("out"));
     }
-    void setContent(const WingContent& c) override
+    void setContent(const TrackToastContent& c) override
     {
         content = c;
         log.append(QStringLiteral("content"));
@@ -136,7 +137,7 @@ public:
     }
 
     QList<Animation> animations;
-    WingContent content;
+    TrackToastContent content;
     QStringList log;
 
 private:

@@ -1,6 +1,7 @@
 #include "setup/ui/SettingsPane.h"
 
 #include "core/Model.h"
+#include "core/ShortcutController.h"
 #include "platform/SettingsLinks.h"
 #include "productivity/Productivity.h"
 #include "setup/LoginItemStore.h"
@@ -280,17 +281,8 @@ QSizeF SettingsPane::layoutPreview(PanelLayout layout)
 
 QString SettingsPane::shortcutText(HistoryShortcut shortcut)
 {
-    switch (shortcut) {
-    case HistoryShortcut::controlV:
-        return QStringLiteral("⌃ V");
-    case HistoryShortcut::controlShiftV:
-        return QStringLiteral("⌃ ⇧ V");
-    case HistoryShortcut::optionV:
-        return QStringLiteral("⌥ V");
-    case HistoryShortcut::off:
-        return QStringLiteral("Aus");
-    }
-    return {};
+    // The keys as the status texts name them; "Aus" where no key is bound.
+    return shortcut == HistoryShortcut::off ? QStringLiteral("Aus") : shortcutLabel(shortcut);
 }
 
 int SettingsPane::sliderSteps(double low, double high)

@@ -1,6 +1,7 @@
 #include "ui/kit/Symbols.h"
 
 #include "ui/kit/Kit.h"
+#include "ui/kit/Log.h"
 
 #include <QCache>
 #include <QCoreApplication>
@@ -123,7 +124,7 @@ const Entry* lookUp(const QString& name)
         static QSet<QString> warned;
         if (!warned.contains(name)) {
             warned.insert(name);
-            qWarning("kit::symbol: no symbol named \"%s\"", qUtf8Printable(name));
+            qCWarning(lcKit, "no symbol named \"%s\"", qUtf8Printable(name));
         }
     }
     return entry;

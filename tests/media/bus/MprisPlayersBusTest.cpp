@@ -1,6 +1,6 @@
-#include "core/ModelTestSupport.h"
 #include "media/ArtworkStore.h"
 #include "platform/linux/MprisPlayers.h"
+#include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,16 +1,16 @@
 // The wing's window on a real X server: where it goes, how it moves, what it leaves to others,
 // and a picture of it beside the closed notch.
-#include "app/CoverPanel.h"
+#include "app/TrackToastPanel.h"
 #include "app/NotchPanel.h"
-#include "core/ModelTestSupport.h"
 #include "core/NotchGeometry.h"
 #include "interface/RootView.h"
-#include "ui/kit/Kit.h"
-#include "media/ui/NotchWing.h"
+#include "media/ui/TrackToastView.h"
 #include "platform/linux/QtScreens.h"
 #include "platform/linux/ScreenSpace.h"
 #include "platform/linux/Xcb.h"
+#include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
+#include "ui/kit/Kit.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +54,8 @@ QRect serverGeometry(const QWidget& w)
     return {t->dst_x, t->dst_y, g->width, g->height};
 }
 
-struct CoverPanelTest : ::testing::Test {
-    CoverPanel panel;
+struct TrackToastPanelTest : ::testing::Test {
+    TrackToastPanel panel;
 
     void SetUp() override
     {
@@ -68,12 +68,12 @@ struct CoverPanelTest : ::testing::Test {
         bool done = false;
         panel.setFrame(rightSliver(kWing));
         panel.orderFront();
-        panel.animateFrame(kWing, seconds, WingCurve::easeOut, [&done] { done = true; });
+        panel.animateFrame(kWing, seconds, TrackToastCurve::easeOut, [&done] { done = true; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
     }
 };
 
-TEST_F(CoverPanelTest, GrowsOutOfTheNotchToItsPlaceAboveEverything)
+TEST_F(TrackToastPanelTest, GrowsOutOfTheNotchToItsPlaceAboveEverything)
 {
     grow(0.22);
     EXPECT_EQ(panel.frame(), kWing);
@@ -90,30 +90,30 @@ TEST_F(CoverPanelTest, GrowsOutOfTheNotchToItsPlaceAboveEverything)
     EXPECT_TRUE(panel.windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
 }
 
-TEST_F(CoverPanelTest, WithoutDurationAtOnceAndTheCompletionStillComesAfterwards)
+TEST_F(TrackToastPanelTest, WithoutDurationAtOnceAndTheCompletionStillComesAfterwards)
 {
     bool done = false;
     panel.setFrame(rightSliver(kWing));
     panel.orderFront();
-    panel.animateFrame(kWing, 0.0, WingCurve::easeOut, [&done] { done = true; });
+    panel.animateFrame(kWing, 0.0, TrackToastCurve::easeOut, [&done] { done = true; });
     EXPECT_EQ(panel.frame(), kWing) << "in place at once";
     EXPECT_FALSE(done) << "not from inside the call";
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
 }
 
-TEST_F(CoverPanelTest, AReplacedOrStoppedAnimationNeverCompletes)
+TEST_F(TrackToastPanelTest, AReplacedOrStoppedAnimationNeverCompletes)
 {
     int first = 0;
     int second = 0;
     panel.setFrame(rightSliver(kWing));
     panel.orderFront();
-    panel.animateFrame(kWing, 0.3, WingCurve::easeOut, [&first] { ++first; });
-    panel.animateFrame(rightSliver(kWing), 0.05, WingCurve::standard, [&second] { ++second; });
+    panel.animateFrame(kWing, 0.3, TrackToastCurve::easeOut, [&first] { ++first; });
+    panel.animateFrame(rightSliver(kWing), 0.05, TrackToastCurve::standard, [&second] { ++second; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return second == 1; }, 5000));
     EXPECT_EQ(panel.frame(), rightSliver(kWing));
 
     bool late = false;
-    panel.animateFrame(kWing, 0.0, WingCurve::easeOut, [&late] { late = true; });
+    panel.animateFrame(kWing, 0.0, TrackToastCurve::easeOut, [&late] { late = true; });
     panel.orderOut();
     // What was posted has been delivered, and no animation is left that could still finish.
     QCoreApplication::processEvents();
@@ -124,7 +124,7 @@ TEST_F(CoverPanelTest, AReplacedOrStoppedAnimationNeverCompletes)
 }
 
 // The real windows on the display: the closed notch panel and the wing beside it.
-TEST_F(CoverPanelTest, PictureOfTheWingBesideTheNotch)
+TEST_F(TrackToastPanelTest, PictureOfTheWingBesideTheNotch)
 {
     test::ModelFixture fixture;
     auto model = fixture.make();

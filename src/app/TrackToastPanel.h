@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WingWindow.h"
+#include "platform/TrackToastWindow.h"
 
 #include <QWidget>
 
@@ -11,33 +11,32 @@
 
 namespace kestrum {
 
-class NotchWing;
+class TrackToastView;
 class RootView;
 
 // The window of the wing beside the notch: borderless, above everything, on every workspace,
 // never moved by a window manager, never focused and transparent for the pointer.
-class CoverPanel final : public QWidget, public WingWindow {
+class TrackToastPanel final : public QWidget, public TrackToastWindow {
     Q_OBJECT
 
 public:
-    CoverPanel();
-    ~CoverPanel() override;
+    TrackToastPanel();
+    ~TrackToastPanel() override;
 
     QRectF frame() const override;
     void setFrame(const QRectF& frame) override;
-    void animateFrame(const QRectF& target, double seconds, WingCurve curve, std::function<void()> completion) override;
+    void animateFrame(
+        const QRectF& target, double seconds, TrackToastCurve curve, std::function<void()> completion) override;
     bool isVisible() const override { return QWidget::isVisible(); }
     void orderFront() override;
     void orderOut() override;
-    void setContent(const WingContent& content) override;
+    void setContent(const TrackToastContent& content) override;
 
-    NotchWing* wing() const { return m_wing; }
+    TrackToastView* wing() const { return m_wing; }
     // The view of the notch the wing stands beside: while the wing is up, the notch squares the
     // corner between them, so no desktop shows through where they meet.
     void standBeside(RootView* notch);
     bool animating() const { return m_stepper.isActive(); }
-    // The frame the running animation goes to, or the current one.
-    QRectF targetFrame() const { return m_target; }
 
 Q_SIGNALS:
     // Every step of a frame animation, as the window moves.
@@ -54,7 +53,7 @@ private:
     void stopAnimation();
     void updateMask();
 
-    NotchWing* m_wing;
+    TrackToastView* m_wing;
     QPointer<RootView> m_notch;
     QRectF m_target;
     // The widest frame since the window was last hidden: the wing at rest, whose content stays

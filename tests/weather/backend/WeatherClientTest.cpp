@@ -3,7 +3,7 @@
 #include "platform/sim/SimPlatform.h"
 #include "weather/WeatherStore.h"
 
-#include "ForecastSamples.h"
+#include "support/ForecastSamples.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "media/ui/NotchWing.h"
+#include "media/ui/TrackToastView.h"
 
 #include "media/TrackToast.h"
 #include "ui/kit/Kit.h"
@@ -20,7 +20,7 @@ constexpr double kThumbnailRadius = 6.0;
 
 } // namespace
 
-QPainterPath NotchWing::shape(const QSizeF& size)
+QPainterPath TrackToastView::shape(const QSizeF& size)
 {
     const double w = size.width();
     const double h = size.height();
@@ -35,22 +35,23 @@ QPainterPath NotchWing::shape(const QSizeF& size)
     return path;
 }
 
-NotchWing::NotchWing(QWidget* parent)
+TrackToastView::TrackToastView(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void NotchWing::setContent(const WingContent& content)
+void TrackToastView::setContent(const TrackToastContent& content)
 {
     m_content = content;
     m_face = QPixmap();
     setAccessibleName(content.title);
-    setAccessibleDescription(wing::showsSubtitle(content.height, content.subtitle) ? content.subtitle : QString());
+    setAccessibleDescription(
+        trackToast::showsSubtitle(content.height, content.subtitle) ? content.subtitle : QString());
     update();
 }
 
-void NotchWing::setFullWidth(double width)
+void TrackToastView::setFullWidth(double width)
 {
     if (width != m_fullWidth)
         m_face = QPixmap();
@@ -58,7 +59,7 @@ void NotchWing::setFullWidth(double width)
     update();
 }
 
-void NotchWing::paintEvent(QPaintEvent*)
+void TrackToastView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
@@ -79,14 +80,14 @@ void NotchWing::paintEvent(QPaintEvent*)
     p.drawPixmap(QPointF(size.width() - m_fullWidth, 0), m_face);
 }
 
-void NotchWing::paintContent(QPainter& p, const QSizeF& size) const
+void TrackToastView::paintContent(QPainter& p, const QSizeF& size) const
 {
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     const double h = size.height();
     double x = kLeading;
     const double right = size.width() - kTrailing;
     if (!m_content.image.isNull()) {
-        const double side = wing::thumbnailSide(h);
+        const double side = trackToast::thumbnailSide(h);
         const QRectF square(x, (h - side) / 2.0, side, side);
         QPainterPath clip;
         clip.addRoundedRect(square, kThumbnailRadius, kThumbnailRadius);
@@ -104,7 +105,7 @@ void NotchWing::paintContent(QPainter& p, const QSizeF& size) const
     const QFont subtitleFont = kit::font(9);
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF subtitleMetrics(subtitleFont);
-    const bool subtitle = wing::showsSubtitle(h, m_content.subtitle);
+    const bool subtitle = trackToast::showsSubtitle(h, m_content.subtitle);
     const double block = titleMetrics.height() + (subtitle ? kLineSpacing + subtitleMetrics.height() : 0.0);
     double y = (h - block) / 2.0;
     QString title = m_content.title;

@@ -2,13 +2,14 @@
 // reaches the server, and the time between steps is measured. At 60 Hz a frame lasts 16.7 ms; a
 // gap of more than one and a half frames counts as a dropped frame. The goal is none.
 // Needs $DISPLAY (scripts/bench runs it on Xvfb). Exit status 1 when a frame was dropped.
-#include "app/CoverPanel.h"
+#include "app/TrackToastPanel.h"
 #include "core/NotchGeometry.h"
+#include "main/BenchMain.h"
 #include "platform/linux/Xcb.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QImage>
 #include <QTimer>
@@ -38,14 +39,14 @@ void sync()
     XcbReply<xcb_get_input_focus_reply_t> r(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
-void BM_WingShowAnimation(benchmark::State& state)
+void BM_TrackToastShowAnimation(benchmark::State& state)
 {
-    CoverPanel panel;
+    TrackToastPanel panel;
     QImage cover(64, 64, QImage::Format_RGB32);
     cover.fill(QColor(215, 82, 110));
     panel.setContent({cover, QStringLiteral("Nachtfahrt über die Elbbrücken"), QStringLiteral("Die Beispiele"), 24.0});
     std::vector<Clock::time_point> steps;
-    QObject::connect(&panel, &CoverPanel::frameStepped, &panel, [&steps] {
+    QObject::connect(&panel, &TrackToastPanel::frameStepped, &panel, [&steps] {
         sync();
         steps.push_back(Clock::now());
     });
@@ -62,13 +63,13 @@ void BM_WingShowAnimation(benchmark::State& state)
         sync();
         const auto start = Clock::now();
         steps.push_back(start);
-        panel.animateFrame(kWing, 0.22, WingCurve::easeOut, [&loop] { loop.exit(0); });
+        panel.animateFrame(kWing, 0.22, TrackToastCurve::easeOut, [&loop] { loop.exit(0); });
         if (loop.exec() != 0) {
             state.SkipWithError("the animation did not end");
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        if (qEnvironmentVariableIsSet("WING_BENCH_TRACE")) {
+        if (qEnvironmentVariableIsSet("TRACK_TOAST_BENCH_TRACE")) {
             for (std::size_t i = 1; i < steps.size(); ++i)
                 std::fprintf(
                     stderr, "%.1f ", std::chrono::duration<double, std::milli>(steps[i] - steps[i - 1]).count());
@@ -91,20 +92,16 @@ void BM_WingShowAnimation(benchmark::State& state)
     state.counters["worst_interval_ms"] = intervals.empty() ? 0.0 : intervals.back();
     state.counters["dropped"] = double(dropped);
 }
-BENCHMARK(BM_WingShowAnimation)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+BENCHMARK(BM_TrackToastShowAnimation)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+
+const bench::Register program([](bench::Program& p) {
+    p.app = bench::App::widgets;
+    p.afterRuns = [] {
+        std::printf(
+            "wing show animation: worst step %.1f ms, %d dropped frames at 60 Hz (goal: none)\n", g_worstMs, g_dropped);
+        return g_dropped > 0 ? 1 : 0;
+    };
+});
 
 } // namespace
 } // namespace kestrum
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("wing show animation: worst step %.1f ms, %d dropped frames at 60 Hz (goal: none)\n",
-        kestrum::g_worstMs, kestrum::g_dropped);
-    return kestrum::g_dropped > 0 ? 1 : 0;
-}

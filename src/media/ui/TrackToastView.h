@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WingWindow.h"
+#include "platform/TrackToastWindow.h"
 
 #include <QPainterPath>
 #include <QPixmap>
@@ -14,16 +14,16 @@ namespace kestrum {
 // subtitle. The content is laid out at the full wing width against the right edge, the notch
 // side, so while the window grows out of the notch it uncovers the content instead of sliding
 // it, and a wing narrower than usual cuts nothing off.
-class NotchWing : public QWidget {
+class TrackToastView : public QWidget {
     Q_OBJECT
 
 public:
     // Square corners except the bottom left one, the one away from the notch.
     static QPainterPath shape(const QSizeF& size);
 
-    explicit NotchWing(QWidget* parent = nullptr);
-    void setContent(const WingContent& content);
-    const WingContent& content() const { return m_content; }
+    explicit TrackToastView(QWidget* parent = nullptr);
+    void setContent(const TrackToastContent& content);
+    const TrackToastContent& content() const { return m_content; }
     // The width of the wing at rest; the window is narrower while it grows or shrinks.
     void setFullWidth(double width);
 
@@ -33,7 +33,7 @@ protected:
 private:
     void paintContent(QPainter& painter, const QSizeF& size) const;
 
-    WingContent m_content;
+    TrackToastContent m_content;
     double m_fullWidth = 230.0;
     QPixmap m_face;
 };

@@ -1,7 +1,7 @@
-#include "app/CoverPanel.h"
+#include "app/TrackToastPanel.h"
 
 #include "interface/RootView.h"
-#include "media/ui/NotchWing.h"
+#include "media/ui/TrackToastView.h"
 #include "platform/linux/ScreenSpace.h"
 #include "platform/linux/Xcb.h"
 #include "ui/kit/Kit.h"
@@ -18,10 +18,10 @@ namespace kestrum {
 
 namespace {
 
-QEasingCurve curveOf(WingCurve curve)
+QEasingCurve curveOf(TrackToastCurve curve)
 {
     QEasingCurve c(QEasingCurve::BezierSpline);
-    if (curve == WingCurve::easeOut)
+    if (curve == TrackToastCurve::easeOut)
         c.addCubicBezierSegment(QPointF(0.0, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
     else
         c.addCubicBezierSegment(QPointF(0.25, 0.1), QPointF(0.25, 1.0), QPointF(1.0, 1.0));
@@ -30,13 +30,13 @@ QEasingCurve curveOf(WingCurve curve)
 
 } // namespace
 
-CoverPanel::CoverPanel()
+TrackToastPanel::TrackToastPanel()
     : QWidget(nullptr,
         Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint
             | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint)
-    , m_wing(new NotchWing(this))
+    , m_wing(new TrackToastView(this))
 {
-    setObjectName(QStringLiteral("CoverPanel"));
+    setObjectName(QStringLiteral("TrackToastPanel"));
     // Named apart from the panel, so whatever looks for the panel by its name never finds the wing.
     setWindowTitle(QStringLiteral("Kestrum Einblendung"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -49,27 +49,27 @@ CoverPanel::CoverPanel()
     kit::applyDarkStyle(this);
     m_stepper.setTimerType(Qt::PreciseTimer);
     m_stepper.setInterval(kStepMs);
-    connect(&m_stepper, &QTimer::timeout, this, &CoverPanel::step);
+    connect(&m_stepper, &QTimer::timeout, this, &TrackToastPanel::step);
 }
 
-CoverPanel::~CoverPanel()
+TrackToastPanel::~TrackToastPanel()
 {
     stopAnimation();
 }
 
-QRectF CoverPanel::frame() const
+QRectF TrackToastPanel::frame() const
 {
     return ScreenSpace::current().toYUp(QRectF(geometry()));
 }
 
-void CoverPanel::stopAnimation()
+void TrackToastPanel::stopAnimation()
 {
     ++m_serial;
     m_stepper.stop();
     m_finish = nullptr;
 }
 
-void CoverPanel::setFrame(const QRectF& frame)
+void TrackToastPanel::setFrame(const QRectF& frame)
 {
     stopAnimation();
     m_target = frame;
@@ -77,7 +77,8 @@ void CoverPanel::setFrame(const QRectF& frame)
     setGeometry(ScreenSpace::current().toQt(frame).toAlignedRect());
 }
 
-void CoverPanel::animateFrame(const QRectF& target, double seconds, WingCurve curve, std::function<void()> completion)
+void TrackToastPanel::animateFrame(
+    const QRectF& target, double seconds, TrackToastCurve curve, std::function<void()> completion)
 {
     stopAnimation();
     m_target = target;
@@ -106,7 +107,7 @@ void CoverPanel::animateFrame(const QRectF& target, double seconds, WingCurve cu
     m_stepper.start();
 }
 
-void CoverPanel::step()
+void TrackToastPanel::step()
 {
     const double t = std::min(1.0, double(m_clock.elapsed()) / double(std::max(1, m_duration)));
     const double v = m_curve.valueForProgress(t);
@@ -121,14 +122,14 @@ void CoverPanel::step()
         finish();
 }
 
-void CoverPanel::standBeside(RootView* notch)
+void TrackToastPanel::standBeside(RootView* notch)
 {
     m_notch = notch;
     if (m_notch)
         m_notch->setWingBeside(isVisible());
 }
 
-void CoverPanel::orderFront()
+void TrackToastPanel::orderFront()
 {
     show();
     raise();
@@ -136,7 +137,7 @@ void CoverPanel::orderFront()
         m_notch->setWingBeside(true);
 }
 
-void CoverPanel::orderOut()
+void TrackToastPanel::orderOut()
 {
     stopAnimation();
     m_restWidth = 0.0;
@@ -145,12 +146,12 @@ void CoverPanel::orderOut()
         m_notch->setWingBeside(false);
 }
 
-void CoverPanel::setContent(const WingContent& content)
+void TrackToastPanel::setContent(const TrackToastContent& content)
 {
     m_wing->setContent(content);
 }
 
-void CoverPanel::resizeEvent(QResizeEvent* event)
+void TrackToastPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_wing->setFullWidth(std::max(m_restWidth, double(width())));
@@ -158,11 +159,11 @@ void CoverPanel::resizeEvent(QResizeEvent* event)
     updateMask();
 }
 
-void CoverPanel::updateMask()
+void TrackToastPanel::updateMask()
 {
     if (m_composited)
         return;
-    const QPainterPath outline = NotchWing::shape(QSizeF(size()));
+    const QPainterPath outline = TrackToastView::shape(QSizeF(size()));
     setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 

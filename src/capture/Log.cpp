@@ -1,0 +1,7 @@
+#include "capture/Log.h"
+
+namespace kestrum {
+
+Q_LOGGING_CATEGORY(lcCapture, "kestrum.capture")
+
+} // namespace kestrum

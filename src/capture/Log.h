@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+namespace kestrum {
+
+// This folder's log, "kestrum.capture": qCWarning(lcCapture) << …; QT_LOGGING_RULES="kestrum.capture.debug=true"
+// turns on its debug lines.
+Q_DECLARE_LOGGING_CATEGORY(lcCapture)
+
+} // namespace kestrum

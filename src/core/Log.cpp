@@ -1,0 +1,7 @@
+#include "core/Log.h"
+
+namespace kestrum {
+
+Q_LOGGING_CATEGORY(lcCore, "kestrum.core")
+
+} // namespace kestrum

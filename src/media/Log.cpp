@@ -1,0 +1,7 @@
+#include "media/Log.h"
+
+namespace kestrum {
+
+Q_LOGGING_CATEGORY(lcMedia, "kestrum.media")
+
+} // namespace kestrum

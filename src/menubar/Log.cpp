@@ -1,0 +1,7 @@
+#include "menubar/Log.h"
+
+namespace kestrum {
+
+Q_LOGGING_CATEGORY(lcMenuBar, "kestrum.menubar")
+
+} // namespace kestrum

@@ -1,0 +1,7 @@
+#include "platform/Log.h"
+
+namespace kestrum {
+
+Q_LOGGING_CATEGORY(lcPlatform, "kestrum.platform")
+
+} // namespace kestrum

@@ -1,0 +1,7 @@
+#include "setup/Log.h"
+
+namespace kestrum {
+
+Q_LOGGING_CATEGORY(lcSetup, "kestrum.setup")
+
+} // namespace kestrum

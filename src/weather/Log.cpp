@@ -1,0 +1,7 @@
+#include "weather/Log.h"
+
+namespace kestrum {
+
+Q_LOGGING_CATEGORY(lcWeather, "kestrum.weather")
+
+} // namespace kestrum
