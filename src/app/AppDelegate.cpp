@@ -464,7 +464,7 @@ void AppDelegate::refreshCommandMonitor()
         m_windowing.keyMonitor.removeMonitor(std::exchange(m_globalMonitor, 0));
     QPointer<AppDelegate> self(this);
     m_globalMonitor = m_windowing.keyMonitor.addGlobalMonitor(
-        KeyEventMask::keyDown | KeyEventMask::flagsChanged, [self](const KeyEvent& event) {
+        KeyEventMask::keyDown | KeyEventMask::flagsChanged | KeyEventMask::pointerDown, [self](const KeyEvent& event) {
             if (self)
                 self->handle(event);
         });

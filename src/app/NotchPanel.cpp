@@ -2,6 +2,7 @@
 
 #include "interface/RootView.h"
 #include "platform/linux/ScreenSpace.h"
+#include "platform/linux/X11StayAbove.h"
 #include "platform/linux/Xcb.h"
 #include "ui/kit/Kit.h"
 
@@ -37,6 +38,8 @@ NotchPanel::NotchPanel(Model& model, Workspace* workspace)
     m_root = new RootView(model, workspace, this);
     layout->addWidget(m_root);
     connect(m_root, &RootView::shapeChanged, this, &NotchPanel::updateMask);
+    if (qtXcbConnection())
+        m_stayAbove = new X11StayAbove({}, this);
 }
 
 NotchPanel::~NotchPanel() = default;
@@ -49,10 +52,17 @@ void NotchPanel::updateMask()
     setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
+QRectF NotchPanel::frame() const
+{
+    if (m_target.isNull())
+        return {};
+    return ScreenSpace::current().toYUp(QRectF(m_target));
+}
+
 void NotchPanel::setFrame(const QRectF& frame, bool animate)
 {
-    m_frame = frame;
     const QRect target = ScreenSpace::current().toQt(frame).toAlignedRect();
+    m_target = target;
     if (m_animation)
         m_animation->stop();
     if (!animate) {
@@ -77,6 +87,8 @@ void NotchPanel::showEvent(QShowEvent* event)
         m_watchingPresses = true;
         windowHandle()->installEventFilter(this);
     }
+    if (m_stayAbove)
+        m_stayAbove->guard(std::uint32_t(winId()));
 }
 
 bool NotchPanel::eventFilter(QObject* watched, QEvent* event)

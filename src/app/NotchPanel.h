@@ -11,6 +11,7 @@ namespace kestrum {
 
 class Model;
 class RootView;
+class X11StayAbove;
 class Workspace;
 
 // The one borderless window over the notch: above other windows and panels, on every workspace,
@@ -26,7 +27,9 @@ public:
     explicit NotchPanel(Model& model, Workspace* workspace = nullptr);
     ~NotchPanel() override;
 
-    QRectF frame() const override { return m_frame; }
+    // Where the window is going, in the y-up space of the primary screen as it is now: when
+    // that screen moves, the same place in the window's own terms is a different frame.
+    QRectF frame() const override;
     void setFrame(const QRectF& frame, bool animate) override;
     bool isVisible() const override { return QWidget::isVisible(); }
     void orderFrontRegardless() override;
@@ -52,7 +55,8 @@ private:
     void updateMask();
 
     RootView* m_root = nullptr;
-    QRectF m_frame;
+    X11StayAbove* m_stayAbove = nullptr;
+    QRect m_target;
     bool m_composited = false;
     bool m_watchingPresses = false;
     quint32 m_previousFocus = 0;

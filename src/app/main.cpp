@@ -2,6 +2,7 @@
 #include "app/NotchPanel.h"
 #include "app/QtFileDialogs.h"
 #include "app/QtTranslations.h"
+#include "app/RecordingStop.h"
 #include "app/TrackToastPanel.h"
 #include "app/TrayStatusItems.h"
 #include "core/RunModes.h"
@@ -19,6 +20,7 @@
 #include <QIcon>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <atomic>
@@ -211,9 +213,9 @@ int runNormal(int argc, char** argv)
     const std::shared_ptr<Defaults> defaults = platform->defaults.standard();
     auto windowing = std::make_unique<LinuxWindowing>(platform->clock);
     auto fileDialogs = std::make_unique<QtFileDialogs>();
-    // A running recording is ended from the tray.
+    // A running recording is ended from the tray, or from a button of our own without a tray host.
     platform->captureTool.setStopControl([items = &windowing->statusItems](std::function<void()> stop) {
-        return items->create(QStringLiteral("stop.circle"), QStringLiteral("Aufnahme beenden"), std::move(stop));
+        return makeRecordingStop(*items, &QSystemTrayIcon::isSystemTrayAvailable, std::move(stop));
     });
     auto delegate = std::make_unique<AppDelegate>(platform->platform(*fileDialogs), windowing->windowing(),
         windowing->windows(), defaults, platform->pasteboards.general());

@@ -10,7 +10,8 @@
 namespace kestrum {
 
 // Holding Command alone over another application: after the command delay the commands page of
-// that application opens; the next modifier change closes it again. App is whatever identifies a
+// that application opens; the next modifier change closes it again. A key, a pointer button or a
+// wheel step while armed drops it. App is whatever identifies a
 // running application to the caller; the gesture only passes it along.
 template <typename App> class CommandGesture {
 public:
@@ -46,7 +47,9 @@ public:
     {
         if (m_hooks.onboardingActive())
             return;
-        if (event.type == KeyEventType::keyDown) {
+        // A click or a wheel step with Command held is a gesture of its own (multi-select,
+        // zoom), like a key pressed with it.
+        if (event.type == KeyEventType::keyDown || event.type == KeyEventType::pointerDown) {
             cancel();
             return;
         }

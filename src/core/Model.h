@@ -293,8 +293,11 @@ public:
     void finishWelcome();
     // Collapses the panel, lets the system grant Accessibility and shows its settings.
     void accessibility();
-    // Collapses the panel and shows the settings pane an anchor of a settings link names.
+    // Collapses the panel and shows the settings pane an anchor of a settings link names; does
+    // nothing where this desktop has no such pane.
     void openPermissionSettings(const QString& anchor);
+    // Whether this desktop has the settings pane of the anchor; its buttons are left out where not.
+    bool hasPermissionSettings(const QString& anchor) const { return m_platform.settingsLinks.hasPane(anchor); }
     // Shows the running program selected in the file manager.
     void revealCurrentApp();
     // Starts this program again once this instance has quit, keeping a running focus timer.

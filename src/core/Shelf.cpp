@@ -19,13 +19,6 @@ const QString kShelfEmpty = QStringLiteral("Lege zuerst Dateien in die Ablage.")
 const QString kShareUnavailable = QStringLiteral("AirDrop ist für diese Auswahl nicht verfügbar.");
 const QString kApplicationsFolder = QStringLiteral("/usr/share/applications");
 
-// The default favourites of the shelf, as desktop entries.
-const QStringList kDefaultApps = {
-    QStringLiteral("/usr/share/applications/firefox-esr.desktop"),
-    QStringLiteral("/usr/share/applications/org.gnome.TextEditor.desktop"),
-    QStringLiteral("/usr/share/applications/org.gnome.Terminal.desktop"),
-};
-
 } // namespace
 
 bool isApplication(const QUrl& url)
@@ -76,11 +69,13 @@ void Shelf::persist()
 
 void Shelf::restore()
 {
-    // The defaults while there is no array of strings; an empty array stays empty.
+    // This desktop's browser, editor and terminal while there is no array of strings; an empty
+    // array stays empty.
     const auto url = [](const QString& stored) {
         return stored.startsWith(QLatin1String("file://")) ? QUrl(stored, QUrl::StrictMode) : QUrl::fromLocalFile(stored);
     };
-    const QStringList apps = m_defaults.stringArray(kAppsKey).value_or(kDefaultApps);
+    const auto storedApps = m_defaults.stringArray(kAppsKey);
+    const QStringList apps = storedApps ? *storedApps : m_model.platform().appCatalog.defaultApplications();
     QList<QUrl> appUrls;
     for (const auto& p : apps)
         appUrls.append(url(p));

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace kestrum {
 
@@ -26,6 +27,9 @@ public:
     // before the system's), in folder order and then by ID; entries that are hidden, not to be
     // displayed, not applications or whose TryExec program is missing are left out.
     virtual QList<InstalledApp> applications() = 0;
+    // The desktop entries of this desktop's own web browser, text editor and terminal, in that
+    // order, each once; one that cannot be found is left out.
+    virtual QStringList defaultApplications() = 0;
 };
 
 } // namespace kestrum

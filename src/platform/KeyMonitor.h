@@ -7,12 +7,15 @@
 namespace kestrum {
 
 enum class KeyEventType {
+    // A pointer button went down or the wheel stepped; key code and flags as at that moment.
+    pointerDown = 1,
     keyDown = 10,
     flagsChanged = 12, // a modifier key went down or up; the flags are the new state
 };
 
 // Masks of the event types a monitor asks for.
 namespace KeyEventMask {
+inline constexpr quint64 pointerDown = quint64(1) << 1;
 inline constexpr quint64 keyDown = quint64(1) << 10;
 inline constexpr quint64 flagsChanged = quint64(1) << 12;
 } // namespace KeyEventMask

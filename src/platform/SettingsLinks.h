@@ -13,6 +13,8 @@ public:
     virtual ~SettingsLinks() = default;
     // False when this desktop has no such pane or its settings could not be started.
     virtual bool open(const QUrl& link) = 0;
+    // Whether this desktop has a pane for the anchor at all, so a button for it can be left out.
+    virtual bool hasPane(const QString& anchor) const = 0;
 
     // Opens the pane of an anchor; an anchor that makes no valid link opens nothing. False when
     // nothing was opened.

@@ -36,6 +36,9 @@ void Model::accessibility()
 
 void Model::openPermissionSettings(const QString& anchor)
 {
+    // Nothing to open: the panel stays as it is rather than close on nothing.
+    if (!m_platform.settingsLinks.hasPane(anchor))
+        return;
     if (close)
         close();
     m_platform.settingsLinks.openAnchor(anchor);

@@ -266,7 +266,9 @@ TEST_F(AppDelegateTest, LaunchPlacesTheCollapsedTabAndInstallsTheStatusItemHotKe
 
     EXPECT_EQ(keyMonitor.globalCount(), 1);
     EXPECT_EQ(keyMonitor.localCount(), 1);
-    EXPECT_EQ(loggedKeys.masks, (QList<quint64>{5120, 5120}));
+    // The global monitor also sees pointer presses, which drop a held Command's gesture.
+    const quint64 keys = KeyEventMask::keyDown | KeyEventMask::flagsChanged;
+    EXPECT_EQ(loggedKeys.masks, (QList<quint64>{keys | KeyEventMask::pointerDown, keys}));
     EXPECT_TRUE(delegate->pointerTimerActive());
 
     EXPECT_TRUE(model().menuApps().started());

@@ -106,6 +106,17 @@ TEST_F(CapturePaneTest, ButtonsAskTheModelAndThePermissionButtonCollapsesFirst)
         QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture"));
 }
 
+TEST_F(CapturePaneTest, NoPermissionButtonWhereThisDesktopHasNoCapturePane)
+{
+    sim.settingsLinks.withoutPane = {QStringLiteral("Privacy_ScreenCapture")};
+    CapturePane pane(*model);
+    pane.show();
+    EXPECT_EQ(pane.permissionButton(), nullptr);
+    for (auto* b : pane.findChildren<QAbstractButton*>())
+        EXPECT_NE(b->text(), QStringLiteral("Berechtigung für Bildschirmaufnahme öffnen"));
+    EXPECT_TRUE(pane.button(CaptureKind::screenshot)->isEnabled());
+}
+
 TEST_F(CapturePaneTest, TheMirrorHalfComesAndGoesAndANewPageStartsOnTheScreenHalf)
 {
     sim.cameras.cameras

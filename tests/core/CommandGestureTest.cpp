@@ -27,6 +27,10 @@ KeyEvent keyDown(int code, quint64 flags)
 {
     return {KeyEventType::keyDown, code, flags, 0};
 }
+KeyEvent pointerDown(quint64 flags)
+{
+    return {KeyEventType::pointerDown, MacKeyCode::unknown, flags, 0};
+}
 
 class CommandGestureTest : public ::testing::Test {
 protected:
@@ -152,13 +156,15 @@ struct CancelRow {
     KeyEvent second;
 };
 
-TEST_F(CommandGestureTest, AKeyOrAnotherModifierWithinTheDelayCancels)
+TEST_F(CommandGestureTest, AKeyAPointerPressOrAnotherModifierWithinTheDelayCancels)
 {
     const CancelRow rows[] = {
         {"command-c", keyDown(8, kCommand)},
         {"any key", keyDown(53, 0)},
         {"shift added", flagsChanged(kCommand | kShift)},
         {"command released", flagsChanged(0)},
+        // Ctrl+click and Ctrl+wheel are gestures of their own, not a held Ctrl.
+        {"click or wheel step with command", pointerDown(kCommand)},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

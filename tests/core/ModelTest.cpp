@@ -31,9 +31,9 @@ TEST_F(ModelTest, ConstructionOnAnEmptySuite)
     EXPECT_EQ(model->seconds(), 1500);
     EXPECT_FALSE(model->timerRunning());
     EXPECT_TRUE(model->files().isEmpty());
-    const QList<QUrl> apps = {QUrl::fromLocalFile(QStringLiteral("/usr/share/applications/firefox-esr.desktop")),
-        QUrl::fromLocalFile(QStringLiteral("/usr/share/applications/org.gnome.TextEditor.desktop")),
-        QUrl::fromLocalFile(QStringLiteral("/usr/share/applications/org.gnome.Terminal.desktop"))};
+    QList<QUrl> apps;
+    for (const QString& path : kDesktopDefaultApps)
+        apps.append(QUrl::fromLocalFile(path));
     EXPECT_EQ(model->apps(), apps);
     EXPECT_TRUE(model->clips().isEmpty());
     EXPECT_TRUE(model->historyStorageError().isEmpty());

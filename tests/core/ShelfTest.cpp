@@ -17,9 +17,7 @@ const QString kShareOpen = QStringLiteral("Ein AirDrop-Dialog ist bereits geöff
 const QString kShelfEmpty = QStringLiteral("Lege zuerst Dateien in die Ablage.");
 const QString kShareUnavailable = QStringLiteral("AirDrop ist für diese Auswahl nicht verfügbar.");
 
-const QStringList kDefaultApps = {QStringLiteral("/usr/share/applications/firefox-esr.desktop"),
-    QStringLiteral("/usr/share/applications/org.gnome.TextEditor.desktop"),
-    QStringLiteral("/usr/share/applications/org.gnome.Terminal.desktop")};
+const QStringList kDefaultApps = kDesktopDefaultApps;
 
 QUrl file(const char* path)
 {
@@ -109,6 +107,16 @@ TEST_F(ShelfTest, DefaultFavouritesOnlyWhileTheKeyIsMissing)
     EXPECT_EQ(paths(model->files()), QStringList{QStringLiteral("/gelöscht/datei.pdf")}) << "missing files stay";
     suite->set(QStringLiteral("apps"), QVariant(42));
     EXPECT_EQ(paths(make()->apps()), kDefaultApps) << "no array of strings";
+}
+
+TEST_F(ShelfTest, DefaultFavouritesAreWhatThisDesktopNames)
+{
+    // A desktop without a browser: the editor and the terminal, nothing made up in its place.
+    const QStringList found = {kDefaultApps[1], kDefaultApps[2]};
+    sim.appCatalog.defaults = found;
+    EXPECT_EQ(paths(make()->apps()), found);
+    sim.appCatalog.defaults.clear();
+    EXPECT_TRUE(make()->apps().isEmpty());
 }
 
 TEST_F(ShelfTest, CancelledPanelStoresTheShelfAndGivesBackItsLock)

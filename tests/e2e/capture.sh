@@ -17,25 +17,6 @@ export LC_ALL=de_DE.UTF-8
 PANEL_ARTIFACTS=$(e2e_artifacts capture)
 rm -f "$PANEL_ARTIFACTS"/*.png "$PANEL_ARTIFACTS"/kestrum.log
 
-# The selection tool holds the pointer: a grab of our own is refused.
-pointer_taken() {
-  python3 - <<'PY'
-import ctypes, sys
-x = ctypes.CDLL("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XGrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_uint, ctypes.c_int,
-                           ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
-x.XUngrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-d = x.XOpenDisplay(None)
-status = x.XGrabPointer(d, x.XDefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0)
-if status == 0:
-    x.XUngrabPointer(d, 0)
-sys.exit(0 if status == 1 else 1)  # 1 = AlreadyGrabbed
-PY
-}
-
 target="$E2E_ROOT/Bilder mit Leerzeichen"
 mkdir -p "$target"
 
@@ -47,6 +28,9 @@ atspi_press "push button" "Screenshot, Bildschirmaufnahme & Kameraspiegel" ||
   panel_fail "the capture button of the toolbar could not be pressed"
 panel_expect 620 466 5 "the capture page"
 atspi_wait "push button" "Screenshot" 5 || panel_fail "no screenshot button: $(atspi_names 'push button')"
+# No screen capture pane on this desktop, so no button that would open nothing.
+! atspi_find "push button" "Berechtigung für Bildschirmaufnahme öffnen" ||
+  panel_fail "the capture page offers a permission button that opens nothing here"
 panel_shot balanced-capture-idle 620 466
 
 atspi_press "push button" "Screenshot" || panel_fail "the screenshot button could not be pressed"
@@ -62,7 +46,7 @@ e2e_wait_for 5 test "$(xdotool getwindowfocus)" = "$dialog" || panel_fail "the s
 xdotool key ctrl+a
 xdotool type --delay 20 "$target/shot.png"
 xdotool key Return
-e2e_wait_for 10 pointer_taken || panel_fail "the selection did not start"
+e2e_wait_for 10 panel_pointer_taken || panel_fail "the selection did not start"
 panel_off_screen() { ! panel_read_geometry; }
 e2e_wait_for 5 panel_off_screen || panel_fail "the panel did not leave the screen: $(panel_geometry)"
 xdotool mousemove 700 300 sleep 0.1 mousedown 1 sleep 0.1 mousemove 800 400 sleep 0.1 mousemove 900 450 sleep 0.1 mouseup 1

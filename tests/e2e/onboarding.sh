@@ -81,6 +81,17 @@ for i in 0 1 2 3 4 5; do
   else
     ! atspi_find "push button" "Zurück" || panel_fail "step 1 offers a back button"
   fi
+  # This desktop has no settings pane for automation or screen capture: no button pretends to
+  # open one, the step's own action stays.
+  case $n in
+  3) own="Audio verbinden" none="Automation öffnen" ;;
+  5) own="Freigabe anfragen" none="Systemeinstellungen öffnen" ;;
+  *) own="" none="" ;;
+  esac
+  if [ -n "$own" ]; then
+    atspi_find "push button" "$own" || panel_fail "step $n: no button $own: $(atspi_names 'push button')"
+    ! atspi_find "push button" "$none" || panel_fail "step $n offers \"$none\", which opens nothing here"
+  fi
   panel_shot "step-$n" 640 528
   atspi_press "push button" "${primaries[$i]}" || panel_fail "step $n: ${primaries[$i]} could not be pressed"
   if [ $i -lt 5 ]; then

@@ -71,7 +71,13 @@ section "Fokus & Daten" label "Standard-Fokus: 25 Minuten"
 panel_shot fokus-daten 620 466
 section Verbindungen "push button" "Ort & Wetter einrichten"
 panel_shot verbindungen 620 466
+no_automation_button() {
+  ! atspi_find "push button" "Automation-Einstellungen öffnen" ||
+    panel_fail "the connections offer \"Automation-Einstellungen öffnen\", which opens nothing here"
+}
+no_automation_button
 scroll_down 960
+no_automation_button
 panel_shot verbindungen-unten 620 466
 # The menu bar's block is the menu bar subsystem's own; the connections giving way to it is enough.
 atspi_press "push button" Menüleiste || panel_fail "no section Menüleiste"

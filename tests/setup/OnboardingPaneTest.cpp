@@ -242,6 +242,47 @@ TEST_F(OnboardingPaneTest, RequestingScreenCaptureCollapsesFirstAndOpensSettings
     EXPECT_EQ(sim.settingsLinks.opened.size(), 1);
 }
 
+TEST_F(OnboardingPaneTest, SettingsButtonsOnlyWhereThisDesktopHasThePane)
+{
+    struct Case {
+        int step;
+        QString before; // the button the settings button follows
+        QString title;
+        QString anchor;
+    };
+    const Case cases[] = {
+        {2, QStringLiteral("Audio verbinden"), QStringLiteral("Automation öffnen"), QStringLiteral("Privacy_Automation")},
+        {4, QStringLiteral("Freigabe anfragen"), QStringLiteral("Systemeinstellungen öffnen"),
+            QStringLiteral("Privacy_ScreenCapture")},
+    };
+    for (const Case& c : cases) {
+        for (const bool hasPane : {true, false}) {
+            SCOPED_TRACE(c.title.toStdString() + (hasPane ? " with its pane" : " without a pane"));
+            sim.settingsLinks.withoutPane = hasPane ? QStringList() : QStringList{c.anchor};
+            sim.settingsLinks.opened.clear();
+            calls.clear();
+            model->onboarding().setStep(c.step);
+            OnboardingPane pane(*model, [&](QWidget* parent) { return RootView::weatherPane(*model, parent); });
+            QAbstractButton* before = button(pane, c.before);
+            QAbstractButton* settings = button(pane, c.title);
+            ASSERT_TRUE(before);
+            if (!hasPane) {
+                EXPECT_FALSE(settings) << "a button that would open nothing";
+                continue;
+            }
+            ASSERT_TRUE(settings);
+            // Side by side, in their order.
+            EXPECT_EQ(settings->parentWidget(), before->parentWidget());
+            const auto buttons = pane.findChildren<QAbstractButton*>();
+            EXPECT_LT(buttons.indexOf(before), buttons.indexOf(settings));
+            settings->click();
+            EXPECT_EQ(calls, QStringList{QStringLiteral("close")});
+            ASSERT_EQ(sim.settingsLinks.opened.size(), 1);
+            EXPECT_EQ(sim.settingsLinks.opened.constFirst().toString(), kSettingsLinkPrefix + c.anchor);
+        }
+    }
+}
+
 TEST_F(OnboardingPaneTest, ConnectingAudioStoresTheSettingEvenWhenOn)
 {
     model->onboarding().setStep(2);

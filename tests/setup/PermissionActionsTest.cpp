@@ -58,21 +58,30 @@ TEST_F(PermissionActionsTest, AccessibilityCollapsesPromptsRefreshesAndOpensTheP
     }
 }
 
-TEST_F(PermissionActionsTest, PermissionSettingsCollapseFirstAndSkipWhatFormsNoLink)
+TEST_F(PermissionActionsTest, PermissionSettingsCollapseFirstAndSkipWhatFormsNoLinkOrHasNoPane)
 {
-    const std::pair<QString, bool> cases[] = {
-        {QStringLiteral("Privacy_Automation"), true},
-        {QStringLiteral("Privacy_ScreenCapture"), true},
-        {QStringLiteral("Privacy Automation"), false},
-        {QStringLiteral("Privacy_%zz"), false},
+    struct Case {
+        QString anchor;
+        bool pane; // this desktop has a pane for it
+        bool opens;
     };
-    for (const auto& [anchor, opens] : cases) {
-        SCOPED_TRACE(anchor.toStdString());
+    const Case cases[] = {
+        {QStringLiteral("Privacy_Automation"), true, true},
+        {QStringLiteral("Privacy_ScreenCapture"), true, true},
+        {QStringLiteral("Privacy Automation"), true, false},
+        {QStringLiteral("Privacy_%zz"), true, false},
+        // No such pane here: the panel neither closes nor is anything asked to open.
+        {QStringLiteral("Privacy_Automation"), false, false},
+    };
+    for (const auto& [anchor, pane, opens] : cases) {
+        SCOPED_TRACE(anchor.toStdString() + (pane ? "" : " without a pane"));
         sim.settingsLinks.opened.clear();
+        sim.settingsLinks.withoutPane = pane ? QStringList() : QStringList{anchor};
+        EXPECT_EQ(model->hasPermissionSettings(anchor), pane);
         const int before = closes;
         sim.settingsLinks.opens = false;
         model->openPermissionSettings(anchor);
-        EXPECT_EQ(closes, before + 1) << "collapsed even when nothing opens";
+        EXPECT_EQ(closes, before + (pane ? 1 : 0)) << "collapsed where a pane exists, even when nothing opens";
         ASSERT_EQ(sim.settingsLinks.opened.size(), opens ? 1 : 0);
         if (opens) {
             EXPECT_EQ(sim.settingsLinks.opened.constFirst().toString(),

@@ -520,6 +520,16 @@ TEST_F(SettingsPaneTest, DataSectionResetsTheTimerAndLooksAfterTheHistory)
     EXPECT_TRUE(model->clips().isEmpty());
 }
 
+TEST_F(SettingsPaneTest, NoAutomationButtonWhereThisDesktopHasNoAutomationPane)
+{
+    sim.settingsLinks.withoutPane = {QStringLiteral("Privacy_Automation")};
+    open(QStringLiteral("Verbindungen"));
+    EXPECT_EQ(find<QAbstractButton>(section(), QStringLiteral("Automation-Einstellungen öffnen")), nullptr);
+    // The rest of the section stays.
+    EXPECT_NE(section()->findChild<AutomationPermissions*>(), nullptr);
+    EXPECT_NE(find<QAbstractButton>(section(), QStringLiteral("Ort & Wetter einrichten")), nullptr);
+}
+
 TEST_F(SettingsPaneTest, ConnectionsRowsAndTheirActions)
 {
     open(QStringLiteral("Verbindungen"));

@@ -10,7 +10,14 @@
 namespace kestrum::test {
 
 // A model on simulated facilities with a throw-away suite and a private pasteboard.
+// The browser, editor and terminal the simulated desktop names as its own.
+inline const QStringList kDesktopDefaultApps = {QStringLiteral("/usr/share/applications/dillo.desktop"),
+    QStringLiteral("/usr/share/applications/org.xfce.mousepad.desktop"),
+    QStringLiteral("/usr/share/applications/debian-xterm.desktop")};
+
 struct ModelFixture {
+    ModelFixture() { sim.appCatalog.defaults = kDesktopDefaultApps; }
+
     SimPlatform sim;
     std::shared_ptr<SimDefaults> suite
         = std::static_pointer_cast<SimDefaults>(sim.defaults.suite(QStringLiteral("Kestrum.ModelTests.test")));

@@ -467,6 +467,36 @@ TEST(X11KeyMonitor, GlobalMonitorReportsModifiersAsFlagsAndOtherKeysAsKeyDown)
     monitor.removeMonitor(second);
 }
 
+TEST(X11KeyMonitor, ButtonPressesAndWheelStepsReachOnlyMonitorsThatAskForThem)
+{
+    ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
+    X11KeyMonitor monitor;
+    QList<KeyEvent> pointer;
+    QList<KeyEvent> keys;
+    const auto withPointer = monitor.addGlobalMonitor(
+        KeyEventMask::pointerDown | KeyEventMask::flagsChanged, [&](const KeyEvent& e) { pointer.append(e); });
+    const auto keysOnly = monitor.addGlobalMonitor(
+        KeyEventMask::keyDown | KeyEventMask::flagsChanged, [&](const KeyEvent& e) { keys.append(e); });
+
+    // Ctrl+click, then Ctrl+wheel down (button 5): each press once, with the held flag.
+    xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")});
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("click"), QStringLiteral("5")});
+    xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")});
+    const KeyEvent press{KeyEventType::pointerDown, MacKeyCode::unknown, ModifierFlag::command, 0};
+    const QList<KeyEvent> expected{
+        flags(MacKeyCode::command, ModifierFlag::command),
+        press,
+        press,
+        flags(MacKeyCode::command, 0),
+    };
+    ASSERT_TRUE(waitUntil([&] { return pointer.size() >= expected.size(); }));
+    EXPECT_EQ(pointer, expected);
+    EXPECT_EQ(keys, (QList<KeyEvent>{expected.first(), expected.last()}));
+    monitor.removeMonitor(withPointer);
+    monitor.removeMonitor(keysOnly);
+}
+
 class RecordingWindow : public QWindow {
 public:
     QList<int> pressed;

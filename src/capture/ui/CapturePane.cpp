@@ -155,11 +155,14 @@ QWidget* CapturePane::screenCapture()
     m_status->setObjectName(QStringLiteral("captureStatus"));
     stack->addWidget(m_status);
 
-    m_permission = new kit::TextButton(QStringLiteral("Berechtigung für Bildschirmaufnahme öffnen"), 11, half);
-    m_permission->setColour(Qt::white);
-    connect(m_permission, &QAbstractButton::clicked, this,
-        [this] { m_model.openPermissionSettings(QStringLiteral("Privacy_ScreenCapture")); });
-    stack->addWidget(m_permission, 0, Qt::AlignLeft);
+    // Left out where this desktop has no such pane.
+    const QString anchor = QStringLiteral("Privacy_ScreenCapture");
+    if (m_model.hasPermissionSettings(anchor)) {
+        m_permission = new kit::TextButton(QStringLiteral("Berechtigung für Bildschirmaufnahme öffnen"), 11, half);
+        m_permission->setColour(Qt::white);
+        connect(m_permission, &QAbstractButton::clicked, this, [this, anchor] { m_model.openPermissionSettings(anchor); });
+        stack->addWidget(m_permission, 0, Qt::AlignLeft);
+    }
     stack->addStretch(1);
     return half;
 }

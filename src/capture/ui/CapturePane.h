@@ -44,6 +44,7 @@ public:
     QWidget* captureRow() const { return m_row; }
     CaptureButton* button(CaptureKind kind) const;
     QLabel* statusLabel() const { return m_status; }
+    // Null where this desktop has no screen capture pane.
     kit::TextButton* permissionButton() const { return m_permission; }
     CameraMirrorPane* mirrorPane() const { return m_mirror; }
 

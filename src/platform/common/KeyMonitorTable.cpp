@@ -6,7 +6,15 @@ namespace {
 
 quint64 maskOf(const KeyEvent& event)
 {
-    return event.type == KeyEventType::keyDown ? KeyEventMask::keyDown : KeyEventMask::flagsChanged;
+    switch (event.type) {
+    case KeyEventType::pointerDown:
+        return KeyEventMask::pointerDown;
+    case KeyEventType::keyDown:
+        return KeyEventMask::keyDown;
+    case KeyEventType::flagsChanged:
+        break;
+    }
+    return KeyEventMask::flagsChanged;
 }
 
 } // namespace

@@ -40,6 +40,12 @@ QStringList DesktopSettingsLinks::commandFor(const QString& anchor, const QStrin
     return {};
 }
 
+bool DesktopSettingsLinks::hasPane(const QString& anchor) const
+{
+    const QStringList command = commandFor(anchor, qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
+    return !command.isEmpty() && !QStandardPaths::findExecutable(command.constFirst()).isEmpty();
+}
+
 bool DesktopSettingsLinks::open(const QUrl& link)
 {
     const QString text = link.toString();

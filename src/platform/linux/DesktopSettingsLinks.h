@@ -11,6 +11,8 @@ namespace kestrum {
 class DesktopSettingsLinks final : public SettingsLinks {
 public:
     bool open(const QUrl& link) override;
+    // There is a matching panel on this desktop and its settings program is installed.
+    bool hasPane(const QString& anchor) const override;
 
     // The program and its arguments that show the pane of `anchor` on a desktop named by
     // XDG_CURRENT_DESKTOP (a colon-separated list); empty where there is none.

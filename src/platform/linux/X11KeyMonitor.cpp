@@ -84,8 +84,10 @@ void X11KeyMonitor::startGlobal()
         XcbReply<xcb_input_xi_query_version_reply_t> version(
             xcb_input_xi_query_version_reply(m_connection, xcb_input_xi_query_version(m_connection, 2, 2), nullptr));
         // Master devices only: Qt owns the selection for all devices on the root.
+        // Button presses too: a wheel step is one (buttons 4 to 7).
         XiMask mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-            XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
+            XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE
+                | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
         for (const std::uint32_t root : m_roots)
             xcb_input_xi_select_events(m_connection, root, 1, &mask.header);
     }
@@ -152,7 +154,13 @@ bool X11KeyMonitor::nativeEventFilter(const QByteArray& eventType, void* message
 
     if (m_xinputOpcode != 0 && type == XCB_GE_GENERIC) {
         const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
-        if (generic->extension != m_xinputOpcode || generic->event_type != XCB_INPUT_RAW_KEY_PRESS)
+        if (generic->extension != m_xinputOpcode)
+            return false;
+        if (generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
+            deliverGlobal({KeyEventType::pointerDown, MacKeyCode::unknown, m_flags, 0});
+            return false;
+        }
+        if (generic->event_type != XCB_INPUT_RAW_KEY_PRESS)
             return false;
         const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event);
         const auto keycode = std::uint8_t(raw->detail);

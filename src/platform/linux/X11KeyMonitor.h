@@ -19,7 +19,8 @@ class X11Keymap;
 // Global: XInput2 raw key presses on the root windows and XKB state changes, both read on Qt's X
 // connection, reported only while none of our windows has the keyboard (those events reach the
 // local monitors instead). Local: an event filter on the application for key events of our
-// windows. Modifier keys become flagsChanged with the new flags, other keys keyDown.
+// windows. Modifier keys become flagsChanged with the new flags, other keys keyDown; raw button
+// presses (wheel steps among them) pointerDown, for the global monitors only.
 class X11KeyMonitor final : public QObject, public KeyMonitor, private QAbstractNativeEventFilter {
     Q_OBJECT
 

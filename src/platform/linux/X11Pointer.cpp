@@ -69,18 +69,12 @@ X11Pointer::X11Pointer(const Clock& clock, const QByteArray& displayName, QObjec
     : QObject(parent)
     , m_clock(clock)
 {
-    int screenNumber = 0;
-    xcb_connection_t* c = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
+    xcb_connection_t* c = connectDisplay(displayName, &m_root);
+    if (!c) {
         qCWarning(lcPlatform, "no X connection for the pointer; falling back to Qt's cursor position");
         return;
     }
     m_connection = c;
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screenNumber && it.rem > 0; ++i)
-        xcb_screen_next(&it);
-    m_root = it.data->root;
 
     m_watching = selectRawEvents(c, m_root);
     if (!m_watching)

@@ -15,6 +15,21 @@ xcb_connection_t* qtXcbConnection()
     return x11 ? x11->connection() : nullptr;
 }
 
+xcb_connection_t* connectDisplay(const QByteArray& displayName, xcb_window_t* root)
+{
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return nullptr;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && it.rem > 0; ++i)
+        xcb_screen_next(&it);
+    *root = it.data->root;
+    return c;
+}
+
 std::vector<std::uint32_t> rootWindows(xcb_connection_t* connection)
 {
     std::vector<std::uint32_t> roots;

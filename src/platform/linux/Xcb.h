@@ -23,6 +23,9 @@ template <typename T> using XcbReply = std::unique_ptr<T, XcbFree>;
 // Qt's own connection to the X server; nothing when Qt runs on another platform or no GUI
 // application exists.
 xcb_connection_t* qtXcbConnection();
+// A connection of its own to the display (empty name: $DISPLAY), and the root window of its
+// default screen in `root`; null when the server cannot be reached.
+xcb_connection_t* connectDisplay(const QByteArray& displayName, xcb_window_t* root);
 // The root window of every screen of the connection.
 std::vector<std::uint32_t> rootWindows(xcb_connection_t* connection);
 // XCB_ATOM_NONE when the server gives no answer, or with onlyIfExists when no such atom exists.

@@ -1,9 +1,11 @@
 #include "platform/linux/XdgAppCatalog.h"
 
 #include "platform/DesktopEntry.h"
+#include "platform/linux/GioDefaultApps.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -51,6 +53,55 @@ QList<InstalledApp> XdgAppCatalog::applications()
             out.append(InstalledApp{entry->path, id, entry->name, entry->icon});
         }
     }
+    return out;
+}
+
+namespace {
+
+// Debian's terminals register a wrapper script as the alternative ("xfce4-terminal.wrapper"),
+// while their entries start the program itself.
+QString withoutWrapper(const QString& name)
+{
+    static const QString suffix = QStringLiteral(".wrapper");
+    return name.endsWith(suffix) ? name.chopped(suffix.size()) : name;
+}
+
+} // namespace
+
+QString XdgAppCatalog::terminal(const QList<InstalledApp>& apps) const
+{
+    const QString link = DesktopEntry::findProgram(QStringLiteral("x-terminal-emulator"), m_searchPath);
+    if (link.isEmpty())
+        return {};
+    const QFileInfo target(QFileInfo(link).canonicalFilePath());
+    if (!target.exists())
+        return {};
+    const QString locale = m_locale.isEmpty() ? DesktopEntry::messagesLocale() : m_locale;
+    for (const InstalledApp& app : apps) {
+        const auto entry = DesktopEntry::read(app.path, locale);
+        const auto commands = entry ? entry->commands({}) : std::nullopt;
+        if (!commands || commands->isEmpty() || commands->constFirst().isEmpty())
+            continue;
+        const QString program = DesktopEntry::findProgram(commands->constFirst().constFirst(), m_searchPath);
+        if (program.isEmpty())
+            continue;
+        const QFileInfo runs(QFileInfo(program).canonicalFilePath());
+        if (runs == target || runs.fileName() == withoutWrapper(target.fileName()))
+            return app.path;
+    }
+    return {};
+}
+
+QStringList XdgAppCatalog::defaultApplications()
+{
+    QStringList out;
+    const auto add = [&out](const QString& path) {
+        if (!path.isEmpty() && !out.contains(path))
+            out.append(path);
+    };
+    add(gioDefaultEntry(QStringLiteral("x-scheme-handler/https")));
+    add(gioDefaultEntry(QStringLiteral("text/plain")));
+    add(terminal(applications()));
     return out;
 }
 

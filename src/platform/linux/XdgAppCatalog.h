@@ -15,6 +15,12 @@ public:
     explicit XdgAppCatalog(QStringList folders = {}, QString locale = {}, QStringList searchPath = {});
 
     QList<InstalledApp> applications() override;
+    // The handlers of https links and of plain text as the desktop's MIME defaults name them (what
+    // `gio mime` shows; only with the XDG folders of the environment), and the entry of the
+    // program x-terminal-emulator runs, found in the search path.
+    QStringList defaultApplications() override;
+    // The entry among `apps` that runs the program x-terminal-emulator resolves to; empty for none.
+    QString terminal(const QList<InstalledApp>& apps) const;
 
 private:
     QStringList m_folders;

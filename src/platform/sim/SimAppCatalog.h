@@ -12,7 +12,10 @@ public:
         return apps;
     }
 
+    QStringList defaultApplications() override { return defaults; }
+
     QList<InstalledApp> apps;
+    QStringList defaults;
     int reads = 0;
 };
 

@@ -47,8 +47,11 @@ public:
         opened.append(link);
         return opens;
     }
+    bool hasPane(const QString& anchor) const override { return !withoutPane.contains(anchor); }
     QList<QUrl> opened;
     bool opens = true;
+    // Anchors this desktop has no pane for.
+    QStringList withoutPane;
 };
 
 // Records the children started and whether the app was asked to quit.

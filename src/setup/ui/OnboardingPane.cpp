@@ -47,17 +47,28 @@ QLabel* wrapped(
 }
 
 // A row of standard buttons, each with its action.
+// A button without an action is left out.
 QHBoxLayout* buttonRow(QWidget* step, std::initializer_list<std::pair<QString, std::function<void()>>> buttons)
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     for (const auto& [title, action] : buttons) {
+        if (!action)
+            continue;
         auto* button = new kit::PushButton(title, 12, step);
         QObject::connect(button, &QAbstractButton::clicked, step, action);
         row->addWidget(button);
     }
     row->addStretch(1);
     return row;
+}
+
+// Opens a settings pane; nothing where this desktop has no such pane, so its button is left out.
+std::function<void()> settingsOpener(Model& model, const QString& anchor)
+{
+    if (!model.hasPermissionSettings(anchor))
+        return {};
+    return [&model, anchor] { model.openPermissionSettings(anchor); };
 }
 
 QPainterPath rounded(const QRectF& rect, double radius)
@@ -470,8 +481,7 @@ QWidget* OnboardingPane::music()
                     m_model.setMediaEnabled(true);
                     m_model.refreshMedia();
                 }},
-            {QStringLiteral("Automation öffnen"),
-                [this] { m_model.openPermissionSettings(QStringLiteral("Privacy_Automation")); }},
+            {QStringLiteral("Automation öffnen"), settingsOpener(m_model, QStringLiteral("Privacy_Automation"))},
         }));
     QLabel* status = wrapped(m_model.mediaStatus(), 11, kit::grey(), step);
     connect(&m_model, &Model::mediaStatusChanged, status, [this, status] { status->setText(m_model.mediaStatus()); });
@@ -498,7 +508,7 @@ QWidget* OnboardingPane::capture()
         {
             {QStringLiteral("Freigabe anfragen"), [this] { requestScreenCapture(m_model); }},
             {QStringLiteral("Systemeinstellungen öffnen"),
-                [this] { m_model.openPermissionSettings(QStringLiteral("Privacy_ScreenCapture")); }},
+                settingsOpener(m_model, QStringLiteral("Privacy_ScreenCapture"))},
         }));
     layout->addWidget(new PermissionRefresh(m_model, m_permissions, step));
     layout->addWidget(tip(QStringLiteral("camera.viewfinder"), QStringLiteral("So nimmst du etwas auf"),

@@ -668,10 +668,13 @@ QWidget* SettingsPane::connections(QWidget* parent)
     follow([this, mediaStatus] { mediaStatus->setText(m_model.mediaStatus()); });
     rows->addWidget(mediaStatus);
     rows->addWidget(new AutomationPermissions(m_permissions, section));
-    kit::PushButton* automation = pushButton(QStringLiteral("Automation-Einstellungen öffnen"), section);
-    connect(automation, &QAbstractButton::clicked, section,
-        [this] { openSettings(m_model.platform().settingsLinks, kAutomationAnchor); });
-    rows->addWidget(automation, 0, Qt::AlignLeft);
+    // Left out where this desktop has no such pane.
+    if (m_model.hasPermissionSettings(kAutomationAnchor)) {
+        kit::PushButton* automation = pushButton(QStringLiteral("Automation-Einstellungen öffnen"), section);
+        connect(automation, &QAbstractButton::clicked, section,
+            [this] { openSettings(m_model.platform().settingsLinks, kAutomationAnchor); });
+        rows->addWidget(automation, 0, Qt::AlignLeft);
+    }
     rows->addWidget(divider(section));
 
     rows->addWidget(permissionRow(

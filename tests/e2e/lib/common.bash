@@ -45,13 +45,26 @@ e2e_setup() {
   export LC_ALL=C.UTF-8
 
   local fd_file="$E2E_ROOT/display"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fd_file" >"$E2E_ROOT/xvfb.log" 2>&1 &
+  # E2E_SCREEN: the size of the virtual screen, for tests that lay out monitors on it.
+  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1920x1080}x24" -nolisten tcp 3>"$fd_file" >"$E2E_ROOT/xvfb.log" 2>&1 &
   E2E_PIDS+=($!)
   e2e_wait_for 10 test -s "$fd_file" || e2e_fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$fd_file")"
 
   eval "$(dbus-launch --sh-syntax)"
   export DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_PID
+}
+
+# Succeeds when some client owns the X selection $1 (a tray's _NET_SYSTEM_TRAY_S0, a compositing
+# manager's _NET_WM_CM_S0).
+e2e_selection_owned() {
+  python3 -c '
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XGetSelectionOwner.restype = ctypes.c_ulong
+d = ctypes.c_void_p(x.XOpenDisplay(None))
+sys.exit(0 if x.XGetSelectionOwner(d, ctypes.c_ulong(x.XInternAtom(d, sys.argv[1].encode(), 0))) else 1)' "$1"
 }
 
 # Artifacts (screenshots) that outlive the run.
