@@ -42,7 +42,7 @@ echo "capture: the save panel is up, the capture buttons are disabled"
 # The save panel takes the keyboard; its file name field holds the proposed name.
 dialog=$(xdotool search --name '^Screenshot speichern$' | head -n1)
 [ -n "$dialog" ] || panel_fail "no window of the save panel"
-e2e_wait_for 5 test "$(xdotool getwindowfocus)" = "$dialog" || panel_fail "the save panel does not have the keyboard"
+e2e_wait_equal 5 "$dialog" xdotool getwindowfocus || panel_fail "the save panel does not have the keyboard"
 xdotool key ctrl+a
 xdotool type --delay 20 "$target/shot.png"
 xdotool key Return

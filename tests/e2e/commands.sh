@@ -46,7 +46,7 @@ window=$(xdotool search --onlyvisible --classname '^menu_fixture$' | head -n1)
 panel_start
 xdotool mousemove 200 700
 xdotool windowfocus "$window"
-e2e_wait_for 5 test "$(xdotool getwindowfocus)" = "$window" || panel_fail "could not focus the fixture"
+e2e_wait_equal 5 "$window" xdotool getwindowfocus || panel_fail "could not focus the fixture"
 # The page lives while Ctrl is held: a person picks an entry with the key still down.
 release() { xdotool keyup ctrl; }
 fail_held() { release; panel_fail "$@"; }
@@ -67,7 +67,7 @@ echo "commands: pressing an entry ran it in the fixture and closed the panel"
 
 # --- Opened by the hot key over the fixture, the list filters as one types.
 xdotool windowfocus "$window"
-e2e_wait_for 5 test "$(xdotool getwindowfocus)" = "$window" || panel_fail "could not focus the fixture again"
+e2e_wait_equal 5 "$window" xdotool getwindowfocus || panel_fail "could not focus the fixture again"
 xdotool key super+v
 panel_expect 620 466 5 "Super+V over the fixture"
 xdotool mousemove 1230 95 click 1

@@ -51,7 +51,7 @@ start_peer() {
 # Holds Ctrl over the window $1 until the commands page shows $2 commands.
 hold_ctrl_over() {
   xdotool windowfocus "$1"
-  e2e_wait_for 5 test "$(xdotool getwindowfocus)" = "$1" || panel_fail "could not focus window $1"
+  e2e_wait_equal 5 "$1" xdotool getwindowfocus || panel_fail "could not focus window $1"
   xdotool keydown ctrl
   panel_wait_ms 4000 panel_is 620 466 ||
     fail_held "holding Ctrl did not open the commands page: [$(panel_geometry || echo not mapped)]"

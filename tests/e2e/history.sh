@@ -57,7 +57,7 @@ copy "etwas anderes"
 e2e_wait_for 5 has_text "etwas anderes" || panel_fail "the fourth copy was not recorded"
 atspi_press "push button" "https://example.org/protokoll" || panel_fail "the row could not be pressed"
 panel_expect 160 24 5 "after copying a row back"
-e2e_wait_for 5 test "$(xclip -selection clipboard -o 2>/dev/null)" = "https://example.org/protokoll" ||
+e2e_wait_equal 5 "https://example.org/protokoll" xclip -selection clipboard -o ||
   panel_fail "CLIPBOARD holds [$(xclip -selection clipboard -o 2>/dev/null)] after the copy-back"
 sleep 2.2 # two heartbeats with the page's own copy on the clipboard
 [ "$(count_rows)" = 4 ] || panel_fail "the history has $(count_rows) rows after the copy-back, expected 4"

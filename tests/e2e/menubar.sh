@@ -84,9 +84,9 @@ atspi_press "check box" "Menüleisten-Apps in Kestrum" || panel_fail "the master
 atspi_wait "check box" "Mailbox" 10 || panel_fail "switching on lists no icons to choose: $(atspi_tree)"
 selected() { panel_default_strings menuApps.selected | paste -sd'|' -; }
 atspi_press "check box" "Chat" || panel_fail "the Chat row could not be switched"
-e2e_wait_for 5 test "$(selected)" = "org.example.Chat:chat-status" || panel_fail "choosing Chat stored [$(selected)]"
+e2e_wait_equal 5 "org.example.Chat:chat-status" selected || panel_fail "choosing Chat stored [$(selected)]"
 atspi_press "check box" "Mailbox" || panel_fail "the Mailbox row could not be switched"
-e2e_wait_for 5 test "$(selected)" = "org.example.Chat:chat-status|org.example.Mail:item-0" ||
+e2e_wait_equal 5 "org.example.Chat:chat-status|org.example.Mail:item-0" selected ||
   panel_fail "choosing Mailbox stored [$(selected)]"
 atspi_wait label "2 bedienbare Symbole gefunden." 5 || panel_fail "the block shows no found text: $(atspi_tree)"
 panel_shot settings-block 620 466
@@ -103,7 +103,7 @@ own_items() {
   done
   echo "$n"
 }
-e2e_wait_for 10 test "$(own_items)" = 3 ||
+e2e_wait_equal 10 3 own_items ||
   panel_fail "kestrum registered $(own_items) tray items with the watcher: $(cat "$E2E_ROOT/chat.log")"
 
 tiles() { atspi_names "push button" | grep -E '^(Chat|Mailbox)$' | paste -sd'|' -; }

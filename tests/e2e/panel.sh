@@ -159,7 +159,7 @@ echo "panel: Super+V opened the clipboard page at 620x466 with the keyboard; Esc
 # Holding Ctrl alone over another client opens its commands page; letting go closes it.
 xdotool mousemove 250 700
 xdotool windowfocus "$other"
-e2e_wait_for 2 test "$(focused_window)" = "$other" || fail "could not focus the other client"
+e2e_wait_equal 2 "$other" focused_window || fail "could not focus the other client"
 xdotool keydown ctrl
 pressed=$(panel_now_ms)
 sleep 0.4
@@ -173,7 +173,7 @@ shot commands >/dev/null
 e2e_wait_for 2 last_page_is "Befehle" || { xdotool keyup ctrl; fail "holding Ctrl opened page [$(panel_default_string lastPage)]"; }
 xdotool keyup ctrl
 expect_panel 160 24 3 "releasing Ctrl"
-e2e_wait_for 2 test "$(focused_window)" = "$other" ||
+e2e_wait_equal 2 "$other" focused_window ||
   fail "after the gesture the keyboard is on $(focused_window), not back on the other client $other"
 [ "$elapsed" -ge 800 ] || fail "holding Ctrl: the commands page opened after ${elapsed} ms, before the 0.8 s delay"
 echo "panel: holding Ctrl opened the commands page at 620x466 after ${elapsed} ms; releasing closed it"

@@ -135,25 +135,31 @@ TEST_F(TrackToastPanelTest, PictureOfTheWingBesideTheNotch)
     notch.orderFrontRegardless();
     panel.standBeside(notch.rootView());
     grow(0.22);
-    // Both windows have been drawn on the server.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            // The wing's ground, and the notch's corner squared where the wing meets it.
-            const QImage top = QGuiApplication::primaryScreen()->grabWindow(0, 700, 0, 1, 1).toImage();
-            const QImage corner = QGuiApplication::primaryScreen()->grabWindow(0, 884, 23, 1, 1).toImage();
-            return !top.isNull() && top.pixel(0, 0) == kit::panelGround().rgb() && !corner.isNull()
-                && corner.pixel(0, 0) == kit::panelGround().rgb();
-        },
-        5000));
+    // Both windows have been drawn on the server: wait for the whole picture, not for a pixel of
+    // it, since the server may still be drawing the rest when one pixel is there.
     const QRect area = ScreenSpace::current().toQt(QRectF(kWing.x() - 40, kNotch.y() - 36, 430, 60)).toRect();
-    const QImage shot
-        = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    const int seam = 40 + int(kWing.width());
+    const auto seamIsGround = [&](const QImage& image) {
+        for (int x = seam - 4; x < seam + 16; ++x)
+            if (image.pixel(x, int(kNotch.height()) - 1) != kit::panelGround().rgb())
+                return false;
+        return true;
+    };
+    QImage shot;
+    // On a timeout the checks below say which pixels are wrong.
+    (void)QTest::qWaitFor(
+        [&] {
+            shot = QGuiApplication::primaryScreen()
+                       ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                       .toImage();
+            return !shot.isNull() && shot.pixel(40 + 120, 2) == kit::panelGround().rgb() && seamIsGround(shot);
+        },
+        5000);
     ASSERT_FALSE(shot.isNull());
     // The wing's ground right of its rounded corner, and the desktop under it.
     EXPECT_EQ(shot.pixel(40 + 120, 2), kit::panelGround().rgb());
     EXPECT_NE(shot.pixel(40 + 120, 30), kit::panelGround().rgb()) << "the wing is taller than the notch";
     // Where the wing meets the notch, the notch's corner is square: no desktop shows through.
-    const int seam = 40 + int(kWing.width());
     for (int x = seam - 4; x < seam + 16; ++x)
         EXPECT_EQ(shot.pixel(x, int(kNotch.height()) - 1), kit::panelGround().rgb()) << "at the seam, x " << x;
     const QString dir = test::artifactsDir() + QStringLiteral("/media");

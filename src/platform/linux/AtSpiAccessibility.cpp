@@ -93,26 +93,6 @@ Reply call(QDBusConnection& bus, const QString& service, const QString& path, co
 // An object on the bus: its bus name and path.
 using ObjectRef = std::pair<QString, QString>;
 
-// a(so): references to other objects.
-QList<ObjectRef> objectRefs(const QVariant& value)
-{
-    QList<ObjectRef> out;
-    if (!value.canConvert<QDBusArgument>())
-        return out;
-    const QDBusArgument arg = value.value<QDBusArgument>();
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        QString service;
-        QDBusObjectPath path;
-        arg.beginStructure();
-        arg >> service >> path;
-        arg.endStructure();
-        out.append({service, path.path()});
-    }
-    arg.endArray();
-    return out;
-}
-
 // One call to each object at once, the answers in the same order: the round trips overlap.
 QList<Reply> callAll(
     QDBusConnection& bus, const QList<ObjectRef>& objects, const QString& iface, const QString& method, int timeoutMs)
@@ -130,16 +110,6 @@ QList<Reply> callAll(
     return out;
 }
 
-QList<uint> uintList(const QVariant& value)
-{
-    if (value.metaType() == QMetaType::fromType<QList<uint>>())
-        return value.value<QList<uint>>();
-    QList<uint> out;
-    if (value.canConvert<QDBusArgument>())
-        value.value<QDBusArgument>() >> out;
-    return out;
-}
-
 // The application's windows in the same order, those that are active first.
 QList<ObjectRef> activeFirst(QDBusConnection& bus, const QList<ObjectRef>& windows, int timeoutMs)
 {
@@ -147,22 +117,63 @@ QList<ObjectRef> activeFirst(QDBusConnection& bus, const QList<ObjectRef>& windo
     QList<ObjectRef> active, others;
     for (qsizetype i = 0; i < windows.size(); ++i) {
         const Reply& s = states.at(i);
-        const QList<uint> words = s.code == ax::kSuccess ? uintList(s.args.value(0)) : QList<uint>();
+        const QList<uint> words
+            = s.code == ax::kSuccess ? AtSpiAccessibility::uintList(s.args.value(0)) : QList<uint>();
         (!words.isEmpty() && (words.constFirst() & (1u << kStateActive)) ? active : others).append(windows.at(i));
     }
     return active + others;
 }
 
-struct ActionInfo {
-    QString name;
-    QString binding;
-};
+bool isPressAction(const QString& name)
+{
+    return name.compare(QLatin1String("Press"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("Click"), Qt::CaseInsensitive) == 0;
+}
+
+// Reading a value as another type aborts inside libdbus, so an element that answers with the
+// wrong type must be caught before anything is read.
+bool hasSignature(const QVariant& value, QLatin1String signature)
+{
+    return value.canConvert<QDBusArgument>() && value.value<QDBusArgument>().currentSignature() == signature;
+}
+
+} // namespace
+
+// a(so): references to other objects.
+QList<std::pair<QString, QString>> AtSpiAccessibility::objectRefs(const QVariant& value)
+{
+    QList<std::pair<QString, QString>> out;
+    if (!hasSignature(value, QLatin1String("a(so)")))
+        return out;
+    const QDBusArgument arg = value.value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QString service;
+        QDBusObjectPath path;
+        arg.beginStructure();
+        arg >> service >> path;
+        arg.endStructure();
+        out.append({service, path.path()});
+    }
+    arg.endArray();
+    return out;
+}
+
+QList<uint> AtSpiAccessibility::uintList(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<QList<uint>>())
+        return value.value<QList<uint>>();
+    QList<uint> out;
+    if (hasSignature(value, QLatin1String("au")))
+        value.value<QDBusArgument>() >> out;
+    return out;
+}
 
 // a(sss): name, description, key binding.
-QList<ActionInfo> actionList(const QVariant& value)
+QList<AtSpiAccessibility::ActionInfo> AtSpiAccessibility::actionList(const QVariant& value)
 {
     QList<ActionInfo> out;
-    if (!value.canConvert<QDBusArgument>())
+    if (!hasSignature(value, QLatin1String("a(sss)")))
         return out;
     const QDBusArgument arg = value.value<QDBusArgument>();
     arg.beginArray();
@@ -176,14 +187,6 @@ QList<ActionInfo> actionList(const QVariant& value)
     arg.endArray();
     return out;
 }
-
-bool isPressAction(const QString& name)
-{
-    return name.compare(QLatin1String("Press"), Qt::CaseInsensitive) == 0
-        || name.compare(QLatin1String("Click"), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
 
 AtSpiTrust::AtSpiTrust(QDBusConnection bus)
     : m_bus(std::move(bus))

@@ -69,6 +69,18 @@ public:
     };
     static std::optional<Shortcut> parseKeyBinding(const QString& binding);
 
+    // Readers of what elements answer; each takes any value and keeps what has the expected shape.
+    // a(so): references to other objects as service and path.
+    static QList<std::pair<QString, QString>> objectRefs(const QVariant& value);
+    // au: a state set.
+    static QList<uint> uintList(const QVariant& value);
+    // a(sss): actions as name, description and key binding.
+    struct ActionInfo {
+        QString name;
+        QString binding;
+    };
+    static QList<ActionInfo> actionList(const QVariant& value);
+
 private:
     // One accelerator: "Ctrl+Shift+E", "<Primary><Shift>e", "F5".
     static std::optional<Shortcut> parseKeys(const QString& accelerator);

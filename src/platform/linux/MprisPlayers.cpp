@@ -50,7 +50,8 @@ QVariantMap asMap(const QVariant& value)
 {
     if (value.canConvert<QDBusArgument>()) {
         const QDBusArgument arg = value.value<QDBusArgument>();
-        if (arg.currentType() == QDBusArgument::MapType)
+        // Only string to variant: reading another dictionary as one crashes inside libdbus.
+        if (arg.currentSignature() == QLatin1String("a{sv}"))
             return qdbus_cast<QVariantMap>(arg);
         return {};
     }
@@ -332,6 +333,11 @@ PlayerReply MprisPlayers::pollReply(const QString& service, const QString& playe
         art.text = url && url->size() <= kPlayerTextLimit ? url : std::nullopt;
     }
     return PlayerReply::list({title, artist, playing, duration, position, track, art});
+}
+
+PlayerReply MprisPlayers::pollReplyOf(const QString& service, const QString& player, const QVariant& properties)
+{
+    return pollReply(service, player, asMap(properties));
 }
 
 MprisPlayers::MprisPlayers(QDBusConnection bus, QString address, QObject* parent)

@@ -33,6 +33,10 @@ public:
     // Largest message a player may send; anything a player needs to say fits well within it.
     static constexpr qint64 kMessageLimit = 4 * 1024 * 1024;
 
+    // What a poll answers for the first argument of the Properties.GetAll reply of the player
+    // at `service`.
+    PlayerReply pollReplyOf(const QString& service, const QString& player, const QVariant& properties);
+
 private:
     // What a player's last answer said of its track.
     struct Seen {

@@ -163,15 +163,36 @@ std::optional<MenuExtraMenuItem> menuLayoutOf(const SniElement& e, int parentId,
         = QDBusMessage::createMethodCall(e.service, e.menuPath, kMenuInterface, QStringLiteral("GetLayout"));
     layout << parentId << -1 << QStringList();
     const QDBusMessage reply = call(layout, timeoutMs);
-    if (!succeeded(reply) || reply.arguments().size() != 2 || !reply.arguments().at(1).canConvert<QDBusArgument>())
+    if (!succeeded(reply) || reply.arguments().size() != 2)
         return std::nullopt;
-    MenuExtraMenuItem item;
-    if (!parseMenu(reply.arguments().at(1).value<QDBusArgument>(), item, 0, rows))
-        return std::nullopt;
-    return item;
+    return SniMenuExtras::menuLayout(reply.arguments().at(1), rows);
 }
 
 } // namespace
+
+QVariantMap SniMenuExtras::itemProperties(const QVariant& reply)
+{
+    // Reading another type as a dictionary crashes inside libdbus.
+    if (reply.metaType() == QMetaType::fromType<QDBusArgument>()
+        && reply.value<QDBusArgument>().currentSignature() != QLatin1String("a{sv}"))
+        return {};
+    return qdbus_cast<QVariantMap>(reply);
+}
+
+std::optional<QString> SniMenuExtras::toolTipPart(const QVariantMap& properties, bool description)
+{
+    return tooltipPart(properties, description);
+}
+
+std::optional<MenuExtraMenuItem> SniMenuExtras::menuLayout(const QVariant& layout, int& rows)
+{
+    if (!layout.canConvert<QDBusArgument>())
+        return std::nullopt;
+    MenuExtraMenuItem item;
+    if (!parseMenu(layout.value<QDBusArgument>(), item, 0, rows))
+        return std::nullopt;
+    return item;
+}
 
 SniMenuExtras::SniMenuExtras()
     : SniMenuExtras([] {
@@ -452,7 +473,7 @@ std::optional<QList<MenuExtraReading>> SniMenuExtras::extras(const MenuExtraApp&
         QString interface = kItemInterfaces.at(0);
         QVariantMap map;
         if (succeeded(reply) && reply.arguments().size() == 1)
-            map = qdbus_cast<QVariantMap>(reply.arguments().at(0));
+            map = itemProperties(reply.arguments().at(0));
         // Items of the freedesktop name answer the first interface with nothing or with an error
         // about it; one that did not answer in time is not asked again.
         const bool otherInterface
@@ -463,7 +484,7 @@ std::optional<QList<MenuExtraReading>> SniMenuExtras::extras(const MenuExtraApp&
             again.waitForFinished();
             reply = again.reply();
             if (succeeded(reply) && reply.arguments().size() == 1)
-                map = qdbus_cast<QVariantMap>(reply.arguments().at(0));
+                map = itemProperties(reply.arguments().at(0));
         }
         if (map.isEmpty()) {
             readings.append(reading); // no action names: skipped, but it keeps its place
@@ -490,8 +511,8 @@ std::optional<QList<MenuExtraReading>> SniMenuExtras::extras(const MenuExtraApp&
         if (const auto id = stringValue(map, QStringLiteral("Id")))
             reading.identifier = capped(*id, kMaxIdentifier);
         reading.title = stringValue(map, QStringLiteral("Title"));
-        reading.description = tooltipPart(map, false);
-        reading.help = tooltipPart(map, true);
+        reading.description = toolTipPart(map, false);
+        reading.help = toolTipPart(map, true);
         // The launcher's exact count goes first: the counter rule takes the first count it finds.
         if (phrase)
             reading.help

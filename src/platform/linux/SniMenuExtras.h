@@ -61,6 +61,15 @@ public:
     // The visible text of a tooltip that may carry markup.
     static QString plainText(const QString& markup);
 
+    // Readers of what items answer, each taking any value and keeping what has the expected shape.
+    // The properties in the first argument of a Properties.GetAll reply.
+    static QVariantMap itemProperties(const QVariant& reply);
+    // The tooltip's title, or its description as plain text, from an item's properties.
+    static std::optional<QString> toolTipPart(const QVariantMap& properties, bool description);
+    // A dbusmenu layout, the second argument of GetLayout; `rows` counts the rows read so far
+    // against the limit.
+    static std::optional<MenuExtraMenuItem> menuLayout(const QVariant& layout, int& rows);
+
 private Q_SLOTS:
     void launcherUpdate(const QString& appUri, const QVariantMap& properties, const QDBusMessage& message);
 

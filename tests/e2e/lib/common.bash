@@ -33,6 +33,20 @@ e2e_wait_for() {
   done
 }
 
+# Waits until a command prints the expected text; the command runs anew on every try (a
+# "$(command)" argument would be read once, before the waiting starts).
+e2e_wait_equal() {
+  local seconds=$1 expected=$2
+  shift 2
+  e2e_wait_for "$seconds" e2e_prints "$expected" "$@"
+}
+
+e2e_prints() {
+  local expected=$1
+  shift
+  [ "$("$@" 2>/dev/null)" = "$expected" ]
+}
+
 e2e_setup() {
   trap e2e_cleanup EXIT
   E2E_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/kestrum-e2e-XXXXXX")
@@ -41,6 +55,10 @@ e2e_setup() {
   export XDG_RUNTIME_DIR="$E2E_ROOT/runtime"
   mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
+  # Programs that keep single-instance locks or sockets in the temporary folder (peers such as
+  # KeePassXC) must not meet those of a run beside this one.
+  export TMPDIR="$E2E_ROOT/tmp"
+  mkdir -p "$TMPDIR"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
   export LC_ALL=C.UTF-8
 
