@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/NotchPanel.h"
 #include "app/QtFileDialogs.h"
+#include "app/QtTranslations.h"
 #include "app/RecordingStop.h"
 #include "app/TrackToastPanel.h"
 #include "app/TrayStatusItems.h"
@@ -12,6 +13,7 @@
 #include "platform/linux/X11Pointer.h"
 #include "platform/linux/X11Workspace.h"
 #include "selftest/SelfTest.h"
+#include "ui/kit/Kit.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -194,6 +196,8 @@ int runNormal(int argc, char** argv)
     probe.reset();
     QApplication::setApplicationName(QStringLiteral("Kestrum"));
     QApplication::setDesktopFileName(kApplicationId);
+    installQtTranslations(QLocale());
+    kit::applyDarkLook();
     // Without a desktop's platform theme (a bare X session) file and app icons still come from
     // an installed freedesktop theme.
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))

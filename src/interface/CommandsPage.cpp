@@ -159,6 +159,7 @@ CommandsPage::CommandsPage(Model& model, RootView& root, QWidget* parent)
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(10);
     m_search->setPlaceholderText(QStringLiteral("Befehl suchen …"));
+    kit::styleTextField(m_search);
     m_search->setAccessibleName(QStringLiteral("Befehl suchen"));
     m_search->setFont(kit::font(11));
     m_search->setClearButtonEnabled(true);

@@ -127,6 +127,7 @@ HistoryPage::HistoryPage(Model& model, RootView& root, QWidget* parent)
     m_search->setPlaceholderText(QStringLiteral("Im Verlauf suchen …"));
     m_search->setFont(kit::font(11));
     m_search->setClearButtonEnabled(true);
+    kit::styleTextField(m_search);
     m_search->setAccessibleName(QStringLiteral("Im Verlauf suchen"));
     m_search->setText(m_root.search());
     header->addWidget(m_search, 1);

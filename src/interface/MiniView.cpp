@@ -4,6 +4,7 @@
 #include "interface/HomePage.h"
 #include "media/ui/SongArtwork.h"
 #include "productivity/Productivity.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/SymbolButton.h"
 #include "ui/kit/Symbols.h"
@@ -32,7 +33,7 @@ QString MiniView::status(bool hasBattery, qint64 battery, bool microphone)
 MiniView::MiniView(Model& model, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
-    , m_title(kit::plainLabel(QString(), 12, QFont::Medium, Qt::white, this))
+    , m_title(new kit::ElidedLabel(this))
     , m_status(kit::plainLabel(QString(), 9, QFont::Normal, kit::grey(), this))
     , m_focus(new kit::TextButton(QString(), 12, this))
     , m_search(new kit::SymbolButton(QStringLiteral("magnifyingglass"), QStringLiteral("Mac durchsuchen"), this))
@@ -49,6 +50,9 @@ MiniView::MiniView(Model& model, QWidget* parent)
     titleRow->setSpacing(8);
     m_artwork = new SongArtwork(model.artwork(), 24, this);
     titleRow->addWidget(m_artwork);
+    // A long song title ends in an ellipsis instead of a cut glyph.
+    m_title->setFont(kit::font(12, QFont::Medium));
+    kit::setLabelColour(m_title, Qt::white);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titleRow->addWidget(m_title, 1);
     texts->addLayout(titleRow);

@@ -12,6 +12,7 @@ namespace kestrum {
 class Model;
 class SongArtwork;
 namespace kit {
+class ElidedLabel;
 class SymbolButton;
 class TextButton;
 } // namespace kit
@@ -26,7 +27,7 @@ public:
 
     explicit MiniView(Model& model, QWidget* parent = nullptr);
     SongArtwork* artwork() const { return m_artwork; }
-    QLabel* titleLabel() const { return m_title; }
+    kit::ElidedLabel* titleLabel() const { return m_title; }
     QLabel* statusLabel() const { return m_status; }
     kit::TextButton* focusButton() const { return m_focus; }
     kit::SymbolButton* searchButton() const { return m_search; }
@@ -37,7 +38,7 @@ private:
 
     Model& m_model;
     SongArtwork* m_artwork;
-    QLabel* m_title;
+    kit::ElidedLabel* m_title;
     QLabel* m_status;
     kit::TextButton* m_focus;
     kit::SymbolButton* m_search;

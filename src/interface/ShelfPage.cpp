@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace kestrum {
@@ -190,6 +191,8 @@ ShelfPage::ShelfPage(Model& model, QWidget* parent)
     appsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     appsScroll->setWidgetResizable(true);
     appsScroll->viewport()->setAutoFillBackground(false);
+    // Shown once the favourites overflow, below the icons rather than over them.
+    kit::styleScrollBar(appsScroll->horizontalScrollBar());
     auto* appsBody = new QWidget;
     appsBody->setAutoFillBackground(false);
     m_appsRow = new QHBoxLayout(appsBody);

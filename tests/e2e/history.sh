@@ -10,6 +10,7 @@ here=$(dirname "$(realpath "$0")")
 source "$here/lib/common.bash"
 source "$here/lib/panel.bash"
 source "$here/lib/atspi.bash"
+source "$here/lib/fixtures.bash"
 e2e_setup
 atspi_setup
 export LC_ALL=de_DE.UTF-8
@@ -77,19 +78,7 @@ echo "history: after hover, a click into the search field takes the keyboard"
 panel_stop
 
 # --- Thirty clips of mixed kinds, in each layout.
-kinds=("Einkaufsliste: Milch, Brot, Äpfel" "https://example.org/artikel/%d" "team%d@example.org" "+49 30 555 %04d"
-  "%d,50" "/home/anna/Dokumente/Bericht-%d.pdf" "#%06X" "const total = items.reduce((a, b) => a + b, %d);"
-  "Ein längerer Absatz Nummer %d, der über mehrere Zeilen läuft und deshalb nach der dritten Zeile mit Auslassungspunkten endet, weil er einfach immer weiter geht und nicht aufhört.")
-{
-  echo "BEGIN;"
-  for i in $(seq 1 30); do
-    # shellcheck disable=SC2059
-    text=$(printf "${kinds[$((i % ${#kinds[@]}))]}" "$((i * 7919 % 65536))")
-    printf "INSERT OR IGNORE INTO clips VALUES ('%s', '%s', %d);\n" "$(cat /proc/sys/kernel/random/uuid | tr a-z A-Z)" \
-      "${text//\'/\'\'}" $(($(date +%s) - 978307200 - i * 60))
-  done
-  echo "COMMIT;"
-} | sqlite3 -cmd '.timeout 5000' "$db" || panel_fail "could not fill the history"
+fixture_clips 30 "$db"
 for spec in "wide 800 426" "balanced 620 466" "tall 520 556"; do
   read -r layout w h <<<"$spec"
   panel_profile_layout "$layout"

@@ -127,7 +127,10 @@ TEST_F(HistoryPageTest, RowsNewestFirstWithTheirKinds)
     QWidget* row = page()->list()->rowAt(1);
     ASSERT_NE(row->findChild<kit::ClampedText*>(), nullptr);
     EXPECT_EQ(row->findChild<kit::ClampedText*>()->text(), QStringLiteral("https://example.org/zwei"));
-    EXPECT_EQ(row->findChild<QLabel*>()->text(), QStringLiteral("Links"));
+    QLabel* kind = row->findChild<QLabel*>();
+    EXPECT_EQ(kind->text(), QStringLiteral("Links"));
+    // What the label draws with, also inside the copy button.
+    EXPECT_EQ(kind->palette().color(kind->foregroundRole()), kit::accent());
     EXPECT_TRUE(page()->emptyState()->isHidden());
 }
 

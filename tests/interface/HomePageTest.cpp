@@ -6,6 +6,7 @@
 #include "productivity/Productivity.h"
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/TextButton.h"
 

@@ -283,15 +283,24 @@ TEST_F(PanelChromeTest, OverflowMenuNavigates)
 
 TEST_F(PanelChromeTest, PageAreaHeightAndTabLabelsFollowTheLayout)
 {
-    for (PanelLayout layout : kAllPanelLayouts) {
+    const std::pair<PanelLayout, int> widths[] = {
+        {PanelLayout::wide, 800}, {PanelLayout::balanced, 620}, {PanelLayout::tall, 520}};
+    for (const auto& [layout, width] : widths) {
         setLayout(layout);
-        for (Page page : {Page::home, Page::clipboard, Page::events}) {
+        view->resize(width, view->height());
+        // The long labels too ("Verlauf", "Übersicht"), in the narrowest layout too.
+        for (Page page : {Page::home, Page::clipboard, Page::events, Page::workspaces}) {
             model->setPage(page);
+            QCoreApplication::processEvents();
             EXPECT_EQ(stack().pageArea()->height(), int(pageAreaHeight(layout, page)))
                 << rawValue(layout).toStdString() << " " << rawValue(page).toStdString();
             int labelled = 0;
-            for (kit::TabButton* t : stack().tabs())
+            for (kit::TabButton* t : stack().tabs()) {
                 labelled += t->labelShown() ? 1 : 0;
+                if (t->labelShown()) {
+                    EXPECT_EQ(t->shownLabel(), t->text()) << rawValue(layout).toStdString() << ": the label is cut";
+                }
+            }
             const bool tabbed = page != Page::events;
             EXPECT_EQ(labelled, layout == PanelLayout::wide ? 7 : (tabbed ? 1 : 0));
         }

@@ -8,6 +8,7 @@
 #include "interface/HomePage.h"
 #include "interface/MiniView.h"
 #include "interface/RootView.h"
+#include "ui/kit/ElidedLabel.h"
 #include "media/ArtworkStore.h"
 #include "media/TrackToast.h"
 #include "media/TrackToastSettings.h"
@@ -164,6 +165,16 @@ TEST_F(MediaScreenshots, MiniViewWithTheCover)
     EXPECT_EQ(mini->artwork()->accessibleName(), QStringLiteral("Songcover"));
     EXPECT_EQ(mini->titleLabel()->text(), nowPlaying().title);
     save(view, "mini-view-artwork.png");
+
+    // A title longer than the row ends in an ellipsis within the label.
+    model->setSong(nowPlaying().title.repeated(4));
+    kit::ElidedLabel* title = mini->titleLabel();
+    ASSERT_EQ(title->text(), nowPlaying().title.repeated(4));
+    const QString shown = title->shownText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(title->text().startsWith(shown.chopped(1))) << shown.toStdString();
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(shown), title->width());
+    save(view, "mini-view-long-title.png");
 }
 
 // The top of a display as the wing shows there: the closed notch and the wing beside it.

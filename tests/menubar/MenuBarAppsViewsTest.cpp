@@ -108,6 +108,8 @@ TEST_F(MenuBarAppsViewsTest, PaneShowsTheChosenIconsAndOpensThem)
     EXPECT_EQ(pane.tiles()[0]->entry().name, QStringLiteral("Chat"));
     EXPECT_TRUE(pane.tiles()[0]->hasIcon());
     EXPECT_FALSE(pane.tiles()[1]->hasIcon()) << "no installed application, no icon";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane.tiles()[1]->height(), pane.tiles()[0]->height()) << "a tile without icon is as tall";
     EXPECT_EQ(pane.tiles()[1]->toolTip(), QStringLiteral("Mail"));
     EXPECT_EQ(pane.status()->text(), QStringLiteral("3 bedienbare Symbole gefunden."));
     keep(pane, QStringLiteral("page-tiles"));

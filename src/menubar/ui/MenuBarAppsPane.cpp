@@ -1,6 +1,7 @@
 #include "menubar/ui/MenuBarAppsPane.h"
 
 #include "ui/kit/Capsule.h"
+#include "ui/kit/ClampedText.h"
 #include "ui/kit/Kit.h"
 
 #include <QAbstractButton>
@@ -44,6 +45,8 @@ namespace {
 constexpr int kIcon = 28;
 constexpr int kPadding = 12;
 constexpr int kGap = 6;
+// Long names of tray icons wrap to a second line instead of being cut.
+constexpr int kNameLines = 2;
 
 } // namespace
 
@@ -63,8 +66,9 @@ MenuBarTile::MenuBarTile(const MenuBarEntry& entry, QIcon icon, QWidget* parent)
 
 QSize MenuBarTile::sizeHint() const
 {
-    const int h = kPadding * 2 + fontMetrics().height() + (m_icon.isNull() ? 0 : kIcon + kGap);
-    return {kTileMinWidth, h};
+    // Every tile keeps room for an icon and a name of two lines, so tiles of a row line up
+    // whether or not their app has an icon.
+    return {kTileMinWidth, kPadding * 2 + kIcon + kGap + fontMetrics().lineSpacing() * kNameLines};
 }
 
 QSize MenuBarTile::minimumSizeHint() const
@@ -79,16 +83,21 @@ void MenuBarTile::paintEvent(QPaintEvent*)
     QPainterPath ground;
     ground.addRoundedRect(QRectF(rect()), 12, 12);
     p.fillPath(ground, kit::white(isDown() ? 0.09 : (underMouse() ? 0.07 : 0.045)));
-    int y = kPadding;
+    const QStringList lines = kit::clampedLines(text(), font(), kNameLines, width() - 2 * kPadding);
+    const int lineHeight = fontMetrics().lineSpacing();
+    const int content = int(lines.size()) * lineHeight + (m_icon.isNull() ? 0 : kIcon + kGap);
+    int y = (height() - content) / 2;
     if (!m_icon.isNull()) {
         m_icon.paint(&p, QRect((width() - kIcon) / 2, y, kIcon, kIcon));
         y += kIcon + kGap;
     }
     p.setPen(kit::white(0.92));
     p.setFont(font());
-    const QRect line(kPadding, y, width() - 2 * kPadding, fontMetrics().height());
-    p.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
-        fontMetrics().elidedText(text(), Qt::ElideRight, line.width()));
+    for (const QString& line : lines) {
+        p.drawText(QRect(kPadding, y, width() - 2 * kPadding, lineHeight),
+            Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        y += lineHeight;
+    }
 }
 
 MenuBarAppsPane::MenuBarAppsPane(MenuBarApps& store, QWidget* parent)
@@ -101,7 +110,7 @@ MenuBarAppsPane::MenuBarAppsPane(MenuBarApps& store, QWidget* parent)
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(kit::plainLabel(kPaneTitle, 13, QFont::DemiBold, kit::white(0.92)));
+    // The toolbar above already shows the page's title.
     header->addStretch(1);
     m_refresh = new kit::Capsule(kRefresh);
     header->addWidget(m_refresh);
@@ -112,11 +121,8 @@ MenuBarAppsPane::MenuBarAppsPane(MenuBarApps& store, QWidget* parent)
     column->addWidget(m_hint);
 
     m_scroll = new QScrollArea;
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    kit::makeQuietScrollArea(m_scroll);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->viewport()->setAutoFillBackground(false);
     m_grid = new QWidget;
     m_grid->setAutoFillBackground(false);
     m_gridLayout = new QGridLayout(m_grid);

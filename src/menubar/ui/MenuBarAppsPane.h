@@ -18,7 +18,6 @@ class Capsule;
 }
 
 namespace menuappsui {
-inline const QString kPaneTitle = QStringLiteral("Deine Menüleisten-Apps");
 inline const QString kRefresh = QStringLiteral("Aktualisieren");
 inline const QString kChooseFirst = QStringLiteral(
     "Wähle zuerst Apps unter Einstellungen → Menüleiste. Nicht gestartete Apps erscheinen nach dem nächsten "

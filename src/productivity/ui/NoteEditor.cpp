@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTextCursor>
 
 namespace kestrum {
@@ -31,6 +32,7 @@ NoteEditor::NoteEditor(Binding binding, QWidget* parent)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    kit::styleScrollBar(verticalScrollBar());
     document()->setDocumentMargin(4);
     viewport()->setAutoFillBackground(false);
     QPalette palette = this->palette();

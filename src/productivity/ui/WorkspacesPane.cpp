@@ -7,6 +7,7 @@
 #include "ui/kit/Card.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/LazyList.h"
+#include "ui/kit/SymbolButton.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TextButton.h"
 
@@ -291,9 +292,7 @@ WorkspacesPane::WorkspacesPane(Productivity& store, Model& model, QWidget* paren
     m_name->setPlaceholderText(workspaces::kPlaceholder);
     m_name->setFont(kit::font(12));
     m_name->setAccessibleName(workspaces::kPlaceholder);
-    m_name->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(255,255,255,15); color: white;"
-                                         " border: 1px solid rgba(255,255,255,40); border-radius: 6px;"
-                                         " padding: 3px 6px; }"));
+    kit::styleTextField(m_name);
     m_name->setText(store.workspaceDraft());
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) { m_store.setWorkspaceDraft(text); });
     nameRow->addWidget(m_name, 1);
@@ -410,12 +409,11 @@ QWidget* WorkspacesPane::row(const WorkspacePreset& preset)
     connect(start, &QAbstractButton::clicked, this, [this, preset] { m_controller.launch(preset); });
     layout->addWidget(start);
 
-    auto* more = new QToolButton(ground);
-    more->setAutoRaise(true);
+    // Painted by the kit: Qt's own tool button turns into a light square on hover.
+    auto* more = new kit::SymbolButton(QStringLiteral("ellipsis"), QString(), ground);
+    more->setSymbol(QStringLiteral("ellipsis"), kit::white(0.75));
     more->setPopupMode(QToolButton::InstantPopup);
-    more->setIcon(QIcon(kit::symbolPixmap(QStringLiteral("ellipsis"), kit::white(0.75), 14, devicePixelRatioF())));
     more->setFixedWidth(18);
-    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     more->setAccessibleName(QStringLiteral("Mehr"));
     QMenu* menu = darkMenu(more);
     connect(menu->addAction(QStringLiteral("Bearbeiten")), &QAction::triggered, this,

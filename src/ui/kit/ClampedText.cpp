@@ -37,41 +37,47 @@ void ClampedText::setColour(const QColor& colour)
     update();
 }
 
-QStringList ClampedText::lines(int width) const
+QStringList clampedLines(const QString& text, const QFont& font, int maxLines, int width)
 {
     QStringList out;
     if (width <= 0)
         return out;
-    QTextLayout layout(m_text, font());
+    const QFontMetrics metrics(font);
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
-    for (int i = 0; i < m_maxLines; ++i) {
+    for (int i = 0; i < maxLines; ++i) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(width);
         const int start = line.textStart();
         const int end = start + line.textLength();
-        if (i == m_maxLines - 1 && end < m_text.size()) {
+        if (i == maxLines - 1 && end < text.size()) {
             // The last line shows the rest of its paragraph as far as it fits; when more
             // paragraphs follow, it ends in an ellipsis in any case.
-            const QString rest = m_text.mid(start);
+            const QString rest = text.mid(start);
             const qsizetype lineEnd = rest.indexOf(QChar::LineSeparator);
             QString shown = rest.left(lineEnd);
             if (lineEnd >= 0 && !rest.mid(lineEnd).trimmed().isEmpty())
                 shown += QChar(0x2026);
-            out << fontMetrics().elidedText(shown, Qt::ElideRight, width);
+            out << metrics.elidedText(shown, Qt::ElideRight, width);
             break;
         }
-        QString piece = m_text.mid(start, end - start);
+        QString piece = text.mid(start, end - start);
         while (piece.endsWith(QChar::LineSeparator))
             piece.chop(1);
         out << piece;
     }
     layout.endLayout();
     return out;
+}
+
+QStringList ClampedText::lines(int width) const
+{
+    return clampedLines(m_text, font(), m_maxLines, width);
 }
 
 int ClampedText::heightForWidth(int width) const

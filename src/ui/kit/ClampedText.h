@@ -5,7 +5,13 @@
 #include <QStringList>
 #include <QWidget>
 
+class QFont;
+
 namespace kestrum::kit {
+
+// Text of lines broken as ClampedText breaks them (line separators for new lines), at most
+// maxLines of them, the last ending in an ellipsis when text is left over.
+QStringList clampedLines(const QString& text, const QFont& font, int maxLines, int width);
 
 // Plain text in at most a number of lines, wrapped at words or, for a long word, anywhere; the
 // last line ends in an ellipsis when text is left over. For outside data of any length.

@@ -4,9 +4,11 @@
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -85,6 +87,8 @@ void setLabelColour(QLabel* label, const QColor& colour)
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, colour);
     label->setPalette(p);
+    // Inside a button a label would otherwise draw in the button's text colour.
+    label->setForegroundRole(QPalette::WindowText);
 }
 
 QString tooltipText(const QString& text)
@@ -102,17 +106,26 @@ void styleScrollBar(QScrollBar* bar)
 {
     bar->setStyleSheet(QStringLiteral(
         "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
-        "QScrollBar::handle:vertical { background: rgba(255,255,255,60); border-radius: 3px; min-height: 24px; }"
-        "QScrollBar::handle:vertical:hover { background: rgba(255,255,255,100); }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+        "QScrollBar:horizontal { background: transparent; height: 6px; margin: 0; }"
+        "QScrollBar::handle { background: rgba(255,255,255,60); border-radius: 3px; }"
+        "QScrollBar::handle:vertical { min-height: 24px; }"
+        "QScrollBar::handle:horizontal { min-width: 24px; }"
+        "QScrollBar::handle:hover { background: rgba(255,255,255,100); }"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
 }
 
-void applyDarkStyle(QWidget* root)
+void styleTextField(QLineEdit* field)
 {
-    static QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
-    if (fusion)
-        root->setStyle(fusion);
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(255,255,255,15); color: white;"
+                                        " border: 1px solid rgba(255,255,255,40); border-radius: 6px;"
+                                        " padding: 3px 6px; }"
+                                        "QLineEdit:focus { border-color: %1; }")
+                             .arg(accent().name()));
+}
+
+QPalette darkPalette()
+{
     QPalette p;
     p.setColor(QPalette::Window, panelGround());
     p.setColor(QPalette::Base, QColor(255, 255, 255, 12));
@@ -121,17 +134,66 @@ void applyDarkStyle(QWidget* root)
     p.setColor(QPalette::WindowText, Qt::white);
     p.setColor(QPalette::Text, Qt::white);
     p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::BrightText, Qt::white);
     p.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 110));
     p.setColor(QPalette::Highlight, accent());
     p.setColor(QPalette::HighlightedText, Qt::black);
+    p.setColor(QPalette::Link, accent());
     p.setColor(QPalette::ToolTipBase, QColor(28, 29, 31));
     p.setColor(QPalette::ToolTipText, Qt::white);
+    // Fusion shades bevels, grooves and frames from these; the light defaults draw white
+    // squares and borders on the dark ground.
+    p.setColor(QPalette::Light, QColor(255, 255, 255, 40));
+    p.setColor(QPalette::Midlight, QColor(255, 255, 255, 24));
+    p.setColor(QPalette::Mid, QColor(255, 255, 255, 30));
+    p.setColor(QPalette::Dark, QColor(0, 0, 0, 160));
+    p.setColor(QPalette::Shadow, QColor(0, 0, 0, 200));
     p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(255, 255, 255, 90));
     p.setColor(QPalette::Disabled, QPalette::Text, QColor(255, 255, 255, 90));
     p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255, 90));
     // Fusion embosses disabled menu rows with the light colour, which on dark ground is a smear.
     p.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
-    root->setPalette(p);
+    return p;
+}
+
+namespace {
+QStyle* fusion()
+{
+    static QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
+    return style;
+}
+} // namespace
+
+void applyDarkStyle(QWidget* root)
+{
+    if (QStyle* style = fusion())
+        root->setStyle(style);
+    root->setPalette(darkPalette());
+}
+
+void applyDarkLook()
+{
+    // Windows Qt opens on its own (context menus, combo popups, file panels, message boxes,
+    // tooltips) take the application's style and palette, not the panel's.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    // Fusion mixes its gradients from the button and base colours without their opacity, so a
+    // translucent white turns opaque white: these windows get the same colours laid on the ground.
+    QPalette p = darkPalette();
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = QPalette::ColorGroup(group);
+            const auto r = QPalette::ColorRole(role);
+            const QColor c = p.color(g, r);
+            if (c.alpha() == 255 || r == QPalette::NoRole)
+                continue;
+            const double a = c.alphaF();
+            const QColor& ground = panelGround();
+            p.setColor(g, r,
+                QColor::fromRgbF(float(c.redF() * a + ground.redF() * (1 - a)),
+                    float(c.greenF() * a + ground.greenF() * (1 - a)), float(c.blueF() * a + ground.blueF() * (1 - a))));
+        }
+    }
+    QApplication::setPalette(p);
 }
 
 void makeQuietScrollArea(QScrollArea* area)

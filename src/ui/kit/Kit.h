@@ -3,10 +3,12 @@
 #include <QColor>
 #include <QFont>
 #include <QLocale>
+#include <QPalette>
 #include <QString>
 #include <QTime>
 
 class QLabel;
+class QLineEdit;
 class QScrollArea;
 class QScrollBar;
 class QWidget;
@@ -41,11 +43,18 @@ QString tooltipText(const QString& text);
 // A help text: the tooltip and, for screen readers, the accessible name.
 void setHelp(QWidget* widget, const QString& help);
 
-// A slim vertical scroll bar that shows only its handle.
+// A slim scroll bar, either way, that shows only its handle.
 void styleScrollBar(QScrollBar* bar);
+
+// The panel's dark colours for Qt's Fusion style.
+QPalette darkPalette();
+// The rounded-border look of a single-line text field on the dark ground.
+void styleTextField(QLineEdit* field);
 
 // Dark Fusion look on a widget tree, independent of the desktop theme.
 void applyDarkStyle(QWidget* root);
+// The same for the whole application, so windows of Qt's own follow it too.
+void applyDarkLook();
 
 // A scroll area without frame or horizontal bar, whose vertical bar is thin and quiet on the
 // dark ground and whose viewport lets the ground show.

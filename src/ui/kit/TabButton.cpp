@@ -10,6 +10,11 @@
 
 namespace kestrum::kit {
 
+namespace {
+constexpr int kIconSize = 14;
+constexpr int kSpacing = 6;
+} // namespace
+
 TabButton::TabButton(const QString& symbol, const QString& label, QWidget* parent)
     : QAbstractButton(parent)
     , m_symbol(symbol)
@@ -40,6 +45,8 @@ void TabButton::setSelected(bool selected)
 void TabButton::setLabelShown(bool shown)
 {
     m_labelShown = shown;
+    // A shown label is never cut: its tab takes the width it needs, the others share the rest.
+    setMinimumWidth(shown ? 8 + kIconSize + kSpacing + fontMetrics().horizontalAdvance(text()) + 4 : 0);
     update();
 }
 
@@ -54,6 +61,16 @@ QSize TabButton::minimumSizeHint() const
     return {30, 30};
 }
 
+QString TabButton::shownLabel() const
+{
+    if (!m_labelShown)
+        return {};
+    const int textRoom = width() - 8 - kIconSize - kSpacing;
+    return textRoom > fontMetrics().horizontalAdvance(QStringLiteral("…")) * 2
+        ? fontMetrics().elidedText(text(), Qt::ElideRight, textRoom)
+        : QString();
+}
+
 void TabButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -65,24 +82,15 @@ void TabButton::paintEvent(QPaintEvent*)
     p.fillPath(roundedRect(QRectF(rect()), 9), ground);
 
     const QColor ink = on ? QColor(Qt::black) : grey();
-    const int iconSize = 14;
-    const QPixmap icon = symbolPixmap(m_symbol, ink, iconSize, devicePixelRatioF());
-    const int spacing = 6;
-    const int room = width() - 8;
-    QString label;
-    if (m_labelShown) {
-        const int textRoom = room - iconSize - spacing;
-        label = textRoom > fontMetrics().horizontalAdvance(QStringLiteral("…")) * 2
-            ? fontMetrics().elidedText(text(), Qt::ElideRight, textRoom)
-            : QString();
-    }
-    const int contentWidth = iconSize + (label.isEmpty() ? 0 : spacing + fontMetrics().horizontalAdvance(label));
+    const QPixmap icon = symbolPixmap(m_symbol, ink, kIconSize, devicePixelRatioF());
+    const QString label = shownLabel();
+    const int contentWidth = kIconSize + (label.isEmpty() ? 0 : kSpacing + fontMetrics().horizontalAdvance(label));
     const int x = (width() - contentWidth) / 2;
-    p.drawPixmap(QPointF(x, (height() - iconSize) / 2.0), icon);
+    p.drawPixmap(QPointF(x, (height() - kIconSize) / 2.0), icon);
     if (!label.isEmpty()) {
         p.setPen(ink);
         p.setFont(kit::font(11, QFont::Medium));
-        p.drawText(QRect(x + iconSize + spacing, 0, width() - x - iconSize - spacing, height()),
+        p.drawText(QRect(x + kIconSize + kSpacing, 0, width() - x - kIconSize - kSpacing, height()),
             Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, label);
     }
 }

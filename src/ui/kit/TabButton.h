@@ -17,6 +17,8 @@ public:
     bool selected() const { return isChecked(); }
     void setLabelShown(bool shown);
     bool labelShown() const { return m_labelShown; }
+    // The label as drawn at the current width: empty when hidden, elided when short of room.
+    QString shownLabel() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

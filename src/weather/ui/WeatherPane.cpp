@@ -183,6 +183,7 @@ WeatherPane::WeatherPane(WeatherStore& store, Desktop& desktop, SettingsLinks& s
     m_field->setPlaceholderText(QStringLiteral("Stadt suchen …"));
     m_field->setAccessibleName(QStringLiteral("Stadt suchen"));
     m_field->setClearButtonEnabled(true);
+    kit::styleTextField(m_field);
     m_field->setText(m_store.searchText());
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) { m_store.setSearchText(text); });
     connect(m_field, &QLineEdit::returnPressed, this, [this] { m_store.search(); });

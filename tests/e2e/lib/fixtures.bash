@@ -10,6 +10,8 @@
 #   fixture_default_app TYPE ID      the application ID opens files of the MIME TYPE
 #   fixture_mark ID                  prints the mark ID; fails while the application never started
 #   fixture_index FOLDER             plocate's database of FOLDER, read through LOCATE_PATH
+#   fixture_clips COUNT DATABASE     COUNT clips of mixed kinds, a minute apart, into the history
+#                                    DATABASE (made when missing)
 
 fixture_desktop() {
   FIXTURE="$E2E_ROOT/fixture"
@@ -54,4 +56,26 @@ fixture_index() {
     --prunepaths '' --prunenames '' --prunefs '' ||
     e2e_fail "fixture: updatedb could not index $1 (scripts/install-deps installs plocate)"
   export LOCATE_PATH="$database"
+}
+
+fixture_clips() {
+  local kinds=("Einkaufsliste %d: Milch, Brot, Äpfel" "https://example.org/artikel/%d" "team%d@example.org" "+49 30 555 %04d"
+    "%d,50" "/home/anna/Dokumente/Bericht-%d.pdf" "#%06X" "const total = items.reduce((a, b) => a + b, %d);"
+    "Ein längerer Absatz Nummer %d, der über mehrere Zeilen läuft und deshalb nach der dritten Zeile mit Auslassungspunkten endet, weil er einfach immer weiter geht und nicht aufhört.")
+  local i text fresh=0
+  [ -f "$2" ] || fresh=1
+  mkdir -p "$(dirname "$2")"
+  chmod 700 "$(dirname "$2")"
+  {
+    echo "CREATE TABLE IF NOT EXISTS clips (id TEXT PRIMARY KEY, text TEXT NOT NULL UNIQUE, date REAL NOT NULL);"
+    echo "BEGIN;"
+    for i in $(seq 1 "$1"); do
+      # shellcheck disable=SC2059
+      text=$(printf "${kinds[$((i % ${#kinds[@]}))]}" "$((i * 7919 % 65536))")
+      printf "INSERT OR IGNORE INTO clips VALUES ('%s', '%s', %d);\n" "$(tr a-z A-Z </proc/sys/kernel/random/uuid)" \
+        "${text//\'/\'\'}" $(($(date +%s) - 978307200 - i * 60))
+    done
+    echo "COMMIT;"
+  } | sqlite3 -cmd '.timeout 5000' "$2" || e2e_fail "fixture: could not fill the history $2"
+  [ $fresh = 0 ] || chmod 600 "$2"
 }
