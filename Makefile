@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Thin wrappers; CMake does the work. Every target installs what is missing first.
 BUILD ?= build
 ASAN_BUILD ?= build-asan

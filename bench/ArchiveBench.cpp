@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the clipboard history database: one capture's save, and the load at start-up.
 #include "core/ClipboardArchive.h"
 

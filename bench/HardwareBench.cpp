@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hardware reading of the heartbeat: the model's refresh on the real Linux backends answering
 // from their caches, against peers this program starts (a private bus with a stand-in UPower, a
 // sound server of its own, video nodes in a temporary folder with the machine's real /proc).

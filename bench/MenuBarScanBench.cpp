@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One scan of other applications' tray icons by the menu bar apps store: 30 status notifier
 // items of another process on a session bus of this program's own, read by the real backend on
 // the store's worker thread, applied on the main thread. The goal: at most 100 ms per scan.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard capture of the heartbeat and the start of the model on a large history.
 #include "core/ClipboardArchive.h"
 #include "core/Model.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One poll of a running player over a real bus: the GetAll call to a stand-in MPRIS player and
 // the parse of its answer into a reading. Goal: a median of at most 5 ms.
 #include "main/BenchMain.h"

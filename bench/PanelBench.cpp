@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the panel and switching a tab, each up to the first painted frame of the page.
 
 #include "interface/HistoryPage.h"

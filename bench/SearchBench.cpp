@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device search: from a keystroke to the published results, over a large catalog and index,
 // and the scan of this machine's applications.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole built-in self-test, as the shipped program runs it: process start, the thirteen
 // groups with their throw-away suites and the 250-record history file, and the clean-up.
 // Goal: at most 2 s per run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings page: opening it in the open panel, and a layout chosen there up to the panel's
 // first frame at its new size. Both should fit in one frame (16 ms).
 #include "app/AppDelegate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The weather: decoding a full ten-day compact forecast and choosing the current hour (goal
 // 2 ms), and one city search as it would run per keystroke over the offline city list (goal
 // 20 ms).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The running program beside players that are hostile or merely careless: a stand-in Spotify
 # whose title is 50 MB, and a stand-in music player whose songs change every 3 s, each with a
 # 5000 x 5000 cover. Measured on Xvfb with a private session bus: how soon hover opens the

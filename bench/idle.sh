@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the running program costs a machine: the time from exec to the collapsed panel being mapped
 # (median of several starts), its resident memory after start, how soon hover opens the panel once
 # the pointer is on the notch, and what it costs at rest with the panel closed: the wake-ups

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // D-Bus replies for the parsers of the bus backends, as they would arrive: values built from the

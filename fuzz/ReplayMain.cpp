@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds every file of the folders given on the command line to the target once, as libFuzzer
 // would, so the seed corpus and the stored crash inputs replay in the normal build and its tests.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a Qt application's 400 menu entries over a real accessibility bus, as the commands
 // page does: the model's read from start to the published list, one read per iteration.
 // Needs $DISPLAY and a session bus (scripts/bench runs it on Xvfb in a private one). Exit

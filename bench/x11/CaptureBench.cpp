@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A screenshot with the real maim on a painted desktop: the time from the end of the selection
 // (the button going up) to the file being on the shelf, for a 1470 × 956 region. Only that span
 // is measured; the save panel, the 0.3 s hand-off and the drag itself are not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard watcher against a real X server and an owner offering many targets: the time from
 // starting a watcher to its first snapshot (a plain copy, an offer at the bound, one of a million
 // targets, which is turned down, and the same with the bound lifted), and the time to drop a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wing's show animation on a real X server: every step of the 0.22 s growth out of the notch
 // reaches the server, and the time between steps is measured. At 60 Hz a frame lasts 16.7 ms; a
 // gap of more than one and a half frames counts as a dropped frame. The goal is none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rows of the clipboard history as another program may have written them: ids and texts of any
 // type and bytes. Whatever loads must be deletable, so that it is gone after a restart.
 

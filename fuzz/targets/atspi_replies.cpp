@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What accessible elements answer: children and applications (a(so)), state sets (au) and
 // actions with their key bindings (a(sss)). Each reader gets every argument, as a confused or
 // hostile element may send any of them anywhere.

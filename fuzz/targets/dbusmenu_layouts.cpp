@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tray item's menu as GetLayout answers it (revision, layout), and the item's own properties.
 
 #include "DBusLoopback.h"

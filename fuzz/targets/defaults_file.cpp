@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A suite's file of user defaults.
 
 #include "FuzzSupport.h"

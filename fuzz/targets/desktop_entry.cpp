@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop entries and their Exec lines; and what the autostart writer makes of a program path,
 // which the reader must give back unchanged.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The forecast service's document, and the cached copy of it.
 
 #include "FuzzSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HTTP dates and the headers that set the forecast's expiry and back-off: the input's lines are
 // a status, then "Name: value" headers.
 

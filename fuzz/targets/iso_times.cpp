@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The forecast's ISO 8601 time stamps.
 
 #include "FuzzSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key bindings AT-SPI reports for menu items.
 
 #include "FuzzSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A player's answer to Properties.GetAll, as the poll reads it.
 
 #include "DBusLoopback.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the region tool prints for a selection, and the recorder's arguments made from it.
 
 #include "FuzzSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records kept in the user defaults: notices, preferences, notes, workspaces, the weather's
 // place and cached response. The first byte picks the record, the rest is its stored JSON.
 

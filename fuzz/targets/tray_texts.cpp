@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts other applications' tray items send (titles, tooltips with markup, ids) and the
 // unread counters read from them.
 

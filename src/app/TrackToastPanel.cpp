@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/TrackToastPanel.h"
 
 #include "interface/RootView.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/CommandAccess.h"
 #include "selftest/SelfTestSupport.h"
 #include "selftest/Validation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/QtFileDialogs.h"
 #include "app/QtTranslations.h"
 #include "productivity/ui/NoteEditor.h"

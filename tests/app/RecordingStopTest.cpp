@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/RecordingStop.h"
 #include "platform/sim/SimWindowing.h"
 #include "ui/kit/PushButton.h"

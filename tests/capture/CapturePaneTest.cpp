@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/ui/CapturePane.h"
 #include "capture/CameraMirror.h"
 #include "capture/CaptureKind.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/CommandGesture.h"
 #include "platform/sim/FakeClock.h"
 #include "support/TestSupport.h"

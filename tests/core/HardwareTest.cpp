@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/HardwareMonitor.h"
 #include "support/HardwarePrint.h"
 #include "support/ModelTestSupport.h"

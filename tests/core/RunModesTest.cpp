@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/RunModes.h"
 #include "platform/sim/SimSystem.h"
 #include "support/TestSupport.h"

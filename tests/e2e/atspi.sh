@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Kestrum's panel as a screen reader finds it on the accessibility bus: the application and its
 # panel window, the collapsed notch's named target, the open panel's elements inside the window,
 # and the target coming back when the panel collapses again.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The capture page as its users drive it: the screenshot button, the save panel answered with a
 # path, a rectangle dragged with the real maim, and the file on the shelf page and in the activity
 # list. Screenshots of the page idle and busy and of the mirror half without a camera go to the

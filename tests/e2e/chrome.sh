@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The open panel's chrome as a screen reader and a person see it: hover opens the overview, whose
 # accessible tree lists the seven tabs, the title and the footer; pressing the tab "Verlauf" over
 # the accessibility bus changes the title and the window's size; the overflow menu's "Aktivität"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Copies made in other X11 clients land in the history database; secret copies do not; a kill in
 # the middle of a burst of copies leaves a sound database with every clip saved before it.
 KESTRUM=$(realpath "$1")

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The commands page as its users drive it: with a small application with a menu bar in front,
 # holding Ctrl opens the commands page listing its menu entries; pressing one runs it in that
 # application and closes the panel; typing in its search field filters the list. Screenshots of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The commands page over editors people really run: mousepad (GTK 3), whose menu bar sits deeper
 # in its window than Qt's and whose entry names are padded with blanks, and featherpad (Qt 5),
 # whose entries without a shortcut report their access key. Holding Ctrl over each lists its real

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Ctrl held with the pointer over another client: Ctrl+click (multi-select) and Ctrl+wheel (zoom)
 # are gestures of their own, so the commands page does not open after the delay; Ctrl held alone
 # still opens it, in the same session.

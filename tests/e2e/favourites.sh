@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The shelf's default favourites on a new profile are this desktop's own programs, as installed
 # desktop entries: the handler of web links and of plain text as `gio mime` sets them and the
 # terminal x-terminal-emulator runs. Where one cannot be found it is left out, and no tile stands

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The clipboard history page as its users drive it: texts copied in another client appear as rows,
 # newest first, with their kinds; the search field filters them; a row's copy button puts its
 # text on CLIPBOARD, closes the panel and adds no row. Screenshots of a history of thirty clips

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The overview as its users drive it over the accessibility bus: a preset and start make the
 # focus time run in the status row; the mini button shrinks the panel to the mini view and its
 # expand button restores the overview. Screenshots of the overview with a running timer in each

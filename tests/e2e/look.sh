@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The dark look on every page, as a person sees it: in each layout (wide, balanced, tall), filled
 # with data (40 clips, 14 favourites, a six-line note, a workspace, the commands of a small
 # application with a menu bar), every page is photographed and scanned for light areas that

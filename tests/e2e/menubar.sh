@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The menu bar apps page as its users drive it. Without a watcher on the bus the page finds
 # nothing and says so. Then two other applications show tray icons (a fake tray process owns the
 # desktop's watcher); the feature is switched on and both icons are chosen in the settings block.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two monitors on one X screen, laid out with `xrandr --setmonitor` as a multi-head desktop has
 # them: the collapsed notch and the open panel hang from the top centre of the primary monitor and
 # follow it at once when it moves (also at the same size) or when the other one becomes primary;

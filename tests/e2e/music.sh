@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The music card as its users meet it over the accessibility bus: with the media feature off it
 # offers "Audio verbinden"; pressing it switches the feature on, stores the switch and puts the
 # seven transport buttons in its place, which a new start shows again. Screenshots of both

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Without a usable X display, kestrum and `scripts/run` say so in one line that points to
 # `make demo`, and exit 1 instead of Qt's abort.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The notes page as its users drive it: typing into the note field, Ctrl+Z and Ctrl+Shift+Z walk
 # the note's own history (also past the window's edit actions, which hold the same keys), the
 # draft is written through to the defaults, and saving adds the note as a row; an edit, saved

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The player and the views together, as a user meets them: a stand-in music player plays a song
 # with a cover; the home page's music card reads its title and artist and shows the cover, the
 # mini view shows the cover too; the card's play/pause button reaches the player and the card then

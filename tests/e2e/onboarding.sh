@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A first start as a new user meets it: the welcome glow sweeps around the notch, then the
 # onboarding opens and is walked through its six steps with the primary button to the end, which
 # lands on the overview with the onboarding stored as completed. The first start also turned

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The notch panel as a person sees it on a bare X server: the intro and the onboarding of a first
 # start; then, on a profile whose onboarding is done, the collapsed notch, opening by hover and
 # closing after the close delay, the history hot key and Escape, holding Ctrl over another client,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program against a stand-in Spotify on the session bus: with the music connection on,
 # its polls find the playing track, whose title the mini view shows; a track change in the player
 # shows within a few polls; only reads reach the player, no command of its own. A screenshot of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program against a real music player from Debian: Audacious plays two songs on a private
 # sound server with a null sink. Audacious gives every song the same track id, so only the
 # song's own identity tells them apart. The card reads the first song; a click on the position

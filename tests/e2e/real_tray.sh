@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The menu bar apps against a real tray program from Debian: KeePassXC shows its tray icon (a
 # stand-in tray process owns the desktop's watcher). Started from a shell, its icon is listed
 # under the application's own name and stored under the id of its desktop entry; started again

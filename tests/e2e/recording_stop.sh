@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A screen recording on a desktop with no tray host: no XEmbed tray owns the tray selection and no
 # StatusNotifier watcher is on the bus. The recording is started from the capture page, a region
 # is dragged with the real slop and ffmpeg records it; Kestrum's own "Aufnahme beenden" button

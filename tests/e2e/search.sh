@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The search page as its users drive it: typing lists an application of the fixture's folder at
 # once and the files of the fixture's index after the pause, applications first; hidden, trashed
 # and deleted files and applications the menus hide stay out; Return opens the first hit of the

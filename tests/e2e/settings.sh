@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The settings page as its users drive it: choosing the wide layout resizes the open panel at once
 # and the choice survives a restart; switching the history shortcut to "⌥ V" makes Alt+V open the
 # history and Super+V no longer, at once and after a restart; launch at login off removes the

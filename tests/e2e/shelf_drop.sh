@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Files dropped onto the collapsed notch the way a file manager drops them, over XDND: the panel
 # opens on the shelf and the files land on it in drop order, a file already there is not added
 # twice, a plain text is refused and changes nothing, and the shelf survives a restart.

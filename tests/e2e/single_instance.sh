@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One running Kestrum per session bus: a second start hands over to the first and exits 0, the
 # first keeps running; SIGTERM and SIGINT end the running instance with status 0, a second quit
 # signal before the teardown is done ends it at once, and the tools it starts inherit none of its

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The collapsed notch stays in sight over other windows: on a bare X server, under openbox and
 # under xfwm4 with and without its compositor. An ordinary window reaching the top of the screen
 # is mapped, clicked into, maximised and made fullscreen by request; after each step the notch

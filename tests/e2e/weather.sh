@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The weather as its users drive it over the accessibility bus, against a forecast server on
 # this machine: the header opens the weather page; a city found by the search and chosen shows
 # its temperature in the header and the German description in the header's help; a city whose

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The workspaces page as its users drive it: a workspace is composed of a fixture application
 # and a document, each chosen in the open panel, and saved; "Starten" starts the application and
 # opens the document with its default application (both fixtures, which write marks), and says so

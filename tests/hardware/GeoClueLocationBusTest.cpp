@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GeoClue backend against a stand-in GeoClue service on the private session bus.
 #include "platform/linux/GeoClueLocation.h"
 

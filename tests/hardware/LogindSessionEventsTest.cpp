@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sleep announcement against a stand-in logind on the private session bus.
 #include "platform/linux/LogindSessionEvents.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/HomePage.h"
 #include "core/Preferences.h"
 #include "interface/MiniView.h"

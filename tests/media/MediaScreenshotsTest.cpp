@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the media views as people see them, left beside the end-to-end artifacts: the music
 // card playing with a cover, the mini view with the cover, the wing beside the closed notch and
 // the wing's settings. Each picture is also checked for what it must show.

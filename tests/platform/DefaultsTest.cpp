@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/AppInstance.h"
 #include "platform/linux/LinuxDefaults.h"
 #include "platform/sim/SimDefaults.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "productivity/ui/NotesPane.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "productivity/ui/WorkspacesPane.h"
 #include "platform/sim/FakeClock.h"
 #include "productivity/Productivity.h"

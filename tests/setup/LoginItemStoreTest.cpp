@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "setup/LoginItemStore.h"
 #include "platform/sim/SimDefaults.h"
 #include "platform/sim/SimLoginItems.h"

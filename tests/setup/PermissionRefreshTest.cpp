@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "setup/ui/PermissionRefresh.h"
 #include "setup/ui/AutomationPermissions.h"
 #include "support/ModelTestSupport.h"

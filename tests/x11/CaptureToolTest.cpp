@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/CaptureKind.h"
 #include "capture/CaptureRunner.h"
 #include "core/Model.h"

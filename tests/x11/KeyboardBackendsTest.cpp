@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/X11HotKeys.h"
 #include "platform/linux/X11KeyMonitor.h"
 #include "platform/linux/X11Keymap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notch's window on a real X server when the primary screen moves under it.
 #include "app/NotchPanel.h"
 #include "support/ModelTestSupport.h"

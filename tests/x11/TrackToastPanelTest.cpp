@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wing's window on a real X server: where it goes, how it moves, what it leaves to others,
 // and a picture of it beside the closed notch.
 #include "app/TrackToastPanel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/X11Pointer.h"
 #include "core/NotchGeometry.h"
 #include "platform/linux/QtScreens.h"

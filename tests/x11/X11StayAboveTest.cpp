@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/X11StayAbove.h"
 #include "platform/linux/Xcb.h"
 #include "support/TestSupport.h"

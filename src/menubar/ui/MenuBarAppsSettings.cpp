@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "menubar/ui/MenuBarAppsSettings.h"
 
 #include "ui/kit/Capsule.h"

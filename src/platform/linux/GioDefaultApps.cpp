@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GIO first: its headers name struct members "signals", which Qt's object headers define away.
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>

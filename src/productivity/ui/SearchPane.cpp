@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "productivity/ui/SearchPane.h"
 
 #include "core/Model.h"

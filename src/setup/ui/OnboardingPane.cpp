@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "setup/ui/OnboardingPane.h"
 
 #include "core/Model.h"

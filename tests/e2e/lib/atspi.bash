@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reading and driving Kestrum over the AT-SPI accessibility bus, as a screen reader does. Source it
 # after tests/e2e/lib/common.bash; call atspi_setup after e2e_setup and before Kestrum starts.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads and drives an application over the AT-SPI accessibility bus, as a screen reader does.
 
 Called through the wrappers in atspi.bash; see there for the commands. Only elements that are

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared set-up of the end-to-end tests: a throw-away HOME, a private Xvfb display and a private
 # session bus, and clean-up of everything started. Source it, then call e2e_setup.
 set -euo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A desktop of the test's own for the page tests: applications, default applications and a file
 # index, so that finding and opening are proved without the machine's programs. Source it after
 # tests/e2e/lib/common.bash; call fixture_desktop after e2e_setup and before Kestrum starts.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A stand-in for the forecast service on 127.0.0.1, for the end-to-end tests.
 
 Answers GET /weatherapi/locationforecast/2.0/compact?lat=..&lon=.. with a compact forecast of

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Finds light, unsaturated areas in a screenshot of the dark panel: what Qt draws in its default
 light look (white scroll bars, light menus and popups, white hover squares). Text, symbols and
 the accent colour pass, since no glyph stroke holds a solid square of SIZE pixels and the accent

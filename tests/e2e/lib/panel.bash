@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for driving and looking at the notch panel on an X display; used by tests/e2e/panel.sh,
 # scripts/demo and bench/idle.sh after tests/e2e/lib/common.bash has set up the session.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A stand-in for the desktop's settings portal on the session bus: it owns
 org.freedesktop.portal.Desktop and answers Settings.Read for org.gnome.desktop.interface
 enable-animations with the value given as the first argument ("true" or "false").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for the KDE Connect daemon on the session bus, as a program of its own: the backend
 // blocks while it asks, so the answers must come from another process.
 //

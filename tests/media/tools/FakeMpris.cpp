@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in music player on the session bus that speaks MPRIS, for the player backend's tests,
 // its benchmark and end-to-end runs.
 //

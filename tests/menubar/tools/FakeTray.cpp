@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Another application's tray icons on the session bus, as a program of its own (the backend
 // leaves out the icons of its own process):
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The weather store with the real HTTP client, against a forecast server on this machine.
 #include "platform/linux/QtHttp.h"
 #include "platform/sim/SimPlatform.h"

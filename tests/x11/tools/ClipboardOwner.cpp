@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small CLIPBOARD owner for the pasteboard tests.
 //
 //   clipboard-owner [--hint VALUE] [--incr BYTES [--announce BYTES]] [--stall-incr] [--hang] [--targets N [--twice]]

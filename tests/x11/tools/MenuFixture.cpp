@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small application with a menu bar for the menu-command tests. Every action writes a file
 // named after it into the folder given as the first argument. With a second argument N, a menu
 // "Viele" with N further entries is added. With "--second", a second window shows too, its menu

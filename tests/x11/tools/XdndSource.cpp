@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drag source that drops onto another client the way a file manager does, over XDND.
 //
 //   xdnd_source --at X Y FILE...       drops the files as text/uri-list (and text/plain)
