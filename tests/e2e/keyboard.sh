@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The panel from the keyboard, as a screen reader hears it: opened by the hot key, Tab and
 # Shift+Tab walk every control of the history page and of the settings page in reading order,
 # each with its name; arrows move among the chips; Space and Return press; the chosen chip, the

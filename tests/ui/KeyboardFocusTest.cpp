@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/kit/ArrowKeys.h"
 #include "ui/kit/Capsule.h"
 #include "ui/kit/KeyboardFocus.h"
