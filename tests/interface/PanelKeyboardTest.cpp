@@ -4,6 +4,9 @@
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
 #include "productivity/DeviceSearch.h"
+#include "productivity/Productivity.h"
+#include "productivity/ui/NoteEditor.h"
+#include "productivity/ui/NotesPane.h"
 #include "productivity/ui/SearchPane.h"
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
@@ -125,6 +128,32 @@ TEST_F(PanelKeyboardTest, ArrowsMoveWithinTheTabsAndTheChipsAndSpacePresses)
     EXPECT_EQ(nameOf(QApplication::focusWidget()), QStringLiteral("Befehle")) << "round to the last tab";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(model->page(), Page::commands);
+}
+
+// Tab types a tab in the note editor; Ctrl+Tab goes on to the next control and Ctrl+Shift+Tab
+// back, so the keyboard never stays caught in it.
+TEST_F(PanelKeyboardTest, CtrlTabLeavesTheNoteEditorWhereTabTypesATab)
+{
+    open(Page::notes);
+    auto* notes = pageWidget()->findChild<NotesPane*>();
+    ASSERT_NE(notes, nullptr);
+    NoteEditor* editor = notes->editor();
+    kit::KeyboardFocus::focusControl(editor, Qt::TabFocusReason);
+    QTest::keyClicks(editor, QStringLiteral("a"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_EQ(model->productivity().noteDraft(), QStringLiteral("a\t"));
+    ASSERT_TRUE(editor->hasFocus());
+
+    const QList<QWidget*> order = kit::KeyboardFocus::readingOrder(view.get());
+    const qsizetype at = order.indexOf(editor);
+    ASSERT_GE(at, 0);
+    QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), order.value((at + 1) % order.size())) << "the control after it";
+    EXPECT_EQ(model->productivity().noteDraft(), QStringLiteral("a\t")) << "and types nothing";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(editor->hasFocus()) << "Shift+Tab comes back";
+    QTest::keyClick(editor, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), order.value((at - 1 + order.size()) % order.size()));
 }
 
 // Assistive input sets a field's text without typing; each page follows every change, and the

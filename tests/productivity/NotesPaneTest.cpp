@@ -13,6 +13,7 @@
 #include "ui/kit/LazyList.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QTest>
@@ -180,6 +181,18 @@ TEST_F(NotesPaneTest, SaveNeedsTextAndLoadingANoteResetsTheEditorsHistory)
     EXPECT_FALSE(page->editor()->canUndo()) << "undo never leads back to the text before loading";
     QTest::keyClick(page->editor(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(store.noteDraft(), QStringLiteral("Anrufen"));
+}
+
+// Up and Down step between the notes.
+TEST_F(NotesPaneTest, UpAndDownStepThroughTheNotes)
+{
+    QApplication::setActiveWindow(page.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    page->noteButton(0)->setFocus();
+    QTest::keyClick(page->noteButton(0), Qt::Key_Down);
+    EXPECT_TRUE(page->noteButton(1)->hasFocus());
+    QTest::keyClick(page->noteButton(1), Qt::Key_Up);
+    EXPECT_TRUE(page->noteButton(0)->hasFocus());
 }
 
 TEST_F(NotesPaneTest, RowsShowTheTextOnlyAndAtMostThreeLines)

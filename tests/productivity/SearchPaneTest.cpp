@@ -6,8 +6,10 @@
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/kit/Kit.h"
+#include "ui/kit/LazyList.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -70,6 +72,26 @@ TEST_F(SearchPaneTest, ScopesNarrowWhatTheStoreFound)
     Q_EMIT page()->scopes()->currentChanged(2);
     EXPECT_EQ(page()->filtered().size(), 2) << "files and folders";
     EXPECT_EQ(page()->store().text(), QStringLiteral("bericht")) << "a scope starts no new search";
+}
+
+// Up and Down step between the hits, onto the control in the same place of the next row.
+TEST_F(SearchPaneTest, UpAndDownStepBetweenTheHits)
+{
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    typeAndIndex(QStringLiteral("bericht"));
+    ASSERT_EQ(page()->list()->count(), 3);
+    const auto button = [this](int row, int place) {
+        return page()->list()->rowAt(row)->findChildren<QAbstractButton*>().value(place);
+    };
+    button(0, 1)->setFocus();
+    QTest::keyClick(button(0, 1), Qt::Key_Down);
+    EXPECT_TRUE(button(1, 1)->hasFocus()) << "the next row's own add button";
+    QTest::keyClick(button(1, 1), Qt::Key_Down);
+    QTest::keyClick(button(2, 1), Qt::Key_Down);
+    EXPECT_TRUE(button(2, 1)->hasFocus()) << "the last row stays";
+    QTest::keyClick(button(2, 1), Qt::Key_Up);
+    EXPECT_TRUE(button(1, 1)->hasFocus());
 }
 
 TEST_F(SearchPaneTest, ReturnOpensTheFirstHitOfTheScopeAndClosesOnSuccess)

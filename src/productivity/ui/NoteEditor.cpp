@@ -88,6 +88,15 @@ bool NoteEditor::event(QEvent* event)
 
 void NoteEditor::keyPressEvent(QKeyEvent* event)
 {
+    // Tab types a tab here; Ctrl+Tab and Ctrl+Shift+Tab leave the editor, as in other text views.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && (mods & Qt::ControlModifier)
+        && !(mods & (Qt::AltModifier | Qt::MetaModifier))) {
+        // The text edit keeps Tab for itself in focusNextPrevChild; the window decides where it goes.
+        QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+        event->accept();
+        return;
+    }
     switch (note::undoKeyFor(event->modifiers(), event->key())) {
     case note::UndoKey::undo:
         undo();
