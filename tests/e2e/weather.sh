@@ -16,6 +16,9 @@ source "$here/lib/atspi.bash"
 e2e_setup
 atspi_setup
 export LC_ALL=de_DE.UTF-8
+# A German keyboard, as its users have: "ö" is a key of its own. On the default layout xdotool
+# maps it onto a spare key for each press, and the panel can read the press before the new map.
+setxkbmap -layout de || e2e_fail "no German keyboard layout"
 
 PANEL_ARTIFACTS=$(e2e_artifacts weather)
 rm -f "$PANEL_ARTIFACTS"/*.png
@@ -46,6 +49,8 @@ search() {
   read -r x y w h <<<"$(cut -f4 <<<"$field")"
   xdotool mousemove $((x + w / 2)) $((y + h / 2)) click --repeat 3 1
   xdotool type --delay 40 "$1"
+  e2e_wait_equal 5 "$1" atspi_text text "Stadt suchen" \
+    || panel_fail "the search field reads [$(atspi_text text "Stadt suchen")] after typing [$1]"
   xdotool key Return
 }
 
