@@ -5,8 +5,8 @@
 # application with a menu bar), every page is photographed and scanned for light areas that
 # Qt's default look would draw (white scroll bars, light menus and popups, white hover squares).
 # In the balanced layout the text field's context menu, a choice's popup, the workspace row's
-# "…" button under the pointer and its menu, and the open panel are scanned too. Screenshots of
-# every page go to the artifacts folder.
+# "…" button under the pointer and its menu, and the open panel are scanned too, and every step of
+# a new profile's onboarding. Screenshots of every page go to the artifacts folder.
 #
 #   look.sh PATH/TO/kestrum
 KESTRUM=$(realpath "${1:?usage: look.sh PATH/TO/kestrum}")
@@ -247,6 +247,23 @@ for spec in "wide 800 378 800 426" "balanced 620 378 620 466" "tall 520 556 520 
   panel_stop
   echo "look: $layout layout photographed and scanned"
 done
+
+# The onboarding of a new profile, every step; its size is the same in every layout.
+rm -rf "$XDG_CONFIG_HOME/Kestrum"
+xdotool mousemove 200 700
+PANEL_ID=""
+e2e_start_kestrum
+panel_expect 640 528 15 "the onboarding of a new profile"
+primaries=("Los geht’s" "Weiter" "Weiter" "Weiter" "Weiter")
+for n in 1 2 3 4 5 6; do
+  atspi_wait label "$n / 6" 5 || panel_fail "onboarding: step $n did not show: $(atspi_names label)"
+  look_page "onboarding-step-$n" 640 528
+  [ $n -lt 6 ] || break
+  atspi_press "push button" "${primaries[$((n - 1))]}" || panel_fail "onboarding: step $n cannot go on"
+done
+panel_stop
+echo "look: the onboarding photographed and scanned"
+
 cp "$E2E_ROOT/kestrum.log" "$PANEL_ARTIFACTS/kestrum.log" 2>/dev/null || true
 if [ ${#FAULTS[@]} -gt 0 ]; then
   printf 'FAIL: %s\n' "${FAULTS[@]}" >&2
