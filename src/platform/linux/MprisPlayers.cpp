@@ -136,6 +136,17 @@ std::optional<double> asNumber(const QVariant& value)
     }
 }
 
+// A time in microseconds as a whole number. A player may send any number, up to an unsigned
+// 2^64 - 1; clamped to about 127,000 years either way, so differences of two still fit.
+std::optional<qint64> asMicroseconds(const QVariant& value)
+{
+    const auto number = asNumber(value);
+    if (!number || std::isnan(*number))
+        return std::nullopt;
+    constexpr double limit = 4e18;
+    return qint64(std::clamp(*number, -limit, limit));
+}
+
 // A regular file of at most the limit, read without following it into a device or a pipe.
 QByteArray readCover(const QString& path)
 {
@@ -249,18 +260,16 @@ QString songBasis(const QVariantMap& metadata)
     const QString title = shownText(metadata.value(QStringLiteral("xesam:title"))).value_or(QString());
     const QString artist = joinedText(metadata.value(QStringLiteral("xesam:artist"))).value_or(QString());
     const QString album = shownText(metadata.value(QStringLiteral("xesam:album"))).value_or(QString());
-    const auto length = asNumber(metadata.value(QStringLiteral("mpris:length")));
+    const auto length = asMicroseconds(metadata.value(QStringLiteral("mpris:length")));
     if (title.isEmpty() && artist.isEmpty() && album.isEmpty() && !length)
         return {};
-    return QStringList{QStringLiteral("song"), title, artist, album,
-        length ? QString::number(qint64(*length)) : QString()}
+    return QStringList{QStringLiteral("song"), title, artist, album, length ? QString::number(*length) : QString()}
         .join(QLatin1Char('\n'));
 }
 
 QString digest(const QString& text)
 {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
 }
 
 // Ids that some players give every song alike.
@@ -415,21 +424,22 @@ PlayerReply MprisPlayers::run(const PlayerRequest& request)
             return PlayerReply::none();
         // The player's own id names the track to SetPosition.
         const QString current = rawTrackOf(metadata);
-        const double target = std::isfinite(request.target) ? std::max(request.target, 0.0) : 0.0;
+        // Within what a length can say (see asMicroseconds), so the microseconds fit.
+        const double target = std::isfinite(request.target) ? std::clamp(request.target, 0.0, 4e12) : 0.0;
         // Whole milliseconds, the value the position's text form carries.
         qint64 us = qint64(std::llround(target * 1000.0)) * 1000;
-        if (const auto length = asNumber(metadata.value(QStringLiteral("mpris:length"))); length && *length > 0)
-            us = std::min(us, qint64(*length));
+        if (const auto length = asMicroseconds(metadata.value(QStringLiteral("mpris:length"))); length && *length > 0)
+            us = std::min(us, *length);
         QDBusMessage reply;
         if (isObjectPath(current) && current != kNoTrack) {
             reply = session.call(
                 kPlayerInterface, QStringLiteral("SetPosition"), {QVariant::fromValue(QDBusObjectPath(current)), us});
         } else {
             // A track id that is no object path cannot be named to SetPosition: move relatively.
-            const auto position = asNumber(properties.value(QStringLiteral("Position")));
+            const auto position = asMicroseconds(properties.value(QStringLiteral("Position")));
             if (!position)
                 return PlayerReply::none();
-            reply = session.call(kPlayerInterface, QStringLiteral("Seek"), {qint64(us - qint64(*position))});
+            reply = session.call(kPlayerInterface, QStringLiteral("Seek"), {qint64(us - *position)});
         }
         return reply.type() == QDBusMessage::ReplyMessage ? PlayerReply::none() : session.failure(reply);
     }

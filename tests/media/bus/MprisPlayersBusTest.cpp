@@ -226,6 +226,27 @@ TEST_F(MprisPlayersBusTest, SeekIsGuardedByTheTrack)
     }
 }
 
+// A length beyond what a signed 64-bit number holds (an unsigned 2^64 - 1) caps no seek below
+// zero, and a target beyond any length still gives a position that fits.
+TEST_F(MprisPlayersBusTest, SeeksStayInRangeWhateverTheLengthSays)
+{
+    rhythmbox({QStringLiteral("--status"), QStringLiteral("Paused"), QStringLiteral("--trackid"),
+        QStringLiteral("/org/kestrum/track/7"), QStringLiteral("--length-type"), QStringLiteral("t"),
+        QStringLiteral("--length"), QStringLiteral("-1")});
+    const PlayerReply poll = players->run(request(PlayerRequest::Kind::poll, QStringLiteral("Music")));
+    ASSERT_EQ(poll.items.size(), 7);
+    EXPECT_GT(poll.items[3].number.value_or(0), 1e13) << "the length as the player says it";
+    for (const auto& [target, call] : {std::pair{83.5, QStringLiteral("SetPosition /org/kestrum/track/7 83500000")},
+             std::pair{1e300, QStringLiteral("SetPosition /org/kestrum/track/7 4000000000000000000")}}) {
+        SCOPED_TRACE(target);
+        QFile::remove(logOf(QStringLiteral("rhythmbox")));
+        players->run(request(
+            PlayerRequest::Kind::seek, QStringLiteral("Music"), poll.items[5].text.value_or(QString()), target));
+        EXPECT_EQ(calls(QStringLiteral("rhythmbox")),
+            (QStringList{QStringLiteral("GetAll org.mpris.MediaPlayer2.Player"), call}));
+    }
+}
+
 TEST_F(MprisPlayersBusTest, TrackIdentityChangesWithTheSongWhereThePlayerKeepsOneId)
 {
     // Some players give every song one id, or none, or reuse an id for another song; the identity
@@ -238,13 +259,18 @@ TEST_F(MprisPlayersBusTest, TrackIdentityChangesWithTheSongWhereThePlayerKeepsOn
         QString ownId; // empty: not an object path, so a seek moves relatively
     };
     for (const Case& c : {
-             Case{"one id, the address tells", {QStringLiteral("--trackid"), constant, QStringLiteral("--url"),
-                  QStringLiteral("file:///music/a.ogg"), QStringLiteral("--track"),
-                  constant + QStringLiteral("|Testlied|Testband|215000000||file:///music/b.ogg")}, constant},
-             Case{"no id, the title tells", {QStringLiteral("--string-ids"), QStringLiteral("--trackid"), QString(),
-                  QStringLiteral("--track"), QStringLiteral("|Zweites Lied|Testband|215000000|")}, QString()},
-             Case{"an id reused for another song", {QStringLiteral("--trackid"), QStringLiteral("/org/kestrum/track/1"),
-                  QStringLiteral("--track"), QStringLiteral("/org/kestrum/track/1|Anderes Lied|Andere|180000000|")},
+             Case{"one id, the address tells",
+                 {QStringLiteral("--trackid"), constant, QStringLiteral("--url"), QStringLiteral("file:///music/a.ogg"),
+                     QStringLiteral("--track"),
+                     constant + QStringLiteral("|Testlied|Testband|215000000||file:///music/b.ogg")},
+                 constant},
+             Case{"no id, the title tells",
+                 {QStringLiteral("--string-ids"), QStringLiteral("--trackid"), QString(), QStringLiteral("--track"),
+                     QStringLiteral("|Zweites Lied|Testband|215000000|")},
+                 QString()},
+             Case{"an id reused for another song",
+                 {QStringLiteral("--trackid"), QStringLiteral("/org/kestrum/track/1"), QStringLiteral("--track"),
+                     QStringLiteral("/org/kestrum/track/1|Anderes Lied|Andere|180000000|")},
                  QStringLiteral("/org/kestrum/track/1")},
          }) {
         SCOPED_TRACE(c.name);
@@ -268,7 +294,8 @@ TEST_F(MprisPlayersBusTest, TrackIdentityChangesWithTheSongWhereThePlayerKeepsOn
 
         QFile::remove(logOf(QStringLiteral("rhythmbox")));
         players->run(request(PlayerRequest::Kind::seek, QStringLiteral("Music"), first, 30));
-        EXPECT_EQ(calls(QStringLiteral("rhythmbox")), QStringList{QStringLiteral("GetAll org.mpris.MediaPlayer2.Player")})
+        EXPECT_EQ(
+            calls(QStringLiteral("rhythmbox")), QStringList{QStringLiteral("GetAll org.mpris.MediaPlayer2.Player")})
             << "a seek for the song before goes nowhere";
         players->run(request(PlayerRequest::Kind::seek, QStringLiteral("Music"), second, 30));
         const QString moved = calls(QStringLiteral("rhythmbox")).value(2);
