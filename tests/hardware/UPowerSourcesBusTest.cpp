@@ -97,6 +97,33 @@ TEST_F(UPowerSourcesBusTest, CacheFollowsTheService)
     EXPECT_TRUE(reads(power, {source(80, kPowerStateAC)}));
 }
 
+// Changes whose values are not the dictionary of names to values the daemon sends are passed
+// over; reading them as one would abort inside libdbus.
+TEST_F(UPowerSourcesBusTest, ChangesOfAnotherShapeArePassedOver)
+{
+    FakeUPower fake;
+    fake.setDevice(kBat0, FakeUPower::battery(57.4, 1));
+    fake.setOnBattery(false);
+    ASSERT_TRUE(fake.start());
+    UPowerSources power(QDBusConnection::sessionBus(), sys.path());
+    ASSERT_TRUE(reads(power, {source(57, kPowerStateAC)}));
+
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    QMap<QString, QString> texts{{QStringLiteral("Percentage"), QStringLiteral("3")}};
+    const QVariantList shapes[] = {
+        {UPowerSources::kDeviceInterface, QVariant::fromValue(texts), QStringList()},
+        {UPowerSources::kDeviceInterface, QVariant::fromValue(QList<int>{1, 2}), QVariant::fromValue(QList<int>{3})},
+        {UPowerSources::kDeviceInterface, QStringLiteral("Percentage")},
+    };
+    for (const QVariantList& arguments : shapes)
+        fake.sendPropertiesChanged(kBat0, arguments);
+    // A well-formed change after them arrives, and nothing of the others was taken.
+    fake.changeDevice(kBat0, {{QStringLiteral("State"), 1u}});
+    EXPECT_TRUE(reads(power, {source(57, kPowerStateAC)}));
+    fake.changeDevice(kBat0, {{QStringLiteral("Percentage"), 18.6}});
+    EXPECT_TRUE(reads(power, {source(19, kPowerStateAC)}));
+}
+
 TEST_F(UPowerSourcesBusTest, ServiceStartingLaterTakesOver)
 {
     UPowerSources power(QDBusConnection::sessionBus(), sys.path());

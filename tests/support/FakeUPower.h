@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
@@ -71,6 +72,13 @@ public:
                 m_devices[path][it.key()] = it.value();
         }
         propertiesChanged(path, UPowerSources::kDeviceInterface, changed);
+    }
+    // A PropertiesChanged signal with any arguments, as a faulty or hostile daemon may send it.
+    void sendPropertiesChanged(const QString& path, const QVariantList& arguments)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(path, properties(), QStringLiteral("PropertiesChanged"));
+        signal.setArguments(arguments);
+        m_bus.send(signal);
     }
     void changeOnBattery(bool value)
     {

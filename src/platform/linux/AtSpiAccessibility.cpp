@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/AtSpiAccessibility.h"
+#include "platform/linux/DBusValues.h"
 
 #include <QDBusArgument>
 #include <QDBusError>
@@ -131,12 +132,7 @@ bool isPressAction(const QString& name)
         || name.compare(QLatin1String("Click"), Qt::CaseInsensitive) == 0;
 }
 
-// Reading a value as another type aborts inside libdbus, so an element that answers with the
-// wrong type must be caught before anything is read.
-bool hasSignature(const QVariant& value, QLatin1String signature)
-{
-    return value.canConvert<QDBusArgument>() && value.value<QDBusArgument>().currentSignature() == signature;
-}
+using dbus::hasSignature;
 
 } // namespace
 
@@ -246,8 +242,8 @@ void AtSpiTrust::onPropertiesChanged(const QDBusMessage& message)
     const QList<QVariant> args = message.arguments();
     if (args.size() < 2 || args.at(0).toString() != kStatus)
         return;
-    const QVariantMap changed = qdbus_cast<QVariantMap>(args.at(1));
-    const QStringList invalidated = args.size() > 2 ? qdbus_cast<QStringList>(args.at(2)) : QStringList();
+    const QVariantMap changed = dbus::dictionaryOf(args.at(1));
+    const QStringList invalidated = args.size() > 2 ? dbus::stringListOf(args.at(2)) : QStringList();
     const auto it = changed.constFind(QStringLiteral("IsEnabled"));
     if (it == changed.cend() && !invalidated.contains(QStringLiteral("IsEnabled")))
         return;

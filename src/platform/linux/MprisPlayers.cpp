@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/MprisPlayers.h"
+#include "platform/linux/DBusValues.h"
 
 #include "platform/linux/MprisNames.h"
 
@@ -49,14 +50,7 @@ bool isObjectPath(const QString& text)
 
 QVariantMap asMap(const QVariant& value)
 {
-    if (value.canConvert<QDBusArgument>()) {
-        const QDBusArgument arg = value.value<QDBusArgument>();
-        // Only string to variant: reading another dictionary as one crashes inside libdbus.
-        if (arg.currentSignature() == QLatin1String("a{sv}"))
-            return qdbus_cast<QVariantMap>(arg);
-        return {};
-    }
-    return value.toMap();
+    return dbus::dictionaryOf(value);
 }
 
 std::optional<QString> asText(const QVariant& value)

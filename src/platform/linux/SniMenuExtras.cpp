@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/SniMenuExtras.h"
+#include "platform/linux/DBusValues.h"
 
 #include "platform/DesktopEntry.h"
 #include "platform/linux/Xcb.h"
@@ -173,11 +174,7 @@ std::optional<MenuExtraMenuItem> menuLayoutOf(const SniElement& e, int parentId,
 
 QVariantMap SniMenuExtras::itemProperties(const QVariant& reply)
 {
-    // Reading another type as a dictionary crashes inside libdbus.
-    if (reply.metaType() == QMetaType::fromType<QDBusArgument>()
-        && reply.value<QDBusArgument>().currentSignature() != QLatin1String("a{sv}"))
-        return {};
-    return qdbus_cast<QVariantMap>(reply);
+    return dbus::dictionaryOf(reply);
 }
 
 std::optional<QString> SniMenuExtras::toolTipPart(const QVariantMap& properties, bool description)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/UPowerSources.h"
+#include "platform/linux/DBusValues.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -35,11 +36,7 @@ QVariant unwrap(const QVariant& value)
 
 QVariantMap propertyMap(const QVariant& value)
 {
-    QVariantMap map;
-    if (value.metaType() == QMetaType::fromType<QDBusArgument>())
-        map = qdbus_cast<QVariantMap>(value.value<QDBusArgument>());
-    else
-        map = value.toMap();
+    QVariantMap map = dbus::dictionaryOf(value);
     for (auto it = map.begin(); it != map.end(); ++it)
         it.value() = unwrap(it.value());
     return map;
