@@ -54,6 +54,17 @@ bool showsText(QWidget* root, const QString& text)
     return find<QLabel>(root, text) != nullptr;
 }
 
+// Whether an icon shows the symbol, with no accessible name of its own: the text beside it is
+// what a screen reader reads.
+bool showsSymbol(QWidget* root, const QString& symbol)
+{
+    for (QLabel* icon : root->findChildren<QLabel*>()) {
+        if (icon->isVisibleTo(root) && icon->property("symbol").toString() == symbol)
+            return icon->accessibleName().isEmpty();
+    }
+    return false;
+}
+
 TEST(SettingsTexts, SecondsKeepThePointUnderAGermanLocale)
 {
     const char* saved = std::setlocale(LC_ALL, nullptr);
@@ -551,7 +562,7 @@ TEST_F(SettingsPaneTest, ConnectionsRowsAndTheirActions)
     // Accessibility granted: its row says so with a check mark, and "Öffnen" still prompts.
     model->refreshPermissions();
     EXPECT_TRUE(showsText(section(), QStringLiteral("Bedienungshilfen freigegeben")));
-    EXPECT_NE(find<QLabel>(section(), QStringLiteral("checkmark.circle")), nullptr);
+    EXPECT_TRUE(showsSymbol(section(), QStringLiteral("checkmark.circle")));
     int closes = 0;
     model->close = [&] { ++closes; };
     const QList<QAbstractButton*> opens = [&] {
@@ -570,7 +581,7 @@ TEST_F(SettingsPaneTest, ConnectionsRowsAndTheirActions)
     sim.accessibility.trusted = false;
     model->refreshPermissions();
     EXPECT_TRUE(showsText(section(), QStringLiteral("Bedienungshilfen nicht freigegeben")));
-    EXPECT_NE(find<QLabel>(section(), QStringLiteral("hand.raised")), nullptr);
+    EXPECT_TRUE(showsSymbol(section(), QStringLiteral("hand.raised")));
 
     // Screen capture: close, request, refresh, and the settings pane only while still missing.
     struct Case {

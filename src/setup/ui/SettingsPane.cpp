@@ -485,7 +485,8 @@ QWidget* SettingsPane::permissionRow(
         const QString name = symbol();
         const QColor& ink = name == QStringLiteral("checkmark.circle") ? kit::accent() : kit::grey();
         icon->setPixmap(kit::symbolPixmap(name, ink, 14, icon->devicePixelRatioF()));
-        icon->setAccessibleName(name);
+        // The symbol belongs to the text beside it, which a screen reader reads; its name is no word.
+        icon->setProperty("symbol", name);
         label->setText(text());
     });
     return row;
