@@ -503,13 +503,14 @@ def main(argv):
         sys.stderr.write(err)
         return status
 
-    # Waiting is a look every tenth of a second: between them the server takes in events.
+    # Waiting is a look every tenth of a second: between them the server takes in events. Each
+    # look may take a whole walk's time, also past the timeout: a big page read under load can
+    # take longer than the wait, and a walk cut short would never see what is already there.
     head = ["--app", args.app] + (["--pid", str(args.pid)] if args.pid is not None else [])
     look = "find" if args.command == "wait" else "absent"
     end = time.monotonic() + args.timeout
     while True:
-        limit = max(0.5, min(args.time, end - time.monotonic()))
-        status, _, err = once(head + ["--time", str(limit), look, args.role, args.name])
+        status, _, err = once(head + ["--time", str(args.time), look, args.role, args.name])
         if status == 0:
             return 0
         if status not in (1, 3):
