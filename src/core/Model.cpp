@@ -717,6 +717,9 @@ void Model::setCommandExecuting(bool value)
 
 void Model::setTrusted(bool value)
 {
+    // The heartbeat asks every few seconds; pages rebuild on the signal, so only a change sends it.
+    if (m_trusted == value)
+        return;
     m_trusted = value;
     Q_EMIT trustedChanged();
 }

@@ -101,6 +101,23 @@ TEST_F(CommandsPageTest, HintWithoutTrustThenTheList)
     EXPECT_TRUE(page()->hint()->isHidden()) << "the list read earlier stays";
 }
 
+// The heartbeat asks for the permissions every few seconds. While nothing changed, the rows stay
+// the same, so the row a person or a screen reader is on does not go away under them.
+TEST_F(CommandsPageTest, RowsStayWhileThePermissionsAreUnchanged)
+{
+    sim.accessibility.trusted = true;
+    model->refreshPermissions();
+    model->setCommands({item("Ablage › Neu", "⌘ N")});
+    QWidget* row = page()->list()->rowAt(0);
+    ASSERT_NE(row, nullptr);
+    for (int i = 0; i < 3; ++i)
+        model->refreshPermissions();
+    EXPECT_EQ(page()->list()->rowAt(0), row);
+    sim.accessibility.trusted = false;
+    model->refreshPermissions();
+    EXPECT_FALSE(model->trusted()) << "a change still arrives";
+}
+
 TEST_F(CommandsPageTest, LoadingExecutingAndTheSharedSearch)
 {
     model->setTrusted(true);
