@@ -48,11 +48,6 @@ bool isObjectPath(const QString& text)
     return pattern.match(text).hasMatch();
 }
 
-QVariantMap asMap(const QVariant& value)
-{
-    return dbus::dictionaryOf(value);
-}
-
 std::optional<QString> asText(const QVariant& value)
 {
     if (value.metaType().id() == QMetaType::QString)
@@ -196,7 +191,7 @@ public:
             return failure(reply);
         if (reply.arguments().isEmpty())
             return QVariantMap();
-        return asMap(reply.arguments().constFirst());
+        return dbus::dictionaryOf(reply.arguments().constFirst());
     }
 
     // How an error reply ends the request. A player that left the bus is no longer running: that
@@ -235,7 +230,7 @@ private:
 
 QVariantMap metadataOf(const QVariantMap& properties)
 {
-    return asMap(properties.value(QStringLiteral("Metadata")));
+    return dbus::dictionaryOf(properties.value(QStringLiteral("Metadata")));
 }
 
 // The player's own track id as text; empty without one.
@@ -341,7 +336,7 @@ PlayerReply MprisPlayers::pollReply(const QString& service, const QString& playe
 
 PlayerReply MprisPlayers::pollReplyOf(const QString& service, const QString& player, const QVariant& properties)
 {
-    return pollReply(service, player, asMap(properties));
+    return pollReply(service, player, dbus::dictionaryOf(properties));
 }
 
 MprisPlayers::MprisPlayers(QDBusConnection bus, QString address, QObject* parent)
