@@ -2,11 +2,11 @@
 #include "menubar/ui/MenuBarAppsSettings.h"
 
 #include "ui/kit/Capsule.h"
+#include "ui/kit/Divider.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/Switch.h"
 
 #include <QAbstractButton>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -95,11 +95,7 @@ MenuBarAppsSettings::MenuBarAppsSettings(MenuBarApps& store, QWidget* parent)
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     part->addLayout(m_rowsLayout);
 
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 30); border: none;"));
-    part->addWidget(divider);
+    part->addWidget(new kit::Divider);
     part->addWidget(kit::plainLabel(kHideTitle, 12, QFont::DemiBold, kit::white(0.92)));
     part->addWidget(text(kHideHelp, 10, kit::grey()));
     auto* adoptRow = new QHBoxLayout;

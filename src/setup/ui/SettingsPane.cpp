@@ -10,6 +10,7 @@
 #include "setup/ui/AutomationPermissions.h"
 #include "setup/ui/LoginItemSettings.h"
 #include "setup/ui/PermissionRefresh.h"
+#include "ui/kit/Divider.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/PopUpButton.h"
 #include "ui/kit/PushButton.h"
@@ -54,15 +55,9 @@ QVBoxLayout* column(QWidget* widget, int spacing, int margin = 0)
     return layout;
 }
 
-QFrame* divider(QWidget* parent)
+QWidget* divider(QWidget* parent)
 {
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, kit::white(0.12));
-    line->setPalette(palette);
-    return line;
+    return new kit::Divider(parent);
 }
 
 // A wrapped note under a row, in the small grey of explanations.

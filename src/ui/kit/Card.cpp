@@ -9,7 +9,7 @@
 namespace kestrum::kit {
 
 Card::Card(QWidget* parent, int radius, double opacity, double hoverOpacity)
-    : QFrame(parent)
+    : QWidget(parent)
     , m_radius(radius)
     , m_opacity(opacity)
     , m_hoverOpacity(hoverOpacity)

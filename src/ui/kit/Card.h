@@ -2,14 +2,15 @@
 #pragma once
 
 #include <QColor>
-#include <QFrame>
 #include <QString>
+#include <QWidget>
 
 namespace kestrum::kit {
 
 // A rounded panel of white at a low opacity (4 % unless told), the ground of rows, fields and
-// tiles; with a hover opacity it lightens under the pointer.
-class Card : public QFrame {
+// tiles; with a hover opacity it lightens under the pointer. A plain container to a screen
+// reader: a QFrame would reach it as a window frame of its own.
+class Card : public QWidget {
     Q_OBJECT
 
 public:

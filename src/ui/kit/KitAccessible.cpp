@@ -114,6 +114,8 @@ QAccessibleInterface* kitAccessible(const QString& key, QObject* object)
         return new CapsuleAccessible(static_cast<Capsule*>(object));
     if (key == QLatin1String("kestrum::kit::PushButton"))
         return new PushButtonAccessible(static_cast<PushButton*>(object));
+    if (key == QLatin1String("kestrum::kit::Divider"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Separator);
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/SettingsLinks.h"
+#include "ui/kit/Divider.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/Spinner.h"
 #include "ui/kit/SymbolButton.h"
@@ -12,7 +13,6 @@
 #include "weather/ui/WeatherHeader.h"
 
 #include <QAbstractButton>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -202,10 +202,7 @@ WeatherPane::WeatherPane(WeatherStore& store, Desktop& desktop, SettingsLinks& s
     column->addWidget(m_results);
 
     // 7 to 10. Divider, privacy, attribution and links.
-    auto* divider = new QFrame(content);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,31);"));
-    column->addWidget(divider);
+    column->addWidget(new kit::Divider(content));
     column->addWidget(wrapped(
         QStringLiteral("Standort ist optional. Stadtsuche und Stadtbestimmung nutzen Apple. Für das Wetter erhält MET "
                        "Norway auf zwei Nachkommastellen gerundete Koordinaten und deine IP-Adresse. Prognosen werden "

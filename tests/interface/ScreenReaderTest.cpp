@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a screen reader reads of the panel, checked on its accessible tree without a display.
+#include "interface/PanelStack.h"
+#include "interface/RootView.h"
+#include "productivity/Productivity.h"
+#include "setup/OnboardingState.h"
+#include "setup/ui/SettingsPane.h"
+#include "support/ModelTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kestrum;
+using namespace kestrum::test;
+
+namespace {
+
+// The roles that reach AT-SPI as a window (frame, window, dialog, alert): a screen reader takes
+// each for a top-level window of its own and drops focus events inside one that is not active.
+bool windowRole(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Window:
+    case QAccessible::Border:
+    case QAccessible::Dialog:
+    case QAccessible::HelpBalloon:
+    case QAccessible::Assistant:
+    case QAccessible::AlertMessage:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Every element below `iface` with a window role, each as the path of its classes.
+void windowRolesBelow(QAccessibleInterface* iface, const QString& path, QStringList& found)
+{
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        if (!child)
+            continue;
+        const QObject* object = child->object();
+        const QString here = path + QLatin1Char('/')
+            + (object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("?"));
+        if (windowRole(child->role()))
+            found << here;
+        windowRolesBelow(child, here, found);
+    }
+}
+
+class ScreenReaderTest : public ::testing::Test, public ModelFixture {
+protected:
+    std::unique_ptr<Model> model = make();
+    std::unique_ptr<RootView> view;
+
+    void SetUp() override
+    {
+        for (const char* text : {"Termin am Freitag", "https://example.org/a&b"}) {
+            board->externalCopy(QString::fromUtf8(text));
+            model->pollClipboard();
+        }
+        model->setTrusted(true);
+        model->setCommands({{QUuid::createUuid(), QStringLiteral("Ablage › Neu"), QStringLiteral("⌘ N"), 1, 42, true},
+            {QUuid::createUuid(), QStringLiteral("Bearbeiten › Kopieren"), QStringLiteral("⌘ C"), 1, 43, true}});
+        const QString file = folder.path() + QStringLiteral("/Bericht & Plan.txt");
+        QFile(file).open(QIODevice::WriteOnly);
+        model->addFiles({QUrl::fromLocalFile(file)});
+        model->productivity().addNote(QStringLiteral("Einkaufen"));
+        model->addNotice(QStringLiteral("Kopiert"), QStringLiteral("Text & Bild"));
+    }
+
+    void open(Page page)
+    {
+        view = std::make_unique<RootView>(*model);
+        view->resize(620, 466);
+        model->setPage(page);
+        model->setExpanded(true);
+        view->show();
+        QApplication::setActiveWindow(view.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    }
+    QStringList windowRoles() const
+    {
+        QStringList found;
+        windowRolesBelow(QAccessible::queryAccessibleInterface(view.get()), QStringLiteral("RootView"), found);
+        return found;
+    }
+};
+
+TEST_F(ScreenReaderTest, NoElementBelowThePanelIsAWindow)
+{
+    for (const Page page : {Page::home, Page::search, Page::shelf, Page::clipboard, Page::notes, Page::workspaces,
+             Page::commands, Page::events, Page::settings, Page::weather, Page::capture, Page::menuApps}) {
+        open(page);
+        EXPECT_EQ(windowRoles(), QStringList()) << rawValue(page).toStdString();
+    }
+    for (const QString& section : SettingsPane::kSections) {
+        model->setSettingsSection(section);
+        open(Page::settings);
+        EXPECT_EQ(windowRoles(), QStringList()) << section.toStdString();
+    }
+    model->onboarding().begin(true);
+    open(Page::onboarding);
+    for (int step = 0; step <= OnboardingState::kLastStep; ++step) {
+        model->onboarding().setStep(step);
+        EXPECT_EQ(windowRoles(), QStringList()) << "onboarding step " << step;
+    }
+    model->onboarding().finish();
+    model->productivity().setMini(true);
+    open(Page::home);
+    EXPECT_EQ(windowRoles(), QStringList()) << "mini";
+}
+
+} // namespace
