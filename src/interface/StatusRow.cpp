@@ -203,7 +203,7 @@ void StatusRow::updateMic()
     const bool inUse = m_model.microphone();
     auto* dot = static_cast<Dot*>(m_mic);
     dot->colour = inUse ? kit::orange() : kit::accent();
-    m_mic->setToolTip(kit::tooltipText(micHelp(inUse)));
+    kit::setToolTipText(m_mic, micHelp(inUse));
     m_mic->setAccessibleName(micLabel(inUse));
     m_mic->update();
 }

@@ -27,7 +27,6 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -43,13 +42,6 @@ QString accessibleName(QWidget* w)
 }
 
 // What a tooltip shows once Qt has rendered it as rich text.
-QString shownTooltip(const QString& tooltip)
-{
-    QTextDocument doc;
-    doc.setHtml(tooltip);
-    return doc.toPlainText();
-}
-
 TEST(PanelChromeTexts, TitlePerPage)
 {
     const std::pair<Page, QString> cases[] = {
@@ -374,8 +366,8 @@ TEST_F(PanelChromeTest, OutsideTextIsShownLiterallyEverywhere)
     }
     EXPECT_EQ(labels.size(), 5) << "two labels, and the empty state's symbol, title and subtitle";
     for (QWidget* w : std::initializer_list<QWidget*>{button, tabButton})
-        EXPECT_EQ(shownTooltip(w->toolTip()), markup);
-    EXPECT_EQ(shownTooltip(kit::tooltipText(markup)), markup);
+        EXPECT_EQ(shownToolTip(w->toolTip()), markup);
+    EXPECT_EQ(shownToolTip(kit::tooltipText(markup)), markup);
     for (QWidget* w : std::initializer_list<QWidget*>{button, tabButton, capsule, toggle})
         EXPECT_EQ(accessibleName(w), markup);
 }
@@ -463,7 +455,7 @@ TEST_F(PanelChromeTest, StatusRowFollowsTheModel)
     EXPECT_FALSE(row->batteryLabel()->isHidden());
     model->setMicrophone(true);
     EXPECT_EQ(accessibleName(row->micDot()), QStringLiteral("Mikrofon aktiv"));
-    EXPECT_EQ(shownTooltip(row->micDot()->toolTip()), StatusRow::micHelp(true));
+    EXPECT_EQ(shownToolTip(row->micDot()->toolTip()), StatusRow::micHelp(true));
     EXPECT_FALSE(row->clockLabel()->text().isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include "setup/ui/SettingsPane.h"
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
+#include "ui/kit/Kit.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -114,6 +115,48 @@ TEST_F(ScreenReaderTest, NoElementBelowThePanelIsAWindow)
     model->productivity().setMini(true);
     open(Page::home);
     EXPECT_EQ(windowRoles(), QStringList()) << "mini";
+}
+
+// A help text or a text from outside is shown and heard as it stands, whatever it holds.
+TEST(ScreenReaderTexts, TooltipsAndDescriptionsArePlain)
+{
+    const QString texts[] = {
+        QStringLiteral("Screenshot, Bildschirmaufnahme & Kameraspiegel"),
+        QStringLiteral("Rock & Roll <Live>"),
+        QStringLiteral("<b>fett</b>"),
+        QStringLiteral("a < b > c"),
+        QStringLiteral("Tom &amp; Jerry"),
+        QStringLiteral("zwei\nZeilen & mehr <i>"),
+    };
+    for (const QString& text : texts) {
+        QWidget help;
+        kit::setHelp(&help, text);
+        QWidget tip;
+        kit::setToolTipText(&tip, text);
+        for (QWidget* w : {&help, &tip}) {
+            EXPECT_EQ(shownToolTip(w->toolTip()), text);
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description), text);
+        }
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(&help)->text(QAccessible::Name), text);
+    }
+}
+
+TEST_F(ScreenReaderTest, HelpTextsAndSongsAreHeardAsTheyStand)
+{
+    model->setSong(QStringLiteral("Salt & Pepper"));
+    model->setArtist(QStringLiteral("<Band>"));
+    open(Page::home);
+    QStringList descriptions;
+    for (QWidget* w : view->findChildren<QWidget*>()) {
+        const QString d = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description);
+        if (d.contains(QLatin1Char('&')) || d.contains(QLatin1Char('<')))
+            descriptions << d;
+    }
+    descriptions.sort();
+    EXPECT_EQ(descriptions,
+        QStringList(
+            {QStringLiteral("<Band>"), QStringLiteral("Ort & Wetter · Standort verwenden oder eine Stadt auswählen."),
+                QStringLiteral("Salt & Pepper"), QStringLiteral("Screenshot, Bildschirmaufnahme & Kameraspiegel")}));
 }
 
 } // namespace

@@ -3,8 +3,18 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTextDocument>
 
 namespace kestrum::test {
+
+QString shownToolTip(const QString& tooltip)
+{
+    if (!Qt::mightBeRichText(tooltip))
+        return tooltip;
+    QTextDocument doc;
+    doc.setHtml(tooltip);
+    return doc.toPlainText();
+}
 
 ProcessResult runProgram(const QString& program, const QStringList& args, const QStringList& env, int timeoutMs)
 {

@@ -43,6 +43,9 @@ struct ProcessResult {
 ProcessResult runProgram(
     const QString& program, const QStringList& args, const QStringList& env = {}, int timeoutMs = 30000);
 
+// What a tooltip shows: Qt reads it as rich text when it looks like markup, else as it stands.
+QString shownToolTip(const QString& tooltip);
+
 // The kestrum binary under test (from KESTRUM_BINARY).
 QString kestrumBinary();
 

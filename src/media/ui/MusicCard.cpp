@@ -268,9 +268,9 @@ void MusicCard::refresh()
     const auto& media = m_model.media();
     m_player->setText(music::playerText(m_model.mediaApp()));
     m_song->setText(m_model.song());
-    m_song->setToolTip(kit::tooltipText(m_model.song()));
+    kit::setToolTipText(m_song, m_model.song());
     m_artist->setText(m_model.artist());
-    m_artist->setToolTip(kit::tooltipText(m_model.artist()));
+    kit::setToolTipText(m_artist, m_model.artist());
     m_song->update();
     m_artist->update();
 

@@ -58,7 +58,7 @@ MenuBarTile::MenuBarTile(const MenuBarEntry& entry, QIcon icon, QWidget* parent)
 {
     setText(entry.name);
     setAccessibleName(entry.name);
-    setToolTip(kit::tooltipText(entry.detail));
+    kit::setToolTipText(this, entry.detail);
     setFont(kit::font(11));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);

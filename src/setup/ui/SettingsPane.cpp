@@ -133,8 +133,7 @@ LayoutTile::LayoutTile(PanelLayout layout, QWidget* parent)
     setCheckable(true);
     setText(SettingsPane::layoutTitle(layout));
     setAccessibleName(text());
-    setAccessibleDescription(SettingsPane::layoutDescription(layout));
-    setToolTip(kit::tooltipText(SettingsPane::layoutDescription(layout)));
+    kit::setToolTipText(this, SettingsPane::layoutDescription(layout));
     setFont(kit::font(12, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);

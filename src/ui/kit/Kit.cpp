@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyleFactory>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -94,12 +95,18 @@ void setLabelColour(QLabel* label, const QColor& colour)
 
 QString tooltipText(const QString& text)
 {
-    return text.toHtmlEscaped();
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
+}
+
+void setToolTipText(QWidget* widget, const QString& text)
+{
+    widget->setToolTip(tooltipText(text));
+    widget->setAccessibleDescription(text);
 }
 
 void setHelp(QWidget* widget, const QString& help)
 {
-    widget->setToolTip(tooltipText(help));
+    setToolTipText(widget, help);
     widget->setAccessibleName(help);
 }
 

@@ -39,8 +39,13 @@ QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
 QLabel* plainLabel(
     const QString& text, int points, QFont::Weight weight, const QColor& colour, QWidget* parent = nullptr);
 void setLabelColour(QLabel* label, const QColor& colour);
-// Tooltips are rich text in Qt; escape outside data before showing it there.
+// The tooltip that shows `text` as it stands. Qt takes a tooltip for rich text when it looks like
+// markup: such a text is escaped inside a rich-text wrapper, any other stays as it is (escaped, an
+// ampersand would show as "&amp;").
 QString tooltipText(const QString& text);
+// Shows `text` literally as the widget's tooltip and hands it, plain, to screen readers as the
+// accessible description (which they would otherwise read from the tooltip, wrapper and all).
+void setToolTipText(QWidget* widget, const QString& text);
 // A help text: the tooltip and, for screen readers, the accessible name.
 void setHelp(QWidget* widget, const QString& help);
 

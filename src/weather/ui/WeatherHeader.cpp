@@ -116,8 +116,7 @@ void WeatherHeader::update()
     m_temperature->setText(m_store.temperature());
     m_temperature->setVisible(m_store.current().has_value());
     const QString help = weather::headerHelp(m_store);
-    setToolTip(kit::tooltipText(help));
-    setAccessibleDescription(help);
+    kit::setToolTipText(this, help);
     updateGeometry();
     QWidget::update();
 }
