@@ -159,4 +159,25 @@ TEST_F(ScreenReaderTest, HelpTextsAndSongsAreHeardAsTheyStand)
                 QStringLiteral("Salt & Pepper"), QStringLiteral("Screenshot, Bildschirmaufnahme & Kameraspiegel")}));
 }
 
+// The current tab is heard as the selected one; the others say nothing of it.
+TEST_F(ScreenReaderTest, TheCurrentTabSaysItIsSelected)
+{
+    open(Page::clipboard);
+    const auto heard = [this] {
+        QStringList out;
+        for (kit::TabButton* tab : view->panelStack()->tabs()) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(tab);
+            out << iface->text(QAccessible::Name) + (iface->state().selected ? QStringLiteral(" [selected]") : QString())
+                    + QLatin1Char(':') + iface->text(QAccessible::Description);
+        }
+        return out;
+    };
+    EXPECT_EQ(heard(), QStringList({QStringLiteral("Übersicht:"), QStringLiteral("Suche:"), QStringLiteral("Ablage:"),
+                           QStringLiteral("Verlauf [selected]:Ausgewählt"), QStringLiteral("Notizen:"),
+                           QStringLiteral("Bereiche:"), QStringLiteral("Befehle:")}));
+    view->panelStack()->tabs().at(4)->click();
+    EXPECT_EQ(heard().at(3), QStringLiteral("Verlauf:"));
+    EXPECT_EQ(heard().at(4), QStringLiteral("Notizen [selected]:Ausgewählt"));
+}
+
 } // namespace

@@ -11,7 +11,8 @@ namespace kestrum::kit {
 
 namespace {
 
-// Screen readers know a tab as a page tab that is selected, not as a check box.
+// Screen readers know a tab as a page tab that is selected, not as a check box. Orca says nothing
+// of a page tab's state, so the current one also says "Ausgewählt", as a chosen chip does.
 class TabAccessible : public QAccessibleWidget {
 public:
     explicit TabAccessible(TabButton* tab)
@@ -20,7 +21,11 @@ public:
     }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name ? widget()->accessibleName() : QAccessibleWidget::text(t);
+        if (t == QAccessible::Name)
+            return widget()->accessibleName();
+        if (t == QAccessible::Description)
+            return tab()->selected() ? QStringLiteral("Ausgewählt") : QString();
+        return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override
     {
