@@ -69,7 +69,7 @@ AppDelegate::AppDelegate(const Platform& platform, const Windowing& windowing, P
               [this] { return m_windowing.workspace.frontmostApplication(); },
               [this](const RunningApplication& app) { return app.pid == m_windowing.workspace.ownPid(); },
               [this](const std::optional<RunningApplication>& app) { m_model->readCommands(app); },
-              [this] { expand(Page::commands, false); },
+              [this] { expandWithKeyboard(Page::commands); },
               [this] { collapse(); },
           })
 {
@@ -251,7 +251,7 @@ void AppDelegate::applicationDidFinishLaunching()
         if (!self)
             return;
         self->m_gesture.reset();
-        self->expand(Page::clipboard, false);
+        self->expandWithKeyboard(Page::clipboard);
     });
     configureShortcut();
     model.loginItem().configureInitialLaunch(*model.defaults());
@@ -406,6 +406,13 @@ void AppDelegate::expand(std::optional<Page> page, bool fromHover)
     });
 }
 
+void AppDelegate::expandWithKeyboard(Page page)
+{
+    expand(page, false);
+    if (m_panel && m_model->expanded())
+        m_panel->focusPage();
+}
+
 void AppDelegate::collapse()
 {
     Model& model = *m_model;
@@ -450,7 +457,7 @@ void AppDelegate::welcome(bool replay)
         if (!self)
             return;
         self->m_model->setIntroActive(false);
-        self->expand(Page::onboarding, false);
+        self->expandWithKeyboard(Page::onboarding);
     });
 }
 
@@ -481,7 +488,7 @@ KeyDisposition AppDelegate::handleLocal(const KeyEvent& event)
     const bool inPanel = m_panel && event.window != 0 && event.window == m_panel->nativeId();
     switch (panelKeyAction(m_model->preferences().values().shortcut, event, inPanel)) {
     case PanelKeyAction::openClipboard:
-        expand(Page::clipboard, false);
+        expandWithKeyboard(Page::clipboard);
         return KeyDisposition::swallow;
     case PanelKeyAction::collapse:
         collapse();

@@ -61,6 +61,9 @@ public:
     void pollPointer();
     bool pointerInside();
     void expand(std::optional<Page> page, bool fromHover);
+    // Opens the panel on a page with the keyboard on the page's first control: the history hot
+    // key, the commands gesture and the onboarding after the glow.
+    void expandWithKeyboard(Page page);
     void collapse();
     void toggle();
     void welcome(bool replay);

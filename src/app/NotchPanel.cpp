@@ -138,6 +138,11 @@ void NotchPanel::orderOut()
     hide();
 }
 
+void NotchPanel::focusPage()
+{
+    m_root->focusPage();
+}
+
 void NotchPanel::makeKey()
 {
     if (xcb_connection_t* c = qtXcbConnection()) {

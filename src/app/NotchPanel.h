@@ -38,6 +38,7 @@ public:
     void makeKey() override;
     void resignKey() override;
     bool isKey() const override { return isActiveWindow(); }
+    void focusPage() override;
     quintptr nativeId() const override { return quintptr(winId()); }
 
     RootView* rootView() const { return m_root; }

@@ -195,17 +195,6 @@ HistoryPage::HistoryPage(Model& model, RootView& root, QWidget* parent)
     refresh();
 }
 
-void HistoryPage::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // Typing goes to the search once the panel holds the keyboard (the history hot key). Only
-    // now is the field in the panel's window.
-    if (!m_focused) {
-        m_focused = true;
-        m_search->setFocus();
-    }
-}
-
 void HistoryPage::refreshChips()
 {
     for (int i = 0; i < m_chips.size(); ++i)

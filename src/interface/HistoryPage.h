@@ -71,9 +71,6 @@ public:
     QWidget* emptyState() const { return m_empty; }
     const QList<Clip>& shown() const { return m_shown; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void refresh();
     void refreshChips();
@@ -89,7 +86,6 @@ private:
     kit::LazyList* m_list;
     QWidget* m_empty;
     QList<Clip> m_shown;
-    bool m_focused = false;
 };
 
 } // namespace kestrum

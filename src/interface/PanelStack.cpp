@@ -6,6 +6,7 @@
 #include "core/Preferences.h"
 #include "menubar/MenuBarApps.h"
 #include "ui/kit/ArrowKeys.h"
+#include "ui/kit/KeyboardFocus.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/SymbolButton.h"
 #include "ui/kit/TabButton.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace kestrum {
@@ -115,7 +117,10 @@ QWidget* PanelStack::buildTabBar()
     for (const chrome::Tab& tab : chrome::kTabs) {
         auto* b = new kit::TabButton(QString::fromLatin1(tab.symbol), rawValue(tab.page), bar);
         const Page page = tab.page;
-        connect(b, &QAbstractButton::clicked, this, [this, page] { m_navigator.pressTab(page); });
+        connect(b, &QAbstractButton::clicked, this, [this, page] {
+            const QScopedValueRollback pressed(m_tabPressed, true);
+            m_navigator.pressTab(page);
+        });
         row->addWidget(b, 1);
         m_tabs.append(b);
     }
@@ -143,17 +148,53 @@ QWidget* PanelStack::buildFooter()
 void PanelStack::showPage()
 {
     m_shownPage = m_model.page();
-    if (m_page) {
-        m_area->layout()->removeWidget(m_page);
-        m_page->hide();
-        m_page->deleteLater();
-    }
+    // Where the keyboard is in this window, also while another window is active.
+    const QWidget* focused = window()->focusWidget();
+    QPointer<QWidget> old = m_page;
+    const bool keyboardInOldPage = old && focused && old->isAncestorOf(focused);
+    if (old)
+        m_area->layout()->removeWidget(old);
     m_page = m_pages ? m_pages(m_shownPage, m_area) : new QWidget(m_area);
     m_area->layout()->addWidget(m_page);
     m_page->show();
     updateTitle();
     updateTabs();
     updateAreaHeight();
+    // Placed before the old page hides: hiding the control that has it would hand the keyboard
+    // to the first control of the window, far from where the user was.
+    if (keyboardInOldPage) {
+        const QWidget* now = window()->focusWidget();
+        if (!now || !m_page->isAncestorOf(now))
+            placeKeyboard();
+    }
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
+}
+
+void PanelStack::placeKeyboard()
+{
+    kit::TabButton* tab = tabFor(m_shownPage);
+    if (m_tabPressed && tab) {
+        kit::KeyboardFocus::focusControl(tab, Qt::OtherFocusReason);
+        return;
+    }
+    if (kit::KeyboardFocus::focusFirst(m_page, Qt::OtherFocusReason))
+        return;
+    if (tab)
+        kit::KeyboardFocus::focusControl(tab, Qt::OtherFocusReason);
+    else
+        kit::KeyboardFocus::focusFirst(this, Qt::OtherFocusReason);
+}
+
+kit::TabButton* PanelStack::tabFor(Page page) const
+{
+    for (int i = 0; i < m_tabs.size(); ++i) {
+        if (chrome::kTabs[size_t(i)].page == page)
+            return m_tabs[i];
+    }
+    return nullptr;
 }
 
 void PanelStack::updateTitle()

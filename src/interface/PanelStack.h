@@ -33,7 +33,8 @@ public:
     PanelStack(Model& model, Navigator& navigator, PageBuilder pages, QWidget* parent = nullptr);
 
     // Builds the page area afresh for the model's page; the old page goes later, as it may be
-    // the sender of the change.
+    // the sender of the change. A keyboard that was in the old page goes to the tab pressed, else
+    // to the new page's first control (unless the new page took it itself).
     void showPage();
     QWidget* pageWidget() const { return m_page; }
     QWidget* pageArea() const { return m_area; }
@@ -46,6 +47,8 @@ public:
     kit::SymbolButton* overflowButton() const { return m_overflow; }
     QMenu* overflowMenu() const { return m_menu; }
     QList<kit::TabButton*> tabs() const { return m_tabs; }
+    // The tab of a page; null for a page without one.
+    kit::TabButton* tabFor(Page page) const;
 
 private:
     QWidget* buildToolbar();
@@ -56,6 +59,7 @@ private:
     void updateTabs();
     void updateFooter();
     void updateAreaHeight();
+    void placeKeyboard();
 
     Model& m_model;
     Navigator& m_navigator;
@@ -71,6 +75,8 @@ private:
     QList<kit::TabButton*> m_tabs;
     QWidget* m_area = nullptr;
     QPointer<QWidget> m_page;
+    // While a tab's press switches the page.
+    bool m_tabPressed = false;
     QLabel* m_footer = nullptr;
 };
 

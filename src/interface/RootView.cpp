@@ -161,21 +161,40 @@ void RootView::rebuild()
     m_face = face;
     m_shownPage = m_model.page();
     m_shownNotchHeight = m_model.notchHeight();
-    if (m_content) {
-        layout()->removeWidget(m_content);
-        m_content->hide();
-        m_content->deleteLater();
-    }
+    QPointer<QWidget> old = m_content;
+    const QWidget* focused = window()->focusWidget();
+    const bool keyboardInOld = old && focused && old->isAncestorOf(focused);
+    if (old)
+        layout()->removeWidget(old);
     m_content = buildFace(face);
     layout()->addWidget(m_content);
+    m_content->show();
+    // A keyboard in the face that goes (the mini button, the mini view's expand button) goes on
+    // to the new page before the old face hides and Qt hands it to the window's first control.
+    if (keyboardInOld)
+        focusPage();
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
     update();
     Q_EMIT shapeChanged();
+}
+
+void RootView::focusPage()
+{
+    QWidget* page = m_stack ? m_stack->pageWidget() : m_body.data();
+    if (page && kit::KeyboardFocus::focusFirst(page, Qt::OtherFocusReason))
+        return;
+    if (m_content)
+        kit::KeyboardFocus::focusFirst(m_content, Qt::OtherFocusReason);
 }
 
 QWidget* RootView::buildFace(Face face)
 {
     m_statusRow = nullptr;
     m_stack = nullptr;
+    m_body = nullptr;
     auto* container = new QWidget(this);
     auto* column = new QVBoxLayout(container);
     column->setContentsMargins(0, 0, 0, 0);
@@ -199,12 +218,13 @@ QWidget* RootView::buildFace(Face face)
             m_model, m_navigator, [this](Page page, QWidget* parent) { return buildPage(page, parent); }, container);
         column->addWidget(m_stack);
     } else if (face == Face::mini) {
-        column->addWidget(new MiniView(m_model, container));
+        m_body = new MiniView(m_model, container);
+        column->addWidget(m_body);
     } else {
         // The onboarding takes the place of the toolbar, tab bar, page switch and footer.
-        column->addWidget(new OnboardingPane(
-                              m_model, [this](QWidget* parent) { return weatherPane(m_model, parent); }, container),
-            1);
+        m_body = new OnboardingPane(
+            m_model, [this](QWidget* parent) { return weatherPane(m_model, parent); }, container);
+        column->addWidget(m_body, 1);
         return container;
     }
     column->addStretch(1);

@@ -55,6 +55,9 @@ public:
     PanelStack* panelStack() const { return m_stack; }
     // The page switch: the view of one page, built afresh each time.
     QWidget* buildPage(Page page, QWidget* parent);
+    // Gives the keyboard to the first control of the page shown (of the onboarding or the mini
+    // view), as when a shortcut opens the panel on a page.
+    void focusPage();
     // The outline the window takes, for a mask where nothing composites transparency.
     QPainterPath currentShape() const;
 
@@ -90,6 +93,8 @@ private:
     bool m_targeted = false;
     bool m_wingBeside = false;
     QPointer<QWidget> m_content;
+    // What the onboarding or mini face shows below the status row.
+    QPointer<QWidget> m_body;
 };
 
 } // namespace kestrum

@@ -21,6 +21,8 @@ public:
     // Gives the keyboard back.
     virtual void resignKey() = 0;
     virtual bool isKey() const = 0;
+    // Gives the keyboard to the first control of the page shown, where a shortcut opened it.
+    virtual void focusPage() = 0;
     // The native window id, as key events name their window.
     virtual quintptr nativeId() const = 0;
 };

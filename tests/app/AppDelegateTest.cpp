@@ -330,6 +330,7 @@ TEST_F(AppDelegateTest, FirstStartPlaysTheGlowThenOpensTheOnboarding)
         EXPECT_EQ(model().page(), Page::onboarding);
         EXPECT_EQ(panel->frame(), hanging(640, 528));
         EXPECT_TRUE(panel->isKey());
+        EXPECT_EQ(panel->log.last(), QStringLiteral("focus page"));
         pointer.point = kFarAway;
     }
 }
@@ -745,12 +746,15 @@ TEST_F(AppDelegateTest, TheCommandTargetIsTheFrontmostOtherApplicationAtOpening)
     }
 }
 
+// Only the hover opening leaves the keyboard alone; only the hot key puts it on the page's
+// first control.
 TEST_F(AppDelegateTest, OnlyTheHoverOpeningLeavesTheKeyboardAlone)
 {
     struct Case {
         const char* name;
         std::function<void(AppDelegateTest&)> open;
         bool key;
+        bool pageFocused;
     };
     const Case cases[] = {
         {"hover",
@@ -758,11 +762,11 @@ TEST_F(AppDelegateTest, OnlyTheHoverOpeningLeavesTheKeyboardAlone)
                 t.pointer.point = kOnNotch;
                 t.delegate->pollPointer();
             },
-            false},
-        {"show", [](AppDelegateTest& t) { t.model().show(Page::shelf); }, true},
-        {"status item", [](AppDelegateTest& t) { t.statusItems.click(); }, true},
-        {"hot key", [](AppDelegateTest& t) { t.pressHotKey(); }, true},
-        {"reopen", [](AppDelegateTest& t) { t.delegate->reopen(); }, true},
+            false, false},
+        {"show", [](AppDelegateTest& t) { t.model().show(Page::shelf); }, true, false},
+        {"status item", [](AppDelegateTest& t) { t.statusItems.click(); }, true, false},
+        {"hot key", [](AppDelegateTest& t) { t.pressHotKey(); }, true, true},
+        {"reopen", [](AppDelegateTest& t) { t.delegate->reopen(); }, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -773,6 +777,8 @@ TEST_F(AppDelegateTest, OnlyTheHoverOpeningLeavesTheKeyboardAlone)
         ASSERT_TRUE(model().expanded());
         EXPECT_EQ(panel->isKey(), c.key);
         EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(panel->log.mid(panel->log.size() - 2) == QStringList({"key", "focus page"}), c.pageFocused)
+            << panel->log.join(' ').toStdString();
     }
 }
 
@@ -1076,6 +1082,7 @@ TEST_F(AppDelegateTest, HoldingCommandAloneOpensTheCommandsAndReleasingCloses)
     EXPECT_EQ(model().menuCommands().target(), kEditor);
     EXPECT_EQ(panel->frame(), hanging(620, 466));
     EXPECT_TRUE(panel->isKey());
+    EXPECT_EQ(panel->log.last(), QStringLiteral("focus page"));
     EXPECT_TRUE(delegate->commandVisible());
 
     // Hover leaves the gesture's panel alone.

@@ -97,7 +97,9 @@ TEST_F(PanelKeyboardTest, TabReachesEveryControlOfTheHistoryPageInReadingOrderAn
         (QStringList{"Übersicht", "Suche", "Ablage", "Verlauf", "Notizen", "Bereiche", "Befehle"}));
     EXPECT_LT(home, start);
 
-    // The page opens with the keyboard in its search field; Tab walks on from there and goes round.
+    // Opened by the hot key, the page has the keyboard in its search field; Tab walks on from
+    // there and goes round.
+    view->focusPage();
     ASSERT_EQ(nameOf(QApplication::focusWidget()), page.first());
     const QStringList forward = walk(int(expected.size()), Qt::Key_Tab);
     EXPECT_EQ(forward, expected.mid(start + 1) + expected.mid(0, start + 1));

@@ -7,14 +7,18 @@
 #include "setup/ui/SettingsPane.h"
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
+#include "ui/kit/KeyboardFocus.h"
 #include "ui/kit/Kit.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace kestrum;
 using namespace kestrum::test;
@@ -55,7 +59,7 @@ void windowRolesBelow(QAccessibleInterface* iface, const QString& path, QStringL
 }
 
 class ScreenReaderTest : public ::testing::Test, public ModelFixture {
-protected:
+public:
     std::unique_ptr<Model> model = make();
     std::unique_ptr<RootView> view;
 
@@ -178,6 +182,88 @@ TEST_F(ScreenReaderTest, TheCurrentTabSaysItIsSelected)
     view->panelStack()->tabs().at(4)->click();
     EXPECT_EQ(heard().at(3), QStringLiteral("Verlauf:"));
     EXPECT_EQ(heard().at(4), QStringLiteral("Notizen [selected]:Ausgewählt"));
+}
+
+QString focusedName()
+{
+    QWidget* w = QApplication::focusWidget();
+    return w ? QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name) : QStringLiteral("(nothing)");
+}
+
+void pressByAction(QWidget* w)
+{
+    QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(w)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+}
+
+// After a page switch the keyboard is where the user was: on the tab pressed, else on the new
+// page's first control; never thrown back to the top of the panel, never lost.
+TEST_F(ScreenReaderTest, TheKeyboardStaysWhereTheUserWasAcrossAPageSwitch)
+{
+    using Step = std::function<void(ScreenReaderTest&)>;
+    struct Case {
+        const char* name;
+        std::function<QWidget*(ScreenReaderTest&)> start;
+        Step act;
+        QString expected;
+    };
+    const auto field = [](ScreenReaderTest& t) -> QWidget* {
+        return t.view->panelStack()->pageWidget()->findChild<QLineEdit*>();
+    };
+    const auto pin = [](ScreenReaderTest& t) -> QWidget* { return t.view->panelStack()->pinButton(); };
+    const auto tab = [](Page page) {
+        return [page](ScreenReaderTest& t) -> QWidget* { return t.view->panelStack()->tabFor(page); };
+    };
+    const Case cases[] = {
+        {"a tab's action, from the page", field, [tab](ScreenReaderTest& t) { pressByAction(tab(Page::notes)(t)); },
+            QStringLiteral("Notizen")},
+        {"a tab's action, from the toolbar", pin,
+            [tab](ScreenReaderTest& t) { pressByAction(tab(Page::notes)(t)); }, QStringLiteral("Notizen")},
+        {"a click on a tab, from the page", field,
+            [tab](ScreenReaderTest& t) { QTest::mouseClick(tab(Page::shelf)(t), Qt::LeftButton); },
+            QStringLiteral("Ablage")},
+        {"a click on a tab, from the toolbar", pin,
+            [tab](ScreenReaderTest& t) { QTest::mouseClick(tab(Page::shelf)(t), Qt::LeftButton); },
+            QStringLiteral("Panel offen halten")},
+        {"Return on a tab", tab(Page::commands),
+            [](ScreenReaderTest&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
+            QStringLiteral("Befehle")},
+        {"the search page takes the keyboard into its field", field,
+            [tab](ScreenReaderTest& t) { pressByAction(tab(Page::search)(t)); },
+            QStringLiteral("Programme oder Dateien suchen")},
+        {"a switch from within the page", field, [](ScreenReaderTest& t) { t.model->setPage(Page::settings); },
+            QStringLiteral("Menüleiste")},
+        {"the mini button, by keys", [](ScreenReaderTest& t) -> QWidget* { return t.view->panelStack()->miniButton(); },
+            [](ScreenReaderTest&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
+            QStringLiteral("Fokus starten / pausieren")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->productivity().setMini(false);
+        open(Page::clipboard);
+        kit::KeyboardFocus::focusControl(c.start(*this), Qt::TabFocusReason);
+        c.act(*this);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(focusedName(), c.expected);
+    }
+}
+
+// Opened by a shortcut onto a page, the panel has the keyboard on the page's first control.
+TEST_F(ScreenReaderTest, AShortcutOpeningLeavesTheKeyboardOnThePagesFirstControl)
+{
+    const std::pair<Page, QString> cases[] = {
+        {Page::clipboard, QStringLiteral("Im Verlauf suchen")},
+        {Page::commands, QStringLiteral("Erneut laden")},
+        {Page::onboarding, QStringLiteral("Später einrichten")},
+    };
+    for (const auto& [page, expected] : cases) {
+        if (page == Page::onboarding)
+            model->onboarding().begin(true);
+        open(page);
+        view->focusPage();
+        EXPECT_EQ(focusedName(), expected) << rawValue(page).toStdString();
+    }
 }
 
 } // namespace

@@ -117,6 +117,18 @@ TEST_F(ReadingOrderTest, ControlsGoTopToBottomLeftToRightContainersTogether)
     EXPECT_EQ(names(KeyboardFocus::readingOrder(&root)), kOrder);
 }
 
+// A short button centred beside a taller picture starts at the picture's middle: still its line.
+TEST(ReadingOrderLines, AShortControlBesideATallerPictureStaysOnItsLine)
+{
+    Root root;
+    root.resize(300, 60);
+    (new QWidget(&root))->setGeometry(0, 12, 24, 24);
+    button(QStringLiteral("Rechts"), &root, {200, 20, 24, 24});
+    button(QStringLiteral("Links"), &root, {100, 24, 54, 16});
+    activate(root);
+    EXPECT_EQ(names(KeyboardFocus::readingOrder(&root)), (QStringList{"Links", "Rechts"}));
+}
+
 TEST_F(ReadingOrderTest, TabAndShiftTabWalkTheOrderAndGoRound)
 {
     QStringList forward;

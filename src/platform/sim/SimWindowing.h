@@ -66,6 +66,7 @@ public:
         log.append(QStringLiteral("resign"));
     }
     bool isKey() const override { return m_key; }
+    void focusPage() override { log.append(QStringLiteral("focus page")); }
     quintptr nativeId() const override { return 77; }
 
     QList<FrameChange> frames;

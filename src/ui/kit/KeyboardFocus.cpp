@@ -24,8 +24,9 @@ namespace kestrum::kit {
 namespace {
 
 // The shown children of a widget in reading order: lines from top to bottom, each left to right.
-// A child joins a line when its top lies above the middle of the line's first child, so rows of
-// controls that are centred against each other stay one line.
+// A child joins a line when its top lies above the middle of the line's first child or its own
+// middle above that child's bottom, so rows of controls that are centred against each other stay
+// one line (a small button beside a taller picture too).
 QList<QWidget*> childrenInReadingOrder(const QWidget* parent)
 {
     QList<QWidget*> children;
@@ -41,8 +42,11 @@ QList<QWidget*> childrenInReadingOrder(const QWidget* parent)
     while (start < children.size()) {
         const QRect first = children[start]->geometry();
         const int middle = first.top() + first.height() / 2;
+        const auto sameLine = [&](const QRect& r) {
+            return r.top() < std::max(middle, first.top() + 1) || r.top() + r.height() / 2 < first.bottom();
+        };
         qsizetype end = start + 1;
-        while (end < children.size() && children[end]->geometry().top() < std::max(middle, first.top() + 1))
+        while (end < children.size() && sameLine(children[end]->geometry()))
             ++end;
         QList<QWidget*> line = children.mid(start, end - start);
         std::stable_sort(line.begin(), line.end(),
@@ -136,6 +140,17 @@ void KeyboardFocus::focusControl(QWidget* control, Qt::FocusReason reason)
         if (auto* area = qobject_cast<QScrollArea*>(up))
             area->ensureWidgetVisible(control, 4, 4);
     }
+}
+
+bool KeyboardFocus::focusFirst(QWidget* root, Qt::FocusReason reason)
+{
+    // Reading order goes by place, and a tree built just now has none until its layouts ran.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QList<QWidget*> order = readingOrder(root);
+    if (order.isEmpty())
+        return false;
+    focusControl(order.first(), reason);
+    return true;
 }
 
 bool KeyboardFocus::moveFocus(QWidget* root, bool next)

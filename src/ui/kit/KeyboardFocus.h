@@ -27,6 +27,9 @@ public:
     static bool moveFocus(QWidget* root, bool next);
     // Focuses a control from the keyboard and scrolls it into view.
     static void focusControl(QWidget* control, Qt::FocusReason reason);
+    // Gives the keyboard to the first control under `root` in reading order, once pending layouts
+    // have placed a tree built just now. False when `root` has no control.
+    static bool focusFirst(QWidget* root, Qt::FocusReason reason);
     // Whether Tab stops at the widget: it takes the keyboard, is shown and enabled, and is not a
     // bare scroll area (its content is what takes the keyboard).
     static bool reachable(const QWidget* widget);

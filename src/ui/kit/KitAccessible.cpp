@@ -2,6 +2,7 @@
 #include "ui/kit/KitAccessible.h"
 
 #include "ui/kit/Capsule.h"
+#include "ui/kit/KeyboardFocus.h"
 #include "ui/kit/PushButton.h"
 #include "ui/kit/TabButton.h"
 
@@ -35,10 +36,14 @@ public:
         return s;
     }
     QStringList actionNames() const override { return {pressAction()}; }
+    // A tab pressed by an assistive tool (a switch device, a screen reader's action) takes the
+    // keyboard, as one pressed by keys has it: that is where the user is.
     void doAction(const QString& action) override
     {
-        if (action == pressAction())
-            tab()->click();
+        if (action != pressAction())
+            return;
+        KeyboardFocus::focusControl(tab(), Qt::OtherFocusReason);
+        tab()->click();
     }
 
 private:
