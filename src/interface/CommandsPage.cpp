@@ -175,6 +175,8 @@ CommandsPage::CommandsPage(Model& model, RootView& root, QWidget* parent)
     emptyColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->addWidget(m_empty);
     listColumn->addWidget(m_list, 1);
+    // Down from the search goes to the first match.
+    m_list->setEntry(m_search);
     column->addWidget(m_listView, 1);
 
     connect(&m_root, &RootView::searchChanged, this, [this] {

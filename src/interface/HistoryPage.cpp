@@ -174,6 +174,8 @@ HistoryPage::HistoryPage(Model& model, RootView& root, QWidget* parent)
     column->addLayout(chips);
     column->addWidget(m_empty, 1);
     column->addWidget(m_list, 1);
+    // Down from the search goes to the first match.
+    m_list->setEntry(m_search);
 
     connect(&m_root, &RootView::clipFilterChanged, this, [this] {
         refreshChips();

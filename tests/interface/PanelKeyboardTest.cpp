@@ -34,7 +34,7 @@ QString nameOf(QWidget* w)
 }
 
 class PanelKeyboardTest : public ::testing::Test, public ModelFixture {
-protected:
+public:
     std::unique_ptr<Model> model = make();
     std::unique_ptr<RootView> view;
 
@@ -156,6 +156,44 @@ TEST_F(PanelKeyboardTest, CtrlTabLeavesTheNoteEditorWhereTabTypesATab)
     ASSERT_TRUE(editor->hasFocus()) << "Shift+Tab comes back";
     QTest::keyClick(editor, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), order.value((at - 1 + order.size()) % order.size()));
+}
+
+// From the search field to the results and back: Down goes to the first match, on through the
+// rows, Up from the first back to the field; Return on a row does what a click does.
+TEST_F(PanelKeyboardTest, DownFromTheSearchGoesToTheMatchesAndReturnPressesOne)
+{
+    struct Case {
+        Page page;
+        QStringList rows;
+        std::function<bool(PanelKeyboardTest&)> pressed;
+    };
+    int closes = 0;
+    const Case cases[] = {
+        {Page::clipboard, {"zwei", "eins"},
+            [&closes](PanelKeyboardTest& t) { return t.board->string() == std::optional<QString>(QStringLiteral("zwei")) && closes == 1; }},
+        // Here the simulated target refuses the press; that it answered shows the row was run.
+        {Page::commands, {"Ablage › Neu", "Bearbeiten › Kopieren"},
+            [](PanelKeyboardTest& t) { return t.model->commandStatus() == QStringLiteral("Befehl nicht verfügbar. Bitte die Liste erneut laden."); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(rawValue(c.page).toStdString());
+        closes = 0;
+        open(c.page);
+        model->close = [&closes] { ++closes; };
+        auto* field = pageWidget()->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        kit::KeyboardFocus::focusControl(field, Qt::TabFocusReason);
+        QTest::keyClicks(field, QStringLiteral("e"));
+        const QString fieldName = nameOf(field);
+        EXPECT_EQ(walk(3, Qt::Key_Down), (QStringList{c.rows[0], c.rows[1], c.rows[1]})) << "the last row stays";
+        EXPECT_EQ(walk(2, Qt::Key_Up), (QStringList{c.rows[0], fieldName}));
+        EXPECT_EQ(field->text(), QStringLiteral("e")) << "nothing typed on the way";
+        QTest::keyClick(field, Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(c.pressed(*this));
+        view.reset();
+        model = make();
+    }
 }
 
 // Assistive input sets a field's text without typing; each page follows every change, and the

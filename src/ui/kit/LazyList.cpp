@@ -99,6 +99,25 @@ void LazyList::focusPlace(int row, int control)
     KeyboardFocus::focusControl(controls[std::clamp(control, 0, int(controls.size()) - 1)], Qt::OtherFocusReason);
 }
 
+void LazyList::setEntry(QWidget* entry)
+{
+    m_entry = entry;
+    entry->installEventFilter(this);
+}
+
+int LazyList::rowWithControls(int from, int step)
+{
+    for (int i = from; i >= 0; i += step) {
+        if (i >= m_built && m_built < m_count)
+            buildMore();
+        if (i >= m_built)
+            return -1;
+        if (!controlsOf(rowAt(i)).isEmpty())
+            return i;
+    }
+    return -1;
+}
+
 bool LazyList::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -110,14 +129,21 @@ bool LazyList::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !widget->hasFocus())
         return QScrollArea::eventFilter(watched, event);
+    if (widget == m_entry) {
+        const int first = up || !isVisible() ? -1 : rowWithControls(0, 1);
+        if (first < 0)
+            return QScrollArea::eventFilter(watched, event);
+        focusPlace(first, 0);
+        return true;
+    }
     const auto [row, control] = placeOf(widget);
     if (row < 0)
         return QScrollArea::eventFilter(watched, event);
-    const int next = row + (up ? -1 : 1);
-    if (next >= m_built && m_built < m_count)
-        buildMore();
-    if (next >= 0 && next < m_built)
+    const int next = rowWithControls(row + (up ? -1 : 1), up ? -1 : 1);
+    if (next >= 0)
         focusPlace(next, control);
+    else if (up && m_entry && KeyboardFocus::reachable(m_entry))
+        KeyboardFocus::focusControl(m_entry, Qt::OtherFocusReason);
     return true;
 }
 

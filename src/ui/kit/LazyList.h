@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QScrollArea>
 #include <QString>
 
@@ -28,9 +29,13 @@ public:
     // Builds the next batch, as scrolling near the end does.
     void buildMore();
     QWidget* rowAt(int index) const;
+    // The field above the list that filters it: Down there goes to the first row, Up from the
+    // first row back to it.
+    void setEntry(QWidget* entry);
 
 protected:
-    // Up and Down move the keyboard to the row above or below, onto its control in the same place.
+    // Up and Down move the keyboard to the row above or below, onto its control in the same place;
+    // rows without a control that takes the keyboard are stepped over.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -39,10 +44,14 @@ private:
     // The row holding the widget and the place of the widget among the row's controls.
     std::pair<int, int> placeOf(const QWidget* widget) const;
     void focusPlace(int row, int control);
+    // The first row from `from` on, going `step`, with a control that takes the keyboard (building
+    // more rows going down); -1 when there is none.
+    int rowWithControls(int from, int step);
     // A row's controls in reading order, the row first when it is one itself.
     static QList<QWidget*> controlsOf(QWidget* row);
 
     QWidget* m_body;
+    QPointer<QWidget> m_entry;
     QVBoxLayout* m_rows;
     std::function<QWidget*(int)> m_row;
     int m_count = 0;
