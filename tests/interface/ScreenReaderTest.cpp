@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader reads of the panel, checked on its accessible tree without a display.
+#include "core/Preferences.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
 #include "productivity/Productivity.h"
@@ -182,6 +183,56 @@ TEST_F(ScreenReaderTest, TheCurrentTabSaysItIsSelected)
     view->panelStack()->tabs().at(4)->click();
     EXPECT_EQ(heard().at(3), QStringLiteral("Verlauf:"));
     EXPECT_EQ(heard().at(4), QStringLiteral("Notizen [selected]:Ausgewählt"));
+}
+
+// The first element under `root` with this role whose name or description is `text`.
+QAccessibleInterface* element(QWidget* root, QAccessible::Role role, const QString& text)
+{
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+        if (iface && iface->role() == role
+            && (iface->text(QAccessible::Name) == text || iface->text(QAccessible::Description) == text))
+            return iface;
+    }
+    return nullptr;
+}
+
+// A pop-up of choices is heard by its current choice and its title; a slider by the value its
+// position stands for, in the unit its text shows.
+TEST_F(ScreenReaderTest, PopUpsAndSlidersAreHeardWithTheirValues)
+{
+    model->setSettingsSection(QStringLiteral("Bedienung"));
+    open(Page::settings);
+    struct Choice {
+        QString title, value;
+    };
+    for (const Choice& c : {Choice{QStringLiteral("Copy-Verlauf"), QStringLiteral("⌃ V")},
+             Choice{QStringLiteral("Einblenden für"), QStringLiteral("3 Sekunden")}}) {
+        QAccessibleInterface* box = element(view.get(), QAccessible::ComboBox, c.title);
+        ASSERT_NE(box, nullptr) << c.title.toStdString();
+        EXPECT_EQ(box->text(QAccessible::Description), c.title);
+        EXPECT_EQ(box->text(QAccessible::Value), c.value);
+    }
+    struct Slider {
+        QString name;
+        double value, minimum, maximum;
+    };
+    for (const Slider& s : {Slider{QStringLiteral("Öffnen nach"), 0.0, 0.0, 0.8},
+             Slider{QStringLiteral("Schließen nach"), 0.5, 0.2, 1.5},
+             Slider{QStringLiteral("Command halten"), 0.8, 0.5, 2.0}}) {
+        SCOPED_TRACE(s.name.toStdString());
+        QAccessibleInterface* slider = element(view.get(), QAccessible::Slider, s.name);
+        ASSERT_NE(slider, nullptr);
+        QAccessibleValueInterface* value = slider->valueInterface();
+        ASSERT_NE(value, nullptr);
+        EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), s.value);
+        EXPECT_DOUBLE_EQ(value->minimumValue().toDouble(), s.minimum);
+        EXPECT_DOUBLE_EQ(value->maximumValue().toDouble(), s.maximum);
+        EXPECT_DOUBLE_EQ(value->minimumStepSize().toDouble(), 0.05);
+    }
+    // Assistive input sets a value in seconds too, and the preference follows.
+    element(view.get(), QAccessible::Slider, QStringLiteral("Command halten"))->valueInterface()->setCurrentValue(1.25);
+    EXPECT_DOUBLE_EQ(model->preferences().values().commandDelay, 1.25);
 }
 
 QString focusedName()

@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 #include "ui/kit/SymbolButton.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSlider>
@@ -191,6 +192,9 @@ TEST_F(MusicCardTest, FollowsTheModelAndItsCover)
     EXPECT_EQ(card->totalLabel()->text(), QStringLiteral("3:35"));
     EXPECT_EQ(card->slider()->maximum(), 215000);
     EXPECT_EQ(card->slider()->value(), 65400);
+    QAccessibleValueInterface* heard = QAccessible::queryAccessibleInterface(card->slider())->valueInterface();
+    EXPECT_DOUBLE_EQ(heard->currentValue().toDouble(), 65.4) << "a screen reader hears seconds";
+    EXPECT_DOUBLE_EQ(heard->maximumValue().toDouble(), 215.0);
     model->setSongPosition(66.4);
     EXPECT_EQ(card->elapsedLabel()->text(), QStringLiteral("1:06"));
     EXPECT_EQ(card->slider()->value(), 66400);

@@ -30,8 +30,9 @@ bool movesTheThumb(int key)
 } // namespace
 
 SeekSlider::SeekSlider(QWidget* parent)
-    : QSlider(Qt::Horizontal, parent)
+    : kit::ValueSlider(parent)
 {
+    setUnit(0.001);
     setSingleStep(kStepMs);
     setPageStep(kPageMs);
     setFocusPolicy(Qt::StrongFocus);

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QSlider>
+#include "ui/kit/ValueSlider.h"
 
 namespace kestrum {
 
 // The song's position slider. A press anywhere on it takes the thumb there and starts a drag that
 // only the release ends; arrow and page keys, held or not, move it as one drag that ends when the
 // key is let go; the wheel is left to the page. So a position goes out once per gesture, never
-// in a stream. Values are milliseconds.
-class SeekSlider final : public QSlider {
+// in a stream. Values are milliseconds; a screen reader hears seconds.
+class SeekSlider final : public kit::ValueSlider {
 public:
     explicit SeekSlider(QWidget* parent = nullptr);
 

@@ -60,7 +60,7 @@ TrackToastSettingsView::TrackToastSettingsView(
     pickerRow->setSpacing(8);
     auto* pickerLabel = kit::plainLabel(QStringLiteral("Einblenden für"), 11, QFont::Normal, Qt::white, this);
     pickerRow->addWidget(pickerLabel, 1);
-    m_picker->setAccessibleName(QStringLiteral("Einblenden für"));
+    kit::setChoiceTitle(m_picker, QStringLiteral("Einblenden für"));
     for (double seconds : TrackToastSettings::kDurations)
         m_picker->addItem(durationText(seconds), seconds);
     pickerRow->addWidget(m_picker);

@@ -19,6 +19,7 @@
 #include "ui/kit/Switch.h"
 #include "ui/kit/SymbolButton.h"
 #include "ui/kit/Symbols.h"
+#include "ui/kit/ValueSlider.h"
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
@@ -446,6 +447,8 @@ kit::SliderRow* SettingsPane::sliderRow(
     row->setValueWidth(48);
     row->slider()->setSingleStep(1);
     row->slider()->setPageStep(1);
+    // A screen reader hears the seconds, not the position.
+    row->slider()->setUnit(kSliderStep, low);
     row->setValueText([low, high](int position) { return secondsText(sliderValue(position, low, high)); });
     // Every step of a drag is written.
     connect(row, &kit::SliderRow::valueChanged, row,
@@ -565,7 +568,7 @@ QWidget* SettingsPane::interaction(QWidget* parent)
     for (HistoryShortcut choice : kAllHistoryShortcuts)
         choices << shortcutText(choice);
     auto* shortcut = new kit::PopUpButton(choices, 12, section);
-    shortcut->setAccessibleName(QStringLiteral("Copy-Verlauf"));
+    kit::setChoiceTitle(shortcut, QStringLiteral("Copy-Verlauf"));
     pickerRow->addWidget(shortcut);
     pickerRow->addStretch(1);
     rows->addLayout(pickerRow);

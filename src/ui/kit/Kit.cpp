@@ -7,6 +7,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,6 +109,12 @@ void setHelp(QWidget* widget, const QString& help)
 {
     setToolTipText(widget, help);
     widget->setAccessibleName(help);
+}
+
+void setChoiceTitle(QComboBox* box, const QString& title)
+{
+    box->setAccessibleName(title);
+    box->setAccessibleDescription(title);
 }
 
 void styleScrollBar(QScrollBar* bar)

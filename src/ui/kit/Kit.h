@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTime>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -48,6 +49,10 @@ QString tooltipText(const QString& text);
 void setToolTipText(QWidget* widget, const QString& text);
 // A help text: the tooltip and, for screen readers, the accessible name.
 void setHelp(QWidget* widget, const QString& help);
+// What a pop-up of choices sets, for screen readers. On Linux Qt names a combo box by its current
+// choice, which is what a screen reader should hear as its value; the title goes with it as the
+// description.
+void setChoiceTitle(QComboBox* box, const QString& title);
 
 // A slim scroll bar, either way, that shows only its handle.
 void styleScrollBar(QScrollBar* bar);

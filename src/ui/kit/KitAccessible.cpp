@@ -5,6 +5,7 @@
 #include "ui/kit/KeyboardFocus.h"
 #include "ui/kit/PushButton.h"
 #include "ui/kit/TabButton.h"
+#include "ui/kit/ValueSlider.h"
 
 #include <QAccessibleWidget>
 
@@ -114,6 +115,29 @@ public:
     }
 };
 
+// A slider heard in the unit its positions stand for, to a step of that unit's precision.
+class ValueSliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit ValueSliderAccessible(ValueSlider* slider)
+        : QAccessibleWidget(slider, QAccessible::Slider)
+    {
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QVariant currentValue() const override { return slider()->valueAt(slider()->value()); }
+    void setCurrentValue(const QVariant& value) override { slider()->setValue(slider()->positionOf(value.toDouble())); }
+    QVariant maximumValue() const override { return slider()->valueAt(slider()->maximum()); }
+    QVariant minimumValue() const override { return slider()->valueAt(slider()->minimum()); }
+    QVariant minimumStepSize() const override { return slider()->stepValue(); }
+
+private:
+    ValueSlider* slider() const { return static_cast<ValueSlider*>(widget()); }
+};
+
 QAccessibleInterface* kitAccessible(const QString& key, QObject* object)
 {
     if (!object || !object->isWidgetType())
@@ -124,6 +148,8 @@ QAccessibleInterface* kitAccessible(const QString& key, QObject* object)
         return new CapsuleAccessible(static_cast<Capsule*>(object));
     if (key == QLatin1String("kestrum::kit::PushButton"))
         return new PushButtonAccessible(static_cast<PushButton*>(object));
+    if (key == QLatin1String("kestrum::kit::ValueSlider"))
+        return new ValueSliderAccessible(static_cast<ValueSlider*>(object));
     if (key == QLatin1String("kestrum::kit::Divider"))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Separator);
     return nullptr;

@@ -2,6 +2,7 @@
 #include "ui/kit/SliderRow.h"
 
 #include "ui/kit/Kit.h"
+#include "ui/kit/ValueSlider.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +12,7 @@ namespace kestrum::kit {
 
 SliderRow::SliderRow(const QString& title, int minimum, int maximum, QWidget* parent)
     : QWidget(parent)
-    , m_slider(new QSlider(Qt::Horizontal, this))
+    , m_slider(new ValueSlider(this))
     , m_value(plainLabel(QString(), 11, QFont::Medium, grey(), this))
     , m_title(plainLabel(title, 11, QFont::Normal, Qt::white, this))
 {

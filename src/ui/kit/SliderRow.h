@@ -8,9 +8,10 @@
 #include <functional>
 
 class QLabel;
-class QSlider;
 
 namespace kestrum::kit {
+
+class ValueSlider;
 
 // A titled slider with its value written beside it.
 class SliderRow : public QWidget {
@@ -18,7 +19,7 @@ class SliderRow : public QWidget {
 
 public:
     SliderRow(const QString& title, int minimum, int maximum, QWidget* parent = nullptr);
-    QSlider* slider() const { return m_slider; }
+    ValueSlider* slider() const { return m_slider; }
     // Writes the value text; the default shows the plain number.
     void setValueText(std::function<QString(int)> text);
     int value() const;
@@ -36,7 +37,7 @@ Q_SIGNALS:
 private:
     void showValue(int value);
 
-    QSlider* m_slider;
+    ValueSlider* m_slider;
     QLabel* m_value;
     QLabel* m_title;
     std::function<QString(int)> m_text;
