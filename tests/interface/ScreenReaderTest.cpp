@@ -5,6 +5,7 @@
 #include "interface/RootView.h"
 #include "productivity/Productivity.h"
 #include "setup/OnboardingState.h"
+#include "setup/ui/OnboardingPane.h"
 #include "setup/ui/SettingsPane.h"
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
@@ -298,6 +299,44 @@ TEST_F(ScreenReaderTest, TheKeyboardStaysWhereTheUserWasAcrossAPageSwitch)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(focusedName(), c.expected);
     }
+}
+
+// Through the onboarding by keys: after each step the keyboard is on a button made for the new
+// step (so a screen reader hears it), which names the step it stands on.
+TEST_F(ScreenReaderTest, TheOnboardingIsWalkedByKeysAndEachStepIsHeard)
+{
+    model->onboarding().begin(true);
+    open(Page::onboarding);
+    auto* pane = view->findChild<OnboardingPane*>();
+    ASSERT_NE(pane, nullptr);
+    const auto heard = [] {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+        return iface->text(QAccessible::Name) + QStringLiteral(" · ") + iface->text(QAccessible::Description);
+    };
+    kit::KeyboardFocus::focusControl(pane->primaryButton(), Qt::TabFocusReason);
+    EXPECT_EQ(heard(), QStringLiteral("Los geht’s · Einführung, Schritt 1 von 6"));
+    const auto press = [](int key) {
+        QWidget* before = QApplication::focusWidget();
+        QTest::keyClick(before, Qt::Key(key));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return QApplication::focusWidget() != before;
+    };
+    for (int step = 2; step <= 5; ++step) {
+        EXPECT_TRUE(press(Qt::Key_Return)) << "a new button has the keyboard";
+        EXPECT_EQ(heard(), QStringLiteral("Weiter · Einführung, Schritt %1 von 6").arg(step));
+    }
+    EXPECT_TRUE(press(Qt::Key_Return));
+    EXPECT_EQ(heard(), QStringLiteral("Kestrum starten · Einführung, Schritt 6 von 6"));
+    // Back by keys stays on the back button, and goes to the primary one where there is none.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), pane->backButton());
+    for (int step = 5; step >= 2; --step) {
+        EXPECT_TRUE(press(Qt::Key_Return));
+        EXPECT_EQ(QApplication::focusWidget(), pane->backButton()) << step;
+    }
+    EXPECT_TRUE(press(Qt::Key_Return));
+    EXPECT_EQ(heard(), QStringLiteral("Los geht’s · Einführung, Schritt 1 von 6"));
+    EXPECT_EQ(model->onboarding().step(), 0);
 }
 
 // Opened by a shortcut onto a page, the panel has the keyboard on the page's first control.

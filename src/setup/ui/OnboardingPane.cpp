@@ -8,6 +8,7 @@
 #include "setup/ui/AutomationPermissions.h"
 #include "setup/ui/PermissionRefresh.h"
 #include "ui/kit/Card.h"
+#include "ui/kit/KeyboardFocus.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/PushButton.h"
 #include "ui/kit/Symbols.h"
@@ -263,31 +264,14 @@ OnboardingPane::OnboardingPane(Model& model, std::function<QWidget*(QWidget* par
     // The step's content goes here, taking the remaining height.
     page->addStretch(1);
 
-    // Bottom bar.
-    auto* bar = new QHBoxLayout;
-    bar->setSpacing(10);
-    auto* back = new kit::TextButton(QStringLiteral("Zurück"), 12, this);
-    back->setColour(kit::grey());
-    m_back = back;
-    bar->addWidget(m_back, 0, Qt::AlignVCenter);
-    bar->addStretch(1);
+    // Bottom bar: the back button, a stretch, the caption and the primary button.
+    m_bar = new QHBoxLayout;
+    m_bar->setSpacing(10);
+    m_bar->addStretch(1);
     m_caption = kit::plainLabel(QStringLiteral("Optional · später änderbar"), 10, QFont::Normal, kit::grey(), this);
-    bar->addWidget(m_caption, 0, Qt::AlignVCenter);
-    auto* primary = new kit::PushButton(QString(), 12, this);
-    primary->setFill(kit::accent());
-    primary->setTint(Qt::black);
-    primary->setMinimumHeight(28);
-    m_primary = primary;
-    bar->addWidget(m_primary, 0, Qt::AlignVCenter);
-    page->addLayout(bar);
+    m_bar->addWidget(m_caption, 0, Qt::AlignVCenter);
+    page->addLayout(m_bar);
 
-    connect(m_back, &QAbstractButton::clicked, this, [this] { m_state.setStep(m_state.step() - 1); });
-    connect(m_primary, &QAbstractButton::clicked, this, [this] {
-        if (barFor(m_state.step()).finishes)
-            m_model.finishWelcome();
-        else
-            m_state.setStep(m_state.step() + 1);
-    });
     connect(&m_state, &OnboardingState::stepChanged, this, &OnboardingPane::showStep);
     showStep();
 }
@@ -309,12 +293,8 @@ void OnboardingPane::showStep()
     m_progress->setStep(step);
     m_title->setText(kTitles[size_t(index)]);
     m_subtitle->setText(kSubtitles[size_t(index)]);
-    const Bar bar = barFor(step);
-    m_back->setVisible(bar.back);
-    m_caption->setVisible(bar.caption);
-    m_primary->setText(bar.primary);
-    m_primary->setAccessibleName(bar.primary);
-    m_primary->updateGeometry();
+    m_caption->setVisible(barFor(step).caption);
+    buildButtons(step);
 
     auto* page = static_cast<QVBoxLayout*>(layout());
     // The content sits between the heading (index 2) and the bottom bar.
@@ -331,6 +311,54 @@ void OnboardingPane::showStep()
     // Whatever height the page has left goes to the content.
     m_content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     page->insertWidget(slot, m_content, 1);
+}
+
+void OnboardingPane::buildButtons(int step)
+{
+    const Bar bar = barFor(step);
+    const QWidget* focused = window()->focusWidget();
+    const bool onBack = m_back && focused == m_back;
+    const bool onPrimary = m_primary && focused == m_primary;
+    // A press through an assistive tool leaves the keyboard where it was, maybe in the old step.
+    const bool inContent = m_content && focused && m_content->isAncestorOf(focused);
+    QPointer<QAbstractButton> oldBack = m_back;
+    QPointer<QAbstractButton> oldPrimary = m_primary;
+
+    auto* back = new kit::TextButton(QStringLiteral("Zurück"), 12, this);
+    back->setColour(kit::grey());
+    back->setVisible(bar.back);
+    connect(back, &QAbstractButton::clicked, this, [this] { m_state.setStep(m_state.step() - 1); });
+    auto* primary = new kit::PushButton(bar.primary, 12, this);
+    primary->setAccessibleName(bar.primary);
+    // The step it stands on, as the progress row says it.
+    primary->setAccessibleDescription(progressLabel(step));
+    primary->setFill(kit::accent());
+    primary->setTint(Qt::black);
+    primary->setMinimumHeight(28);
+    connect(primary, &QAbstractButton::clicked, this, [this] {
+        if (barFor(m_state.step()).finishes)
+            m_model.finishWelcome();
+        else
+            m_state.setStep(m_state.step() + 1);
+    });
+    m_bar->insertWidget(0, back, 0, Qt::AlignVCenter);
+    m_bar->addWidget(primary, 0, Qt::AlignVCenter);
+    m_back = back;
+    m_primary = primary;
+    if (onBack || onPrimary || inContent) {
+        primary->show();
+        back->setVisible(bar.back);
+        QWidget* target = onBack && bar.back ? static_cast<QWidget*>(back) : primary;
+        kit::KeyboardFocus::focusControl(target, Qt::OtherFocusReason);
+    }
+    // The old ones go later: one of them may be the sender of this step change.
+    for (QAbstractButton* old : {oldBack.data(), oldPrimary.data()}) {
+        if (!old)
+            continue;
+        m_bar->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
 }
 
 QWidget* OnboardingPane::stepContent(int step)

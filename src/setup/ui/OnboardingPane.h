@@ -9,6 +9,7 @@
 #include <array>
 
 class QAbstractButton;
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 
@@ -111,6 +112,9 @@ protected:
 
 private:
     void showStep();
+    // The bottom bar's buttons, made afresh for each step: a screen reader hears a button that
+    // takes the keyboard, not one whose title changes under it.
+    void buildButtons(int step);
     QWidget* stepContent(int step);
     QScrollArea* scrolled(QWidget* column);
 
@@ -137,9 +141,10 @@ private:
     QLabel* m_title;
     QLabel* m_subtitle;
     QPointer<QWidget> m_content;
-    QAbstractButton* m_back;
+    QHBoxLayout* m_bar = nullptr;
+    QPointer<QAbstractButton> m_back;
     QLabel* m_caption;
-    QAbstractButton* m_primary;
+    QPointer<QAbstractButton> m_primary;
     int m_shownStep = -1;
 };
 
