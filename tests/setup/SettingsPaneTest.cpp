@@ -472,6 +472,8 @@ TEST_F(SettingsPaneTest, FocusStepperStopsAtItsBounds)
     QTest::mouseClick(less, Qt::LeftButton);
     EXPECT_EQ(values().focusMinutes, 24);
     EXPECT_EQ(stored().focusMinutes, 24);
+    for (QAbstractButton* b : {less, more})
+        EXPECT_EQ(b->accessibleDescription(), QStringLiteral("Standard-Fokus: 24 Minuten")) << "heard with the value";
 
     struct Bound {
         qint64 at;

@@ -620,6 +620,9 @@ QWidget* SettingsPane::dataAndFocus(QWidget* parent)
     follow([minutes, less, more, get = focus.get] {
         const qint64 value = get();
         minutes->setText(focusText(value));
+        // The stepper's buttons are heard with the value they change.
+        less->setAccessibleDescription(focusText(value));
+        more->setAccessibleDescription(focusText(value));
         less->setEnabled(value > kFocusMinimum);
         more->setEnabled(value < kFocusMaximum);
     });
