@@ -183,8 +183,8 @@ TEST_F(NotesPaneTest, SaveNeedsTextAndLoadingANoteResetsTheEditorsHistory)
     EXPECT_EQ(store.noteDraft(), QStringLiteral("Anrufen"));
 }
 
-// Up and Down step between the notes.
-TEST_F(NotesPaneTest, UpAndDownStepThroughTheNotes)
+// Up and Down step between the notes; Space on one loads it with the keyboard in the field.
+TEST_F(NotesPaneTest, UpAndDownStepThroughTheNotesAndSpaceEditsOne)
 {
     QApplication::setActiveWindow(page.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
@@ -193,6 +193,9 @@ TEST_F(NotesPaneTest, UpAndDownStepThroughTheNotes)
     EXPECT_TRUE(page->noteButton(1)->hasFocus());
     QTest::keyClick(page->noteButton(1), Qt::Key_Up);
     EXPECT_TRUE(page->noteButton(0)->hasFocus());
+    QTest::keyClick(page->noteButton(0), Qt::Key_Space);
+    EXPECT_EQ(store.noteDraft(), QStringLiteral("Anrufen"));
+    EXPECT_TRUE(page->editor()->hasFocus()) << "typing goes on in the note";
 }
 
 TEST_F(NotesPaneTest, RowsShowTheTextOnlyAndAtMostThreeLines)

@@ -129,6 +129,21 @@ TEST(ReadingOrderLines, AShortControlBesideATallerPictureStaysOnItsLine)
     EXPECT_EQ(names(KeyboardFocus::readingOrder(&root)), (QStringList{"Links", "Rechts"}));
 }
 
+// A control that hides while it has the keyboard hands it on to the control after it, not to the
+// first one of the window.
+TEST(ReadingOrderLines, AControlThatHidesHandsTheKeyboardToTheNextOne)
+{
+    Root root;
+    root.resize(300, 60);
+    button(QStringLiteral("Erster"), &root, {0, 0, 80, 24});
+    QAbstractButton* middle = button(QStringLiteral("Mitte"), &root, {100, 0, 80, 24});
+    button(QStringLiteral("Letzter"), &root, {200, 0, 80, 24});
+    activate(root);
+    KeyboardFocus::focusControl(middle, Qt::TabFocusReason);
+    middle->hide();
+    EXPECT_EQ(focusedName(), QStringLiteral("Letzter"));
+}
+
 TEST_F(ReadingOrderTest, TabAndShiftTabWalkTheOrderAndGoRound)
 {
     QStringList forward;

@@ -5,6 +5,7 @@
 #include "productivity/ui/NoteEditor.h"
 #include "ui/kit/Card.h"
 #include "ui/kit/ClampedTextButton.h"
+#include "ui/kit/KeyboardFocus.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/LazyList.h"
 #include "ui/kit/SymbolButton.h"
@@ -168,9 +169,12 @@ QWidget* NotesPane::row(const QuickNote& note)
     layout->setContentsMargins(9, 9, 9, 9);
     layout->setSpacing(6);
     layout->setAlignment(Qt::AlignTop);
-    // The note's text; a click loads it for editing.
+    // The note's text; a click loads it for editing, and the keyboard goes along into the field.
     auto* text = new kit::ClampedTextButton(note.text, 11, 3, ground);
-    connect(text, &QAbstractButton::clicked, this, [this, note] { m_controller.edit(note); });
+    connect(text, &QAbstractButton::clicked, this, [this, note] {
+        m_controller.edit(note);
+        kit::KeyboardFocus::focusControl(m_editor, Qt::OtherFocusReason);
+    });
     layout->addWidget(text, 1, Qt::AlignTop);
     auto* trash = new kit::SymbolButton(QStringLiteral("trash"), QStringLiteral("Notiz löschen"), ground);
     trash->setSymbol(QStringLiteral("trash"), kit::grey());

@@ -27,12 +27,14 @@ namespace {
 // A child joins a line when its top lies above the middle of the line's first child or its own
 // middle above that child's bottom, so rows of controls that are centred against each other stay
 // one line (a small button beside a taller picture too).
-QList<QWidget*> childrenInReadingOrder(const QWidget* parent)
+// `keep` stays in the order although hidden: the control that had the keyboard when it hid.
+QList<QWidget*> childrenInReadingOrder(const QWidget* parent, const QWidget* keep = nullptr)
 {
     QList<QWidget*> children;
     for (QObject* object : parent->children()) {
         auto* child = qobject_cast<QWidget*>(object);
-        if (child && !child->isWindow() && !child->isHidden())
+        if (child && !child->isWindow()
+            && (!child->isHidden() || (keep && (child == keep || child->isAncestorOf(keep)))))
             children.append(child);
     }
     std::stable_sort(children.begin(), children.end(),
@@ -57,19 +59,19 @@ QList<QWidget*> childrenInReadingOrder(const QWidget* parent)
     return ordered;
 }
 
-void collect(const QWidget* parent, QList<QWidget*>& all)
+void collect(const QWidget* parent, QList<QWidget*>& all, const QWidget* keep)
 {
-    for (QWidget* child : childrenInReadingOrder(parent)) {
+    for (QWidget* child : childrenInReadingOrder(parent, keep)) {
         all.append(child);
-        collect(child, all);
+        collect(child, all, keep);
     }
 }
 
-// Every shown widget under root in reading order, root's own first.
-QList<QWidget*> documentOrder(QWidget* root)
+// Every shown widget under root in reading order, root's own first (and `keep`, shown or not).
+QList<QWidget*> documentOrder(QWidget* root, const QWidget* keep = nullptr)
 {
     QList<QWidget*> all;
-    collect(root, all);
+    collect(root, all, keep);
     return all;
 }
 
@@ -155,11 +157,12 @@ bool KeyboardFocus::focusFirst(QWidget* root, Qt::FocusReason reason)
 
 bool KeyboardFocus::moveFocus(QWidget* root, bool next)
 {
-    const QList<QWidget*> all = documentOrder(root);
-    QList<QWidget*> order;
-    // Where the focus stands among the controls: also when it is on a widget Tab does not stop at.
-    qsizetype at = -1;
     QWidget* focused = QApplication::focusWidget();
+    // Where the focus stands among the controls: also when it is on a widget Tab does not stop at,
+    // or on one that just hid (the keyboard then goes on from its place, not from the top).
+    const QList<QWidget*> all = documentOrder(root, focused);
+    QList<QWidget*> order;
+    qsizetype at = -1;
     for (QWidget* w : all) {
         if (w == focused)
             at = order.size();
