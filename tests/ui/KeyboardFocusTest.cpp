@@ -336,4 +336,35 @@ TEST(LazyList, UpAndDownGoToTheSameControlOfTheNextRowAndAResetKeepsThePlace)
     EXPECT_EQ(focusedName(), QStringLiteral("Text %1").arg(kit::LazyList::kBatch));
 }
 
+// When the last row goes with the keyboard on it (deleted, filtered away), the keyboard goes to
+// the list's field, else to the control before the list; never to nothing.
+TEST(LazyList, AListEmptiedUnderTheKeyboardHandsItBack)
+{
+    for (const bool withEntry : {true, false}) {
+        SCOPED_TRACE(withEntry ? "with a field" : "without a field");
+        Root root;
+        root.resize(300, 240);
+        button(QStringLiteral("Davor"), &root, {0, 0, 80, 24});
+        auto* field = new QLineEdit(&root);
+        field->setAccessibleName(QStringLiteral("Feld"));
+        field->setGeometry(100, 0, 100, 24);
+        auto* list = new kit::LazyList(&root, 4);
+        list->setGeometry(0, 40, 300, 200);
+        if (withEntry)
+            list->setEntry(field);
+        else
+            field->hide();
+        const auto make = [](int i) {
+            auto* row = new QWidget;
+            (new QHBoxLayout(row))->addWidget(button(QStringLiteral("Zeile %1").arg(i), row, {}));
+            return row;
+        };
+        list->reset(2, make);
+        activate(root);
+        kit::KeyboardFocus::focusControl(list->rowAt(1)->findChild<QAbstractButton*>(), Qt::TabFocusReason);
+        list->reset(0, make);
+        EXPECT_EQ(focusedName(), withEntry ? QStringLiteral("Feld") : QStringLiteral("Davor"));
+    }
+}
+
 } // namespace

@@ -172,8 +172,9 @@ QWidget* NotesPane::row(const QuickNote& note)
     // The note's text; a click loads it for editing, and the keyboard goes along into the field.
     auto* text = new kit::ClampedTextButton(note.text, 11, 3, ground);
     connect(text, &QAbstractButton::clicked, this, [this, note] {
-        m_controller.edit(note);
+        // The field first: a screen reader hears it take the keyboard, then the text it is given.
         kit::KeyboardFocus::focusControl(m_editor, Qt::OtherFocusReason);
+        m_controller.edit(note);
     });
     layout->addWidget(text, 1, Qt::AlignTop);
     auto* trash = new kit::SymbolButton(QStringLiteral("trash"), QStringLiteral("Notiz löschen"), ground);

@@ -30,20 +30,36 @@ LazyList::LazyList(QWidget* parent, int spacing)
 void LazyList::reset(int count, std::function<QWidget*(int)> row)
 {
     // The keyboard stays where it was in the list (a row pinned or deleted with it), not lost
-    // with the old rows.
-    const auto [focusRow, focusControl] = placeOf(QApplication::focusWidget());
+    // with the old rows: they go only once it is on a new one.
+    QWidget* focused = QApplication::focusWidget();
+    const auto [focusRow, focusControl] = placeOf(focused);
+    QList<QWidget*> old;
     while (m_rows->count() > 1) {
         QLayoutItem* item = m_rows->takeAt(0);
         if (QWidget* w = item->widget())
-            w->deleteLater();
+            old.append(w);
         delete item;
     }
     m_row = std::move(row);
     m_count = std::max(0, count);
     m_built = 0;
     buildMore();
-    if (focusRow >= 0 && m_built > 0)
+    if (focusRow >= 0 && m_built > 0) {
         focusPlace(std::min(focusRow, m_built - 1), focusControl);
+    } else if (focusRow >= 0 && m_entry && KeyboardFocus::reachable(m_entry)) {
+        KeyboardFocus::focusControl(m_entry, Qt::OtherFocusReason);
+    } else if (focusRow >= 0) {
+        // The list is empty now: the keyboard goes back to the control before it.
+        for (QWidget* w : old) {
+            if (!w->isAncestorOf(focused))
+                w->hide();
+        }
+        focusNextPrevChild(false);
+    }
+    for (QWidget* w : old) {
+        w->hide();
+        w->deleteLater();
+    }
 }
 
 void LazyList::buildMore()
