@@ -152,6 +152,9 @@ void PanelStack::showPage()
     const QWidget* focused = window()->focusWidget();
     QPointer<QWidget> old = m_page;
     const bool keyboardInOldPage = old && focused && old->isAncestorOf(focused);
+    // A control that leads to a page (the weather header, a toolbar button, a button on a page)
+    // takes the keyboard along to it; a tab keeps it unless the page it was in goes.
+    const bool follow = keyboardInOldPage || (!m_tabPressed && focused);
     if (old)
         m_area->layout()->removeWidget(old);
     m_page = m_pages ? m_pages(m_shownPage, m_area) : new QWidget(m_area);
@@ -162,7 +165,7 @@ void PanelStack::showPage()
     updateAreaHeight();
     // Placed before the old page hides: hiding the control that has it would hand the keyboard
     // to the first control of the window, far from where the user was.
-    if (keyboardInOldPage) {
+    if (follow) {
         const QWidget* now = window()->focusWidget();
         if (!now || !m_page->isAncestorOf(now))
             placeKeyboard();

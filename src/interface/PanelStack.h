@@ -33,8 +33,9 @@ public:
     PanelStack(Model& model, Navigator& navigator, PageBuilder pages, QWidget* parent = nullptr);
 
     // Builds the page area afresh for the model's page; the old page goes later, as it may be
-    // the sender of the change. A keyboard that was in the old page goes to the tab pressed, else
-    // to the new page's first control (unless the new page took it itself).
+    // the sender of the change. The keyboard goes to the new page's first control when a control
+    // other than a tab led there, and to the tab pressed when it was in the old page (unless the
+    // new page took it itself).
     void showPage();
     QWidget* pageWidget() const { return m_page; }
     QWidget* pageArea() const { return m_area; }

@@ -171,7 +171,7 @@ e2e_wait_for 5 has_state "push button" "Ansicht" selected || panel_fail "the sho
 has_state "push button" "Ansicht" checked || panel_fail "the shown section is not checked"
 description_is "push button" "Ansicht" "Ausgewählt" || panel_fail "the shown section does not say Ausgewählt: [$(atspi_description "push button" "Ansicht")]"
 lacks_state "push button" "Menüleiste" selected || panel_fail "another section is selected too"
-# The settings button of the toolbar keeps the keyboard; Tab goes on into the page.
+# The settings button of the toolbar takes the keyboard along into the page.
 tab_to "Ansicht"
 walk "$E2E_ROOT/settings.walk"
 while read -r name; do

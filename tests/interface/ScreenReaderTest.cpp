@@ -10,6 +10,7 @@
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/kit/KeyboardFocus.h"
+#include "weather/ui/WeatherHeader.h"
 #include "ui/kit/Kit.h"
 
 #include <QAccessible>
@@ -285,6 +286,17 @@ TEST_F(ScreenReaderTest, TheKeyboardStaysWhereTheUserWasAcrossAPageSwitch)
             [tab](ScreenReaderTest& t) { pressByAction(tab(Page::search)(t)); },
             QStringLiteral("Programme oder Dateien suchen")},
         {"a switch from within the page", field, [](ScreenReaderTest& t) { t.model->setPage(Page::settings); },
+            QStringLiteral("Menüleiste")},
+        {"the weather header, by keys",
+            [](ScreenReaderTest& t) -> QWidget* { return t.view->statusRow()->findChild<WeatherHeader*>(); },
+            [](ScreenReaderTest&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
+            QStringLiteral("Aktuellen Standort verwenden")},
+        {"a toolbar button, by keys",
+            [](ScreenReaderTest& t) -> QWidget* {
+                return static_cast<QWidget*>(
+                    element(t.view.get(), QAccessible::PushButton, QStringLiteral("Einstellungen"))->object());
+            },
+            [](ScreenReaderTest&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
             QStringLiteral("Menüleiste")},
         {"the mini button, by keys", [](ScreenReaderTest& t) -> QWidget* { return t.view->panelStack()->miniButton(); },
             [](ScreenReaderTest&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
