@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -161,6 +162,26 @@ TEST_F(WeatherViewsTest, SearchFieldButtonAndResults)
     EXPECT_TRUE(pane.resultRows().isEmpty());
     QTest::qWait(10); // the clicked row goes on the next turn
     EXPECT_EQ(sim.http.requests.size(), 1u);
+}
+
+// A city chosen by keys empties the results under the keyboard: it goes back to the search field.
+TEST_F(WeatherViewsTest, ACityChosenByKeysLeavesTheKeyboardInTheSearchField)
+{
+    WeatherPane pane(*store, sim.desktop, sim.settingsLinks);
+    pane.show();
+    QApplication::setActiveWindow(&pane);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+    QTest::keyClicks(pane.searchField(), QStringLiteral("Bonn"));
+    QTest::keyClick(pane.searchField(), Qt::Key_Return);
+    Placemark bonn;
+    bonn.location = GeoCoordinate{50.73, 7.10};
+    bonn.locality = QStringLiteral("Bonn");
+    ASSERT_TRUE(sim.geocoder.answer(0, {bonn}));
+    ASSERT_EQ(pane.resultRows().size(), 1);
+    pane.resultRows()[0]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(pane.resultRows()[0], Qt::Key_Space);
+    EXPECT_EQ(store->place()->name, QStringLiteral("Bonn"));
+    EXPECT_TRUE(pane.searchField()->hasFocus());
 }
 
 TEST_F(WeatherViewsTest, LinksGoToTheDesktopAndTheLocationSettingsToTheSystemSettings)

@@ -4,6 +4,7 @@
 #include "platform/Desktop.h"
 #include "platform/SettingsLinks.h"
 #include "ui/kit/Divider.h"
+#include "ui/kit/KeyboardFocus.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/Spinner.h"
 #include "ui/kit/SymbolButton.h"
@@ -265,12 +266,9 @@ void WeatherPane::update()
 
 void WeatherPane::updateResults()
 {
-    // A row may be the one whose click got here: it goes on the next turn.
-    for (QAbstractButton* row : std::as_const(m_rows)) {
-        m_resultRows->removeWidget(row);
-        row->hide();
-        row->deleteLater();
-    }
+    const QWidget* focused = window()->focusWidget();
+    const bool keyboardInRows = focused && m_results->isAncestorOf(focused);
+    const QList<QAbstractButton*> old = m_rows;
     m_rows.clear();
     for (const WeatherPlace& place : m_store.results()) {
         auto* row = new ResultRow(place, m_results);
@@ -278,7 +276,20 @@ void WeatherPane::updateResults()
         m_resultRows->addWidget(row);
         m_rows.append(row);
     }
+    // A chosen city empties the list under the keyboard: it goes back to the search field (or
+    // to the first new result), not on to whatever follows the list.
+    if (keyboardInRows) {
+        QWidget* target = m_rows.isEmpty() ? static_cast<QWidget*>(m_field) : m_rows.first();
+        target->show();
+        kit::KeyboardFocus::focusControl(target, Qt::OtherFocusReason);
+    }
     m_results->setVisible(!m_store.results().isEmpty());
+    // A row may be the one whose click got here: it goes on the next turn.
+    for (QAbstractButton* row : old) {
+        m_resultRows->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
 }
 
 } // namespace kestrum
