@@ -20,14 +20,14 @@ Capsule::Capsule(const QString& text, QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
     setFont(kit::font(10, QFont::Medium));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    // Checking tells of the checked state; a choice's selected state and description change with it.
+    // Checking tells of the checked state; a choice's selected state and description change with
+    // it. Qt's bridge hands a selection event on as the "selected" state's change, which Orca
+    // speaks for the control chosen with Space; a state change event carries only "checked".
     connect(this, &QAbstractButton::toggled, this, [this] {
         if (!isChoice())
             return;
-        QAccessible::State changed;
-        changed.selected = true;
-        QAccessibleStateChangeEvent state(this, changed);
-        QAccessible::updateAccessibility(&state);
+        QAccessibleEvent selection(this, QAccessible::Selection);
+        QAccessible::updateAccessibility(&selection);
         QAccessibleEvent description(this, QAccessible::DescriptionChanged);
         QAccessible::updateAccessibility(&description);
     });
