@@ -306,6 +306,9 @@ QWidget* ShelfPage::fileRow(const QUrl& file)
         m_model.persistShelf();
     });
     layout->addWidget(remove);
+    // The name is no stop of its own: a screen reader hears the file with each of its buttons.
+    for (QWidget* b : {reveal, share, remove})
+        b->setAccessibleDescription(file.fileName());
     return row;
 }
 

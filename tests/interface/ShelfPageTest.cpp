@@ -107,6 +107,10 @@ TEST_F(ShelfPageTest, FilesHeaderRowsAndTheirButtons)
     // Reveal keeps the panel open; the xmark removes the file from the shelf only.
     const QList<QAbstractButton*> buttons = rowButtons(0);
     ASSERT_EQ(buttons.size(), 3);
+    for (QAbstractButton* b : buttons) {
+        EXPECT_EQ(b->accessibleDescription(), QStringLiteral("Bericht 1.pdf")) << "heard with the file";
+        EXPECT_TRUE(b->toolTip().isEmpty()) << "no help text";
+    }
     QTest::mouseClick(buttons[0], Qt::LeftButton);
     ASSERT_FALSE(sim.desktop.calls.isEmpty());
     EXPECT_EQ(sim.desktop.calls.last().request, SimDesktop::Request::reveal);
