@@ -237,6 +237,46 @@ TEST_F(ScreenReaderTest, PopUpsAndSlidersAreHeardWithTheirValues)
     EXPECT_DOUBLE_EQ(model->preferences().values().commandDelay, 1.25);
 }
 
+// Where a widget draws anything but the ring, in its own coordinates.
+QRect inkOf(QWidget* w)
+{
+    w->clearFocus();
+    QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 40)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+// The keyboard's ring goes round what a control shows, neither over its glyphs nor far around
+// them: a text button keeps room for it, the weather header is as wide as its content.
+TEST_F(ScreenReaderTest, TheRingGoesRoundWhatAControlShows)
+{
+    model->onboarding().begin(true);
+    open(Page::onboarding);
+    QWidget* skip = view->findChild<OnboardingPane*>()->skipButton();
+    const QRect glyphs = inkOf(skip);
+    ASSERT_FALSE(glyphs.isEmpty());
+    // The ring is two pixels wide, one in from the edge.
+    EXPECT_GE(glyphs.left(), 3);
+    EXPECT_LE(glyphs.right(), skip->width() - 4);
+    EXPECT_GE(glyphs.top(), 1);
+
+    model->onboarding().finish();
+    open(Page::home);
+    auto* header = view->statusRow()->findChild<WeatherHeader*>();
+    const QRect content = inkOf(header);
+    ASSERT_FALSE(content.isEmpty());
+    EXPECT_LE(header->width() - content.right(), kit::KeyboardFocus::kRingRoomX + 3) << "no pill past the text";
+    EXPECT_GE(content.left(), 3);
+}
+
 QString focusedName()
 {
     QWidget* w = QApplication::focusWidget();

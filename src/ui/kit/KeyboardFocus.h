@@ -17,6 +17,11 @@ class KeyboardFocus : public QObject {
     Q_OBJECT
 
 public:
+    // The room a control keeps around what it shows, so the ring goes round its text or symbol
+    // instead of over it.
+    static constexpr int kRingRoomX = 4;
+    static constexpr int kRingRoomY = 2;
+
     // Takes charge of the keyboard in the tree under `root` for as long as it lives.
     static void install(QWidget* root);
 

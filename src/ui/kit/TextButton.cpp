@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/kit/TextButton.h"
 
+#include "ui/kit/KeyboardFocus.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/Symbols.h"
 
@@ -35,7 +36,8 @@ void TextButton::setSymbol(const QString& symbol)
 QSize TextButton::sizeHint() const
 {
     const int icon = m_symbol.isEmpty() ? 0 : font().pixelSize() + 5;
-    return {icon + fontMetrics().horizontalAdvance(text()) + 2, fontMetrics().height() + 2};
+    return {icon + fontMetrics().horizontalAdvance(text()) + 2 * KeyboardFocus::kRingRoomX,
+        fontMetrics().height() + 2 * KeyboardFocus::kRingRoomY};
 }
 
 void TextButton::paintEvent(QPaintEvent*)
@@ -45,7 +47,7 @@ void TextButton::paintEvent(QPaintEvent*)
     QColor ink = m_colour;
     if (isDown() || !isEnabled())
         ink.setAlphaF(ink.alphaF() * 0.6f);
-    int x = 1;
+    int x = KeyboardFocus::kRingRoomX;
     if (!m_symbol.isEmpty()) {
         const int size = font().pixelSize();
         p.drawPixmap(QPointF(x, (height() - size) / 2.0), symbolPixmap(m_symbol, ink, size, devicePixelRatioF()));

@@ -2,6 +2,7 @@
 #include "weather/ui/WeatherHeader.h"
 
 #include "ui/kit/ElidedLabel.h"
+#include "ui/kit/KeyboardFocus.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/Symbols.h"
 #include "weather/WeatherStore.h"
@@ -66,9 +67,11 @@ WeatherHeader::WeatherHeader(WeatherStore& store, std::function<void()> action, 
 {
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QStringLiteral("Ort und Wetter öffnen"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // As wide as what it shows (less when the row is short), with room for the keyboard's ring.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(kit::KeyboardFocus::kRingRoomX, kit::KeyboardFocus::kRingRoomY,
+        kit::KeyboardFocus::kRingRoomX, kit::KeyboardFocus::kRingRoomY);
     row->setSpacing(5);
     row->setAlignment(Qt::AlignVCenter);
     m_name->setFont(kit::font(10, QFont::Medium));
