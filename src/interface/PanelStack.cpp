@@ -168,7 +168,7 @@ void PanelStack::showPage()
     if (follow) {
         const QWidget* now = window()->focusWidget();
         if (!now || !m_page->isAncestorOf(now))
-            placeKeyboard();
+            placeKeyboard(keyboardInOldPage);
     }
     if (old) {
         old->hide();
@@ -176,7 +176,7 @@ void PanelStack::showPage()
     }
 }
 
-void PanelStack::placeKeyboard()
+void PanelStack::placeKeyboard(bool mustMove)
 {
     kit::TabButton* tab = tabFor(m_shownPage);
     if (m_tabPressed && tab) {
@@ -185,9 +185,11 @@ void PanelStack::placeKeyboard()
     }
     if (kit::KeyboardFocus::focusFirst(m_page, Qt::OtherFocusReason))
         return;
+    // A page with no control yet (the menu bar apps while they are scanned): the keyboard stays
+    // on the control that led there, unless that went with the old page.
     if (tab)
         kit::KeyboardFocus::focusControl(tab, Qt::OtherFocusReason);
-    else
+    else if (mustMove)
         kit::KeyboardFocus::focusFirst(this, Qt::OtherFocusReason);
 }
 

@@ -60,7 +60,8 @@ private:
     void updateTabs();
     void updateFooter();
     void updateAreaHeight();
-    void placeKeyboard();
+    // Where the keyboard goes after a switch; `mustMove` when it was in the page that goes.
+    void placeKeyboard(bool mustMove);
 
     Model& m_model;
     Navigator& m_navigator;

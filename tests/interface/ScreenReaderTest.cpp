@@ -3,6 +3,7 @@
 #include "core/Preferences.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
+#include "menubar/MenuBarApps.h"
 #include "productivity/Productivity.h"
 #include "setup/OnboardingState.h"
 #include "setup/ui/OnboardingPane.h"
@@ -338,10 +339,16 @@ TEST_F(ScreenReaderTest, TheKeyboardStaysWhereTheUserWasAcrossAPageSwitch)
             },
             [](ScreenReaderTest&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
             QStringLiteral("Menüleiste")},
+        // Its only control is off while the page scans: the keyboard stays on the button.
+        {"a page with no control yet",
+            [](ScreenReaderTest& t) -> QWidget* { return t.view->panelStack()->menuAppsButton(); },
+            [](ScreenReaderTest&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
+            QStringLiteral("Menüleisten-Apps")},
         {"the mini button, by keys", [](ScreenReaderTest& t) -> QWidget* { return t.view->panelStack()->miniButton(); },
             [](ScreenReaderTest&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
             QStringLiteral("Fokus starten / pausieren")},
     };
+    model->menuApps().setEnabled(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         model->productivity().setMini(false);

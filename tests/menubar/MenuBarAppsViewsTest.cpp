@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -115,13 +116,20 @@ TEST_F(MenuBarAppsViewsTest, PaneShowsTheChosenIconsAndOpensThem)
     EXPECT_EQ(pane.status()->text(), QStringLiteral("3 bedienbare Symbole gefunden."));
     keep(pane, QStringLiteral("page-tiles"));
 
-    // Shown again: a scan, and the refresh button waits for it.
+    // Shown again: a scan, and the refresh button waits for it. A tile with the keyboard keeps it
+    // through the scan, on the tile that takes its place.
     pane.hide();
     pane.show();
+    QApplication::setActiveWindow(&pane);
+    pane.tiles()[1]->setFocus(Qt::TabFocusReason);
+    const MenuBarTile* before = pane.tiles()[1];
     EXPECT_TRUE(store->scanning());
     EXPECT_FALSE(pane.refreshButton()->isEnabled());
     finishWork();
     EXPECT_TRUE(pane.refreshButton()->isEnabled());
+    ASSERT_EQ(pane.tiles().size(), 2);
+    EXPECT_NE(pane.tiles()[1], before) << "the tiles are made anew";
+    EXPECT_TRUE(pane.tiles()[1]->hasFocus());
 
     QTest::mouseClick(pane.tiles()[0], Qt::LeftButton);
     scheduler.advance(0.25);

@@ -142,6 +142,10 @@ TEST(ReadingOrderLines, AControlThatHidesHandsTheKeyboardToTheNextOne)
     KeyboardFocus::focusControl(middle, Qt::TabFocusReason);
     middle->hide();
     EXPECT_EQ(focusedName(), QStringLiteral("Letzter"));
+    // The last one goes back to its neighbour, not round to the first.
+    middle->show();
+    QApplication::focusWidget()->setEnabled(false);
+    EXPECT_EQ(focusedName(), QStringLiteral("Mitte"));
 }
 
 TEST_F(ReadingOrderTest, TabAndShiftTabWalkTheOrderAndGoRound)

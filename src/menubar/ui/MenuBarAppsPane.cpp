@@ -3,6 +3,7 @@
 
 #include "ui/kit/Capsule.h"
 #include "ui/kit/ClampedText.h"
+#include "ui/kit/KeyboardFocus.h"
 #include "ui/kit/Kit.h"
 
 #include <QAbstractButton>
@@ -163,12 +164,11 @@ bool MenuBarAppsPane::eventFilter(QObject* watched, QEvent* event)
 
 void MenuBarAppsPane::rebuildTiles()
 {
-    // A tile's own click may have brought us here: it goes later, out of sight at once.
-    for (MenuBarTile* tile : std::as_const(m_tiles)) {
-        tile->hide();
+    const QList<MenuBarTile*> old = m_tiles;
+    // The keyboard on a tile stays at its place among the new ones (a scan ends while it rests there).
+    const qsizetype focusAt = old.indexOf(qobject_cast<MenuBarTile*>(window()->focusWidget()));
+    for (MenuBarTile* tile : old)
         m_gridLayout->removeWidget(tile);
-        tile->deleteLater();
-    }
     m_tiles.clear();
     for (const MenuBarEntry& entry : m_store.chosen()) {
         auto* tile = new MenuBarTile(entry, applicationIcon(m_store.extras().iconForApplication(entry.appID)), m_grid);
@@ -177,6 +177,16 @@ void MenuBarAppsPane::rebuildTiles()
         m_tiles.append(tile);
     }
     placeTiles();
+    if (focusAt >= 0 && !m_tiles.isEmpty()) {
+        MenuBarTile* tile = m_tiles[std::min(focusAt, m_tiles.size() - 1)];
+        tile->show();
+        kit::KeyboardFocus::focusControl(tile, Qt::OtherFocusReason);
+    }
+    // A tile's own click may have brought us here: it goes later, out of sight at once.
+    for (MenuBarTile* tile : old) {
+        tile->hide();
+        tile->deleteLater();
+    }
     render();
 }
 

@@ -174,6 +174,10 @@ bool KeyboardFocus::moveFocus(QWidget* root, bool next)
     qsizetype target;
     if (at < 0)
         target = next ? 0 : order.size() - 1;
+    else if (next && at == order.size() && focused && !reachable(focused))
+        // The last control hid or was disabled under the keyboard: its neighbour before it, not
+        // round to the top.
+        target = order.size() - 1;
     else if (next)
         target = order.value(at) == focused ? (at + 1) % order.size() : at % order.size();
     else
