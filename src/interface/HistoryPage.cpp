@@ -213,7 +213,8 @@ void HistoryPage::refresh()
     const QSet<QString> pinned(pins.begin(), pins.end());
     const QList<Clip> shown = m_shown;
     m_list->reset(
-        int(shown.size()), [this, shown, pinned](int i) { return row(shown[i], pinned.contains(shown[i].text)); });
+        int(shown.size()), [this, shown, pinned](int i) { return row(shown[i], pinned.contains(shown[i].text)); },
+        [shown](int i) { return shown[i].text; });
 }
 
 QWidget* HistoryPage::row(const Clip& clip, bool pinned)
@@ -234,6 +235,7 @@ QWidget* HistoryPage::row(const Clip& clip, bool pinned)
     auto* pin = new kit::SymbolButton(pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"),
         QStringLiteral("Favorit umschalten · wird lokal gespeichert"), ground);
     pin->setSymbol(pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"), pinned ? kit::accent() : kit::grey());
+    pin->setToggle(pinned);
     connect(pin, &QAbstractButton::clicked, this, [this, text] { m_model.productivity().togglePin(text); });
     row->addWidget(pin, 0, Qt::AlignTop);
 

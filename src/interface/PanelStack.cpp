@@ -211,6 +211,7 @@ void PanelStack::updatePin()
 {
     const bool pinned = m_model.panelPinned();
     m_pin->setSymbol(chrome::pinSymbol(pinned), pinned ? kit::accent() : kit::grey());
+    m_pin->setToggle(pinned);
 }
 
 void PanelStack::updateTabs()

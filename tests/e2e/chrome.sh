@@ -50,10 +50,11 @@ tabs=$(atspi_names "page tab" | paste -sd, -)
   panel_fail "the seven tabs are [$tabs]; the tree: $(atspi_tree)"
 atspi_find label "⌃ V  Verlauf · ⌘ halten  Befehle" || panel_fail "no footer label: $(atspi_names label)"
 atspi_find label "KESTRUM" || panel_fail "no brand label"
-for help in "Panel offen halten" "Screenshot, Bildschirmaufnahme & Kameraspiegel" "Einstellungen" "Mini-Modus" \
-  "Schließen · Escape"; do
+for help in "Screenshot, Bildschirmaufnahme & Kameraspiegel" "Einstellungen" "Mini-Modus" "Schließen · Escape"; do
   atspi_find "push button" "$help" || panel_fail "no toolbar button named [$help]: $(atspi_names 'push button')"
 done
+# The pin stands for a state: a check box to a screen reader.
+atspi_find "check box" "Panel offen halten" || panel_fail "no pin named Panel offen halten: $(atspi_tree)"
 echo "chrome: the overview's tree lists the seven tabs, the title, the footer and the toolbar's buttons"
 panel_shot balanced-home 620 378
 

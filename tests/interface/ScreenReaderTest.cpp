@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader reads of the panel, checked on its accessible tree without a display.
 #include "core/Preferences.h"
+#include "interface/HistoryPage.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
 #include "menubar/MenuBarApps.h"
@@ -13,6 +14,7 @@
 #include "ui/kit/KeyboardFocus.h"
 #include "weather/ui/WeatherHeader.h"
 #include "ui/kit/Kit.h"
+#include "ui/kit/SymbolButton.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -236,6 +238,37 @@ TEST_F(ScreenReaderTest, PopUpsAndSlidersAreHeardWithTheirValues)
     // Assistive input sets a value in seconds too, and the preference follows.
     element(view.get(), QAccessible::Slider, QStringLiteral("Command halten"))->valueInterface()->setCurrentValue(1.25);
     EXPECT_DOUBLE_EQ(model->preferences().values().commandDelay, 1.25);
+}
+
+// The pins are heard as what they are, on or off; a clip pinned by keys keeps the keyboard on its
+// own pin when it moves to the top.
+TEST_F(ScreenReaderTest, PinsAreHeardOnOrOffAndTheKeyboardFollowsAPinnedClip)
+{
+    open(Page::clipboard);
+    const auto heard = [](QWidget* w) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+        return std::pair{iface->role(), iface->state().checked != 0};
+    };
+    QWidget* panelPin = view->panelStack()->pinButton();
+    EXPECT_EQ(heard(panelPin), std::pair(QAccessible::CheckBox, false));
+    kit::KeyboardFocus::focusControl(panelPin, Qt::TabFocusReason);
+    QTest::keyClick(panelPin, Qt::Key_Space);
+    EXPECT_TRUE(model->panelPinned());
+    EXPECT_EQ(heard(panelPin), std::pair(QAccessible::CheckBox, true));
+
+    auto* history = view->panelStack()->pageWidget()->findChild<HistoryPage*>();
+    ASSERT_EQ(history->shown().size(), 2);
+    ASSERT_EQ(history->shown()[1].text, QStringLiteral("Termin am Freitag"));
+    const auto pinOf = [history](int row) {
+        return history->list()->rowAt(row)->findChildren<kit::SymbolButton*>().value(0);
+    };
+    kit::KeyboardFocus::focusControl(pinOf(1), Qt::TabFocusReason);
+    QTest::keyClick(pinOf(1), Qt::Key_Space);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(history->shown()[0].text, QStringLiteral("Termin am Freitag")) << "pinned to the top";
+    EXPECT_EQ(QApplication::focusWidget(), pinOf(0)) << "the keyboard went along";
+    EXPECT_EQ(heard(pinOf(0)), std::pair(QAccessible::CheckBox, true));
+    EXPECT_EQ(heard(pinOf(1)), std::pair(QAccessible::CheckBox, false));
 }
 
 // Where a widget draws anything but the ring, in its own coordinates.

@@ -4,6 +4,7 @@
 #include "ui/kit/Capsule.h"
 #include "ui/kit/KeyboardFocus.h"
 #include "ui/kit/PushButton.h"
+#include "ui/kit/SymbolButton.h"
 #include "ui/kit/TabButton.h"
 #include "ui/kit/ValueSlider.h"
 
@@ -115,6 +116,41 @@ public:
     }
 };
 
+// A symbol button, heard as a check box where it stands for a state of its own.
+class SymbolButtonAccessible : public QAccessibleWidget {
+public:
+    explicit SymbolButtonAccessible(SymbolButton* button)
+        : QAccessibleWidget(button, QAccessible::PushButton)
+    {
+    }
+    QAccessible::Role role() const override
+    {
+        return button()->isCheckable() ? QAccessible::CheckBox : QAccessible::PushButton;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.pressed = button()->isDown();
+        if (button()->isCheckable()) {
+            s.checkable = true;
+            s.checked = button()->isChecked();
+        }
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        return button()->isCheckable() ? QStringList{toggleAction(), pressAction()} : QStringList{pressAction()};
+    }
+    void doAction(const QString& action) override
+    {
+        if ((action == pressAction() || action == toggleAction()) && button()->isEnabled())
+            button()->click();
+    }
+
+private:
+    SymbolButton* button() const { return static_cast<SymbolButton*>(widget()); }
+};
+
 // A slider heard in the unit its positions stand for, to a step of that unit's precision.
 class ValueSliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
@@ -148,6 +184,8 @@ QAccessibleInterface* kitAccessible(const QString& key, QObject* object)
         return new CapsuleAccessible(static_cast<Capsule*>(object));
     if (key == QLatin1String("kestrum::kit::PushButton"))
         return new PushButtonAccessible(static_cast<PushButton*>(object));
+    if (key == QLatin1String("kestrum::kit::SymbolButton"))
+        return new SymbolButtonAccessible(static_cast<SymbolButton*>(object));
     if (key == QLatin1String("kestrum::kit::ValueSlider"))
         return new ValueSliderAccessible(static_cast<ValueSlider*>(object));
     if (key == QLatin1String("kestrum::kit::Divider"))

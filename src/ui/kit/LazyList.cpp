@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace kestrum::kit {
 
 LazyList::LazyList(QWidget* parent, int spacing)
@@ -27,12 +29,14 @@ LazyList::LazyList(QWidget* parent, int spacing)
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { scrolled(verticalScrollBar()->value()); });
 }
 
-void LazyList::reset(int count, std::function<QWidget*(int)> row)
+void LazyList::reset(int count, std::function<QWidget*(int)> row, std::function<QString(int)> key)
 {
     // The keyboard stays where it was in the list (a row pinned or deleted with it), not lost
     // with the old rows: they go only once it is on a new one.
     QWidget* focused = QApplication::focusWidget();
-    const auto [focusRow, focusControl] = placeOf(focused);
+    auto [focusRow, focusControl] = placeOf(focused);
+    const std::optional<QString> focusKey
+        = focusRow >= 0 && m_key && key ? std::optional<QString>(m_key(focusRow)) : std::nullopt;
     QList<QWidget*> old;
     while (m_rows->count() > 1) {
         QLayoutItem* item = m_rows->takeAt(0);
@@ -41,9 +45,20 @@ void LazyList::reset(int count, std::function<QWidget*(int)> row)
         delete item;
     }
     m_row = std::move(row);
+    m_key = std::move(key);
     m_count = std::max(0, count);
     m_built = 0;
     buildMore();
+    if (focusKey) {
+        for (int i = 0; i < m_count; ++i) {
+            if (m_key(i) != *focusKey)
+                continue;
+            while (i >= m_built)
+                buildMore();
+            focusRow = i;
+            break;
+        }
+    }
     if (focusRow >= 0 && m_built > 0) {
         focusPlace(std::min(focusRow, m_built - 1), focusControl);
     } else if (focusRow >= 0 && m_entry && KeyboardFocus::reachable(m_entry)) {

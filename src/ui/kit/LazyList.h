@@ -22,8 +22,10 @@ public:
     static constexpr int kBatch = 40;
 
     explicit LazyList(QWidget* parent = nullptr, int spacing = 8);
-    // Drops every row and starts again with `count` rows made by `row(index)`.
-    void reset(int count, std::function<QWidget*(int)> row);
+    // Drops every row and starts again with `count` rows made by `row(index)`. With `key`, what a
+    // row stands for (a clip's text), the keyboard follows its row to where it moved (pinned to
+    // the top); else it stays at the same place in the list.
+    void reset(int count, std::function<QWidget*(int)> row, std::function<QString(int)> key = {});
     int count() const { return m_count; }
     int built() const { return m_built; }
     // Builds the next batch, as scrolling near the end does.
@@ -54,6 +56,7 @@ private:
     QPointer<QWidget> m_entry;
     QVBoxLayout* m_rows;
     std::function<QWidget*(int)> m_row;
+    std::function<QString(int)> m_key;
     int m_count = 0;
     int m_built = 0;
 };

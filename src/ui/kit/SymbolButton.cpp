@@ -2,6 +2,7 @@
 #include "ui/kit/SymbolButton.h"
 
 #include "ui/kit/Kit.h"
+#include "ui/kit/KitAccessible.h"
 #include "ui/kit/Painting.h"
 #include "ui/kit/Symbols.h"
 
@@ -13,6 +14,7 @@ SymbolButton::SymbolButton(const QString& symbol, const QString& help, QWidget* 
     : QToolButton(parent)
     , m_symbol(symbol)
 {
+    installAccessibleFactory();
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -26,6 +28,12 @@ void SymbolButton::setSymbol(const QString& symbol, const QColor& tint)
     m_symbol = symbol;
     m_tint = tint;
     update();
+}
+
+void SymbolButton::setToggle(bool on)
+{
+    setCheckable(true);
+    setChecked(on);
 }
 
 void SymbolButton::setSymbolSize(int points)

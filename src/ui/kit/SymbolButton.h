@@ -19,9 +19,13 @@ public:
     void setDisc(const QColor& colour);
     const QString& symbolName() const { return m_symbol; }
     const QColor& tint() const { return m_tint; }
+    // A button that stands for an on/off state of its own (a pin): a screen reader hears it as a
+    // check box, checked while `on`. A click changes nothing itself; its owner sets the state.
+    void setToggle(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void nextCheckState() override { }
 
 private:
     QString m_symbol;
