@@ -84,11 +84,32 @@ expect_stop "$w" "Filter: Code" "Filter: Code Druckknopf."
 expect_stop "$w" "Verlauf" "Verlauf Seitenreiter.|Ausgewählt."
 expect_stop "$w" "Notizen" "Notizen Seitenreiter."
 expect_stop "$w" "Eintrag löschen" "Eintrag löschen Druckknopf.|Diesen Eintrag lokal löschen."
+expect_stop "$w" "Favorit umschalten · wird lokal gespeichert" \
+  "Favorit umschalten · wird lokal gespeichert Kontrollkästchen nicht ausgewählt."
+expect_stop "$w" "Panel offen halten" "Panel offen halten Kontrollkästchen nicht ausgewählt."
 expect_stop "$w" "Screenshot, Bildschirmaufnahme & Kameraspiegel" "Screenshot, Bildschirmaufnahme & Kameraspiegel Druckknopf."
 expect_stop "$w" "Im Verlauf suchen" "Im Verlauf suchen Text.|Im Verlauf suchen …"
 echo "screen_reader: Orca names each of the $(wc -l <"$w") stops of the history: clip rows, chips, buttons, tabs, the field"
 
-# Down from the field goes to the first match, Up back; Return copies the clip and closes.
+# A clip pinned by keys is heard pinned, and the keyboard goes along with it to the top; unpinned,
+# back to its place.
+first_clip() { atspi_names "push button" | grep -xE 'Termin am Freitag|https://example.org/protokoll' | head -n1; }
+orca_key Down "https://example.org/protokoll"
+orca_key Down "Termin am Freitag"
+orca_key Tab "Favorit umschalten"
+orca_heard_is "Favorit umschalten · wird lokal gespeichert Kontrollkästchen nicht ausgewählt."
+orca_key space "ausgewählt"
+e2e_wait_equal 5 "Termin am Freitag" first_clip || panel_fail "pinning did not move the clip to the top: $(first_clip)"
+orca_key shift+Tab "Termin am Freitag"
+orca_key Tab "Favorit umschalten"
+orca_heard_is "Favorit umschalten · wird lokal gespeichert Kontrollkästchen ausgewählt."
+orca_key space "nicht ausgewählt"
+e2e_wait_equal 5 "https://example.org/protokoll" first_clip || panel_fail "unpinning did not put the clip back: $(first_clip)"
+orca_key shift+Tab "Termin am Freitag"
+echo "screen_reader: a clip is pinned and unpinned by keys, each heard"
+orca_tab_to "Im Verlauf suchen" shift+Tab
+
+
 orca_key Down "https://example.org/protokoll"
 orca_heard_is "https://example.org/protokoll Druckknopf."
 orca_key Down "Termin am Freitag"
