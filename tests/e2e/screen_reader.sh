@@ -63,6 +63,13 @@ walk() {
   done
   panel_fail "Tab did not come round within 90 stops: $(cut -f1 "$1" | paste -sd'|')"
 }
+# No element below the panel's window is a window to a screen reader (frame, window, dialog,
+# alert): the tree indents all but the windows themselves.
+no_inner_windows() {
+  local inner
+  inner=$(atspi_tree | grep -P '^ +(frame|window|dialog|alert)\t' || true)
+  [ -z "$inner" ] || panel_fail "$1: elements below the panel's window with a window role: $inner"
+}
 # What Orca said at the stop named $2 of the walk $1.
 at_stop() { awk -F'\t' -v name="$2" '$1 == name { print $2; exit }' "$1"; }
 expect_stop() {
@@ -76,6 +83,7 @@ expect_stop() {
 orca_key super+v "Im Verlauf suchen"
 orca_heard_is "Kestrum." "Im Verlauf suchen Text." "Im Verlauf suchen …"
 walk "$E2E_ROOT/history.walk"
+no_inner_windows "history"
 w="$E2E_ROOT/history.walk"
 expect_stop "$w" "Termin am Freitag" "Termin am Freitag Druckknopf."
 expect_stop "$w" "https://example.org/protokoll" "https://example.org/protokoll Druckknopf."
@@ -128,6 +136,7 @@ orca_tab_to "Übersicht Seitenreiter" shift+Tab
 orca_key space "ausgewählt"
 e2e_wait_for 10 atspi_find slider "Songposition" || panel_fail "no song position on the overview: $(atspi_tree)"
 walk "$E2E_ROOT/home.walk"
+no_inner_windows "home"
 w="$E2E_ROOT/home.walk"
 expect_stop "$w" "Songposition" "Songposition Schieber [0-9]*."
 expect_stop "$w" "Wiedergabe / Pause" "Wiedergabe / Pause Druckknopf."
@@ -139,6 +148,7 @@ echo "screen_reader: Orca names each of the $(wc -l <"$w") stops of the overview
 orca_tab_to "Ablage Seitenreiter"
 orca_key space "ausgewählt"
 walk "$E2E_ROOT/shelf.walk"
+no_inner_windows "shelf"
 w="$E2E_ROOT/shelf.walk"
 expect_stop "$w" "Im Ordner zeigen" "Im Ordner zeigen Druckknopf.|Bericht & Plan.txt."
 expect_stop "$w" "Aus der Ablage entfernen" "Aus der Ablage entfernen Druckknopf.|Bericht & Plan.txt."
@@ -160,6 +170,7 @@ orca_key ctrl+Tab "Abbrechen"
 orca_key Tab "Änderung speichern"
 orca_key Return "Milch holen Druckknopf"
 walk "$E2E_ROOT/notes.walk"
+no_inner_windows "notes"
 expect_stop "$E2E_ROOT/notes.walk" "Notiz löschen" "Notiz löschen Druckknopf."
 panel_shot notes 620 466
 echo "screen_reader: a note is added and edited by keys, each step heard"
@@ -175,6 +186,7 @@ orca_heard_is "Bedienung Druckknopf."
 orca_key space "ausgewählt"
 orca_heard_is "ausgewählt"
 walk "$E2E_ROOT/settings.walk"
+no_inner_windows "settings"
 w="$E2E_ROOT/settings.walk"
 expect_stop "$w" "Bedienung" "Bedienung Druckknopf.|Ausgewählt."
 expect_stop "$w" "Öffnen nach" "Öffnen nach Schieber 0.00."
