@@ -46,22 +46,9 @@ for t in "Termin am Freitag" "https://example.org/protokoll"; do
   e2e_wait_for 5 has_text "$t" || panel_fail "the copy [$t] was not recorded"
 done
 
-# Walks Tab from where the keyboard is round to it again; every stop must be heard with its name.
-# The stops go to $1 as NAME<TAB>WHAT ORCA SAID (utterances joined by |). Tab types a tab in the
-# note field: Ctrl+Tab leaves it.
 walk() {
-  local start name key
-  start=$(atspi_focused)
   : >"$1"
-  for _ in $(seq 90); do
-    key=Tab
-    [[ $(atspi_focused) == "text"$'\t'"Notiztext"$'\t'* ]] && key=ctrl+Tab
-    orca_key "$key"
-    name=$(cut -f2 <<<"$ORCA_FOCUS")
-    printf '%s\t%s\n' "$name" "$(paste -sd'|' <<<"$ORCA_HEARD")" >>"$1"
-    [ "$ORCA_FOCUS" = "$start" ] && return 0
-  done
-  panel_fail "Tab did not come round within 90 stops: $(cut -f1 "$1" | paste -sd'|')"
+  orca_walk "$1"
 }
 # No element below the panel's window is a window to a screen reader (frame, window, dialog,
 # alert): the tree indents all but the windows themselves.

@@ -42,17 +42,7 @@ panel_expect 640 528 5 "the onboarding"
 orca_heard_is "Kestrum." "Später einrichten Druckknopf."
 panel_shot focus-ring-skip 640 528
 
-# Walks Tab round the step from where the keyboard is; each stop must be heard with its name.
-walk_step() {
-  local start
-  start=$(atspi_focused)
-  for _ in $(seq 40); do
-    orca_key Tab
-    printf '%s\t%s\n' "$(cut -f2 <<<"$ORCA_FOCUS")" "$(paste -sd'|' <<<"$ORCA_HEARD")" >>"$E2E_ROOT/steps.walk"
-    [ "$ORCA_FOCUS" = "$start" ] && return 0
-  done
-  panel_fail "Tab did not come round on the step: $(tail -n 40 "$E2E_ROOT/steps.walk" | cut -f1 | paste -sd'|')"
-}
+walk_step() { orca_walk "$E2E_ROOT/steps.walk"; }
 
 orca_key Tab "Los geht’s"
 orca_heard_is "Los geht’s Druckknopf." "Einführung, Schritt 1 von 6."

@@ -14,6 +14,9 @@
 #                           extents) and ORCA_HEARD what Orca said, one utterance a line
 #   orca_heard_is PATTERN...  fails unless ORCA_HEARD is exactly these utterances (shell patterns)
 #   orca_tab_to TEXT [KEY]  presses Tab (or KEY) until Orca says TEXT for the control it reaches
+#   orca_walk FILE          walks Tab from where the keyboard is round to it again (Ctrl+Tab out
+#                           of the note field, where Tab types a tab); every stop must be heard
+#                           with its name; appends NAME<TAB>WHAT ORCA SAID (joined by |) to FILE
 #   orca_spoke_plainly      fails when anything said in the run holds an entity, a symbol's or a
 #                           program's identifier, or one of Orca's English role names
 #
@@ -117,6 +120,19 @@ orca_tab_to() {
     grep -qF -- "$1" <<<"$ORCA_HEARD" && return 0
   done
   panel_fail "${2:-Tab} never brought Orca to say [$1]"
+}
+
+orca_walk() {
+  local start key
+  start=$(atspi_focused)
+  for _ in $(seq 90); do
+    key=Tab
+    [[ $(atspi_focused) == "text"$'\t'"Notiztext"$'\t'* ]] && key=ctrl+Tab
+    orca_key "$key"
+    printf '%s\t%s\n' "$(cut -f2 <<<"$ORCA_FOCUS")" "$(paste -sd'|' <<<"$ORCA_HEARD")" >>"$1"
+    [ "$ORCA_FOCUS" = "$start" ] && return 0
+  done
+  panel_fail "Tab did not come round within 90 stops: $(tail -n 90 "$1" | cut -f1 | paste -sd'|')"
 }
 
 orca_spoke_plainly() {
