@@ -164,7 +164,8 @@ CommandsPage::CommandsPage(Model& model, RootView& root, QWidget* parent)
     m_search->setAccessibleName(QStringLiteral("Befehl suchen"));
     m_search->setFont(kit::font(11));
     m_search->setClearButtonEnabled(true);
-    m_search->setText(m_root.search());
+    if (!m_root.search().isEmpty())
+        m_search->setText(m_root.search());
     // Every change of the text, typed or set by assistive input; the write-back below is equal.
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text != m_root.search())

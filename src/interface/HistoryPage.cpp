@@ -130,7 +130,8 @@ HistoryPage::HistoryPage(Model& model, RootView& root, QWidget* parent)
     m_search->setClearButtonEnabled(true);
     kit::styleTextField(m_search);
     m_search->setAccessibleName(QStringLiteral("Im Verlauf suchen"));
-    m_search->setText(m_root.search());
+    if (!m_root.search().isEmpty())
+        m_search->setText(m_root.search());
     header->addWidget(m_search, 1);
     // Every change of the text, typed or set by assistive input; the write-back below is equal.
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
