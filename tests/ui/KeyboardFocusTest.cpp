@@ -148,6 +148,42 @@ TEST(ReadingOrderLines, AControlThatHidesHandsTheKeyboardToTheNextOne)
     EXPECT_EQ(focusedName(), QStringLiteral("Mitte"));
 }
 
+// A field that tells whether a change of its selection came while it took the keyboard.
+class WatchedField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    bool takingFocus = false;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        takingFocus = true;
+        QLineEdit::focusInEvent(event);
+        takingFocus = false;
+    }
+};
+
+// Tab into a field selects its text, as Qt's own Tab does, but only once the field has the
+// keyboard: a caret move inside its focus-in reaches a screen reader before the focus does, and
+// Orca then keeps silent about the field.
+TEST(ReadingOrderLines, TabIntoAFieldSelectsItsTextOnceItHasTheKeyboard)
+{
+    Root root;
+    root.resize(300, 60);
+    button(QStringLiteral("Davor"), &root, {0, 0, 80, 24});
+    auto* field = new WatchedField(QStringLiteral("Köln"), &root);
+    field->setGeometry(100, 0, 100, 24);
+    field->deselect();
+    activate(root);
+    QList<bool> duringFocusIn;
+    QObject::connect(field, &QLineEdit::selectionChanged, field, [&] { duringFocusIn << field->takingFocus; });
+    KeyboardFocus::focusControl(root.findChild<QAbstractButton*>(), Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->selectedText(), QStringLiteral("Köln"));
+    EXPECT_EQ(duringFocusIn, QList<bool>{false});
+}
+
 TEST_F(ReadingOrderTest, TabAndShiftTabWalkTheOrderAndGoRound)
 {
     QStringList forward;

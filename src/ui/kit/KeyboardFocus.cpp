@@ -136,7 +136,17 @@ QList<QWidget*> KeyboardFocus::readingOrder(QWidget* root)
 
 void KeyboardFocus::focusControl(QWidget* control, Qt::FocusReason reason)
 {
-    control->setFocus(reason);
+    // A line edit reached by Tab selects its text inside its focus-in, and that caret move goes
+    // to a screen reader before the focus does: Orca then takes the field for focused already and
+    // keeps silent about it. So the focus first, the selection after it.
+    auto* field = qobject_cast<QLineEdit*>(control);
+    if (field && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+        field->setFocus(Qt::OtherFocusReason);
+        if (!field->text().isEmpty() && !field->hasSelectedText())
+            field->selectAll();
+    } else {
+        control->setFocus(reason);
+    }
     // Every scroll area around it shows it, innermost first.
     for (QWidget* up = control->parentWidget(); up; up = up->parentWidget()) {
         if (auto* area = qobject_cast<QScrollArea*>(up))
