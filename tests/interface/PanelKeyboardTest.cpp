@@ -170,10 +170,15 @@ TEST_F(PanelKeyboardTest, DownFromTheSearchGoesToTheMatchesAndReturnPressesOne)
     int closes = 0;
     const Case cases[] = {
         {Page::clipboard, {"zwei", "eins"},
-            [&closes](PanelKeyboardTest& t) { return t.board->string() == std::optional<QString>(QStringLiteral("zwei")) && closes == 1; }},
+            [&closes](PanelKeyboardTest& t) {
+                return t.board->string() == std::optional<QString>(QStringLiteral("zwei")) && closes == 1;
+            }},
         // Here the simulated target refuses the press; that it answered shows the row was run.
         {Page::commands, {"Ablage › Neu", "Bearbeiten › Kopieren"},
-            [](PanelKeyboardTest& t) { return t.model->commandStatus() == QStringLiteral("Befehl nicht verfügbar. Bitte die Liste erneut laden."); }},
+            [](PanelKeyboardTest& t) {
+                return t.model->commandStatus()
+                    == QStringLiteral("Befehl nicht verfügbar. Bitte die Liste erneut laden.");
+            }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(rawValue(c.page).toStdString());

@@ -12,9 +12,9 @@
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/kit/KeyboardFocus.h"
-#include "weather/ui/WeatherHeader.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/SymbolButton.h"
+#include "weather/ui/WeatherHeader.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -177,14 +177,16 @@ TEST_F(ScreenReaderTest, TheCurrentTabSaysItIsSelected)
         QStringList out;
         for (kit::TabButton* tab : view->panelStack()->tabs()) {
             QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(tab);
-            out << iface->text(QAccessible::Name) + (iface->state().selected ? QStringLiteral(" [selected]") : QString())
-                    + QLatin1Char(':') + iface->text(QAccessible::Description);
+            out << iface->text(QAccessible::Name)
+                    + (iface->state().selected ? QStringLiteral(" [selected]") : QString()) + QLatin1Char(':')
+                    + iface->text(QAccessible::Description);
         }
         return out;
     };
-    EXPECT_EQ(heard(), QStringList({QStringLiteral("Übersicht:"), QStringLiteral("Suche:"), QStringLiteral("Ablage:"),
-                           QStringLiteral("Verlauf [selected]:Ausgewählt"), QStringLiteral("Notizen:"),
-                           QStringLiteral("Bereiche:"), QStringLiteral("Befehle:")}));
+    EXPECT_EQ(heard(),
+        QStringList({QStringLiteral("Übersicht:"), QStringLiteral("Suche:"), QStringLiteral("Ablage:"),
+            QStringLiteral("Verlauf [selected]:Ausgewählt"), QStringLiteral("Notizen:"), QStringLiteral("Bereiche:"),
+            QStringLiteral("Befehle:")}));
     view->panelStack()->tabs().at(4)->click();
     EXPECT_EQ(heard().at(3), QStringLiteral("Verlauf:"));
     EXPECT_EQ(heard().at(4), QStringLiteral("Notizen [selected]:Ausgewählt"));
@@ -222,9 +224,9 @@ TEST_F(ScreenReaderTest, PopUpsAndSlidersAreHeardWithTheirValues)
         QString name;
         double value, minimum, maximum;
     };
-    for (const Slider& s : {Slider{QStringLiteral("Öffnen nach"), 0.0, 0.0, 0.8},
-             Slider{QStringLiteral("Schließen nach"), 0.5, 0.2, 1.5},
-             Slider{QStringLiteral("Command halten"), 0.8, 0.5, 2.0}}) {
+    for (const Slider& s :
+        {Slider{QStringLiteral("Öffnen nach"), 0.0, 0.0, 0.8}, Slider{QStringLiteral("Schließen nach"), 0.5, 0.2, 1.5},
+            Slider{QStringLiteral("Command halten"), 0.8, 0.5, 2.0}}) {
         SCOPED_TRACE(s.name.toStdString());
         QAccessibleInterface* slider = element(view.get(), QAccessible::Slider, s.name);
         ASSERT_NE(slider, nullptr);
@@ -259,9 +261,8 @@ TEST_F(ScreenReaderTest, PinsAreHeardOnOrOffAndTheKeyboardFollowsAPinnedClip)
     auto* history = view->panelStack()->pageWidget()->findChild<HistoryPage*>();
     ASSERT_EQ(history->shown().size(), 2);
     ASSERT_EQ(history->shown()[1].text, QStringLiteral("Termin am Freitag"));
-    const auto pinOf = [history](int row) {
-        return history->list()->rowAt(row)->findChildren<kit::SymbolButton*>().value(0);
-    };
+    const auto pinOf
+        = [history](int row) { return history->list()->rowAt(row)->findChildren<kit::SymbolButton*>().value(0); };
     kit::KeyboardFocus::focusControl(pinOf(1), Qt::TabFocusReason);
     QTest::keyClick(pinOf(1), Qt::Key_Space);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -335,9 +336,8 @@ TEST_F(ScreenReaderTest, TheKeyboardStaysWhereTheUserWasAcrossAPageSwitch)
         Step act;
         QString expected;
     };
-    const auto field = [](ScreenReaderTest& t) -> QWidget* {
-        return t.view->panelStack()->pageWidget()->findChild<QLineEdit*>();
-    };
+    const auto field
+        = [](ScreenReaderTest& t) -> QWidget* { return t.view->panelStack()->pageWidget()->findChild<QLineEdit*>(); };
     const auto pin = [](ScreenReaderTest& t) -> QWidget* { return t.view->panelStack()->pinButton(); };
     const auto tab = [](Page page) {
         return [page](ScreenReaderTest& t) -> QWidget* { return t.view->panelStack()->tabFor(page); };
@@ -345,8 +345,8 @@ TEST_F(ScreenReaderTest, TheKeyboardStaysWhereTheUserWasAcrossAPageSwitch)
     const Case cases[] = {
         {"a tab's action, from the page", field, [tab](ScreenReaderTest& t) { pressByAction(tab(Page::notes)(t)); },
             QStringLiteral("Notizen")},
-        {"a tab's action, from the toolbar", pin,
-            [tab](ScreenReaderTest& t) { pressByAction(tab(Page::notes)(t)); }, QStringLiteral("Notizen")},
+        {"a tab's action, from the toolbar", pin, [tab](ScreenReaderTest& t) { pressByAction(tab(Page::notes)(t)); },
+            QStringLiteral("Notizen")},
         {"a click on a tab, from the page", field,
             [tab](ScreenReaderTest& t) { QTest::mouseClick(tab(Page::shelf)(t), Qt::LeftButton); },
             QStringLiteral("Ablage")},

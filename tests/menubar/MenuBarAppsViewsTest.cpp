@@ -12,11 +12,11 @@
 #include "ui/kit/Kit.h"
 #include "ui/kit/Switch.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
-#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>

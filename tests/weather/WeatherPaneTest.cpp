@@ -6,10 +6,10 @@
 #include "weather/WeatherStore.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
