@@ -296,6 +296,7 @@ void AppDelegate::applicationWillTerminate()
     if (m_pointerTimer)
         m_pointerTimer->stop();
     m_model->stopTimer();
+    m_model->flushHistory();
     m_gesture.cancel();
     if (m_introWork)
         m_introWork->cancel();

@@ -4,6 +4,7 @@
 #include "capture/CaptureRunner.h"
 #include "core/ClipboardArchive.h"
 #include "core/HardwareMonitor.h"
+#include "core/HistoryFile.h"
 #include "core/MenuCommands.h"
 #include "core/Preferences.h"
 #include "core/Shelf.h"
@@ -20,7 +21,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
-#include <sqlite3.h>
 
 #include <cmath>
 
@@ -167,35 +167,53 @@ Model::~Model() = default;
 
 void Model::openHistory(const QString& historyPath, bool startServices)
 {
+    std::optional<QUrl> url;
     if (!historyPath.isEmpty())
-        m_historyUrl = QUrl::fromLocalFile(historyPath);
+        url = QUrl::fromLocalFile(historyPath);
     else if (startServices)
-        m_historyUrl = ClipboardArchive::localURL();
-    openArchive();
-}
+        url = ClipboardArchive::localURL();
 
-// Opens the archive, loads the history and brings the pins into it. A failure leaves no archive;
-// when it came from another process holding the file, not from the file, a capture tries again.
-void Model::openArchive()
-{
-    const auto failed = [this](const std::exception& e) {
-        const auto* failure = dynamic_cast<const ClipboardArchive::Failure*>(&e);
-        m_reopenHistory = failure && failure->locked();
-        m_archive.reset();
-        m_historyStorageError = kHistoryOpenFailed;
+    const QPointer<Model> self(this);
+    HistoryFile::Hooks hooks;
+    // A file that another process held at start.
+    hooks.opened = [self](std::optional<QList<Clip>> clips) {
+        if (!self)
+            return;
+        self->m_clips = clips.value_or(QList<Clip>());
+        const bool open = clips && self->joinPins();
+        Q_EMIT self->clipsChanged();
+        self->setHistoryStorageError(open ? QString() : kHistoryOpenFailed);
     };
-    m_reopenHistory = false;
+    hooks.refused = [self](const HistoryFile::Waiting& refused) {
+        if (!self)
+            return;
+        QList<Clip> clips = self->m_clips;
+        HistoryFile::undo(clips, refused);
+        self->setClips(clips);
+        self->setHistoryStorageError(kCaptureSaveFailed);
+    };
+    hooks.written = [self] {
+        if (self)
+            self->setHistoryStorageError(QString());
+    };
+    m_history = std::make_unique<HistoryFile>(m_platform.scheduler, std::move(url), std::move(hooks));
+
     try {
-        m_archive = std::make_unique<ClipboardArchive>(m_historyUrl);
-        m_clips = m_archive->load();
-    } catch (const std::exception& e) {
-        failed(e);
+        m_clips = m_history->open();
+    } catch (const std::exception&) {
         m_clips.clear();
+        m_historyStorageError = kHistoryOpenFailed;
         return;
     }
+    if (!joinPins())
+        m_historyStorageError = kHistoryOpenFailed;
+}
+
+bool Model::joinPins()
+{
     const QStringList pins = m_productivity->pins();
     if (pins.isEmpty())
-        return;
+        return true;
     // The pins already in the history, found in one pass over it instead of one per pin. Only
     // texts with the length of some pin are hashed, so a handful of pins stays cheap.
     QSet<QString> wanted(pins.begin(), pins.end());
@@ -214,15 +232,14 @@ void Model::openArchive()
         if (present.contains(pin))
             continue;
         Clip clip{QUuid::createUuid(), pin, m_platform.clock.now()};
-        try {
-            m_archive->save(clip);
-        } catch (const std::exception& e) {
-            failed(e);
-            return;
+        if (m_history->save(clip, std::nullopt) == HistoryFile::Save::failed) {
+            m_history->close();
+            return false;
         }
         m_clips.append(clip);
         present.insert(pin);
     }
+    return true;
 }
 
 void Model::restoreFocus()
@@ -521,17 +538,14 @@ void Model::pollClipboard()
     const std::optional<QString> text = m_clipboard->string();
     if (!text || isBlank(*text))
         return;
-    if (!m_archive && m_reopenHistory) {
-        openArchive();
-        Q_EMIT clipsChanged();
-    }
+    if (!m_history->usable())
+        return;
     auto same = std::find_if(m_clips.begin(), m_clips.end(), [&](const Clip& c) { return c.text == *text; });
     Clip clip{same != m_clips.end() ? same->id : QUuid::createUuid(), *text, m_platform.clock.now()};
-    if (!m_archive)
-        return;
-    try {
-        m_archive->save(clip);
-    } catch (const std::exception&) {
+    // Written, or waiting for a file that another process holds: either way it shows at once.
+    const HistoryFile::Save saved
+        = m_history->save(clip, same != m_clips.end() ? std::optional<Clip>(*same) : std::nullopt);
+    if (saved == HistoryFile::Save::failed) {
         setHistoryStorageError(kCaptureSaveFailed);
         return;
     }
@@ -539,7 +553,8 @@ void Model::pollClipboard()
     clips.removeIf([&](const Clip& c) { return c.text == *text; });
     clips.prepend(clip);
     setClips(clips);
-    setHistoryStorageError(QString());
+    if (saved == HistoryFile::Save::written)
+        setHistoryStorageError(QString());
 }
 
 bool Model::copyBack(const QString& text)
@@ -555,13 +570,11 @@ bool Model::copyBack(const QString& text)
 
 void Model::deleteClip(const Clip& clip)
 {
-    if (!m_archive)
+    if (!m_history->archive())
         return;
     // The clip may live in the list that is replaced below.
     const QString text = clip.text;
-    try {
-        m_archive->deleteText(text);
-    } catch (const std::exception&) {
+    if (!m_history->remove(text)) {
         setHistoryStorageError(kDeleteFailed);
         return;
     }
@@ -576,15 +589,25 @@ void Model::deleteClip(const Clip& clip)
 
 void Model::clearHistory()
 {
-    if (!m_archive)
+    if (!m_history->archive())
         return;
-    if (sqlite3_exec(m_archive->db(), "DELETE FROM clips", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (!m_history->clear()) {
         setHistoryStorageError(kClearFailed);
         return;
     }
     setClips({});
     m_productivity->setPins({});
     setHistoryStorageError(QString());
+}
+
+void Model::flushHistory()
+{
+    m_history->finish();
+}
+
+ClipboardArchive* Model::archive() const
+{
+    return m_history->archive();
 }
 
 // Published fields without handlers: every assignment notifies.

@@ -31,6 +31,7 @@ class ArtworkStore;
 class CaptureRunner;
 class ClipboardArchive;
 class HardwareMonitor;
+class HistoryFile;
 class LoginItemStore;
 class MediaPlayback;
 class MenuBarApps;
@@ -204,7 +205,8 @@ public:
     Preferences& preferences() const { return *m_preferences; }
     const std::shared_ptr<Defaults>& defaults() const { return m_defaults; }
     const std::shared_ptr<Pasteboard>& clipboard() const { return m_clipboard; }
-    ClipboardArchive* archive() const { return m_archive.get(); }
+    // The open archive; null while the history file is closed or not open yet.
+    ClipboardArchive* archive() const;
     SerialQueue& commandQueue() const { return *m_commandQueue; }
     SerialQueue& mediaQueue() const { return *m_mediaQueue; }
     const Platform& platform() const { return m_platform; }
@@ -246,6 +248,9 @@ public:
     qint64 pasteCount() const { return m_pasteCount; }
     void deleteClip(const Clip& clip);
     void clearHistory();
+    // At quit: the last try to write the copies that still wait for a history file held by
+    // another process.
+    void flushHistory();
     // What the history page does when the user picks an entry: puts the text on the pasteboard as
     // a new plain-text item, takes the new change count into pasteCount so that the own copy is not
     // captured, and closes the panel. When the pasteboard refuses the write (another application
@@ -356,7 +361,8 @@ Q_SIGNALS:
 
 private:
     void openHistory(const QString& historyPath, bool startServices);
-    void openArchive();
+    // Brings the pins into the history; false when the file refused one (it is closed then).
+    bool joinPins();
     void restoreFocus();
 
     Platform m_platform;
@@ -371,10 +377,7 @@ private:
     std::unique_ptr<WeatherStore> m_weather;
     std::unique_ptr<Productivity> m_productivity;
     std::unique_ptr<Preferences> m_preferences;
-    std::unique_ptr<ClipboardArchive> m_archive;
-    std::optional<QUrl> m_historyUrl;
-    // The archive could not be opened because another process held it; a capture tries again.
-    bool m_reopenHistory = false;
+    std::unique_ptr<HistoryFile> m_history;
     std::unique_ptr<SerialQueue> m_commandQueue;
     std::unique_ptr<SerialQueue> m_mediaQueue;
     std::unique_ptr<HardwareMonitor> m_hardware;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/HeldFile.h"
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
 #include "core/ClipboardArchive.h"
+#include "core/HistoryFile.h"
 #include "core/Preferences.h"
 #include "productivity/Productivity.h"
 
@@ -11,13 +13,23 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <optional>
 
 using namespace kestrum;
 using namespace kestrum::test;
 
 namespace {
+
+const QString kOpenFailed
+    = QStringLiteral("Lokaler Verlauf konnte nicht geöffnet werden. Vorhandene Daten werden nicht überschrieben.");
+const QString kSaveFailed = QStringLiteral("Kopie konnte nicht lokal gespeichert werden. Bitte freien Speicher prüfen.");
+const QString kDeleteFailed = QStringLiteral("Eintrag konnte nicht gelöscht werden.");
+const QString kClearFailed = QStringLiteral("Verlauf konnte nicht geleert werden.");
 
 class ClipboardCaptureTest : public ::testing::Test, public ModelFixture {
 protected:
@@ -33,6 +45,17 @@ protected:
         board->externalCopy(text, markers);
         model.pollClipboard();
     }
+    // A history file of its own for run n of a table.
+    QString freshFile(int n) const { return folder.path() + QStringLiteral("/%1/clipboard.sqlite").arg(n); }
+    // Stores a clip copied a day and some hours ago in the file, as an earlier run left it.
+    Clip storeOld(const QString& file, const QString& text, int hoursAgo = 2)
+    {
+        const Clip clip{QUuid::createUuid(), text, sim.clock.now().addDays(-1).addSecs(-3600 * hoursAgo)};
+        ClipboardArchive(QUrl::fromLocalFile(file)).save(clip);
+        return clip;
+    }
+    // What the file holds, newest first, read by an archive of its own.
+    static QList<Clip> stored(const QString& file) { return ClipboardArchive(QUrl::fromLocalFile(file)).load(); }
     // Every write of the archive's connection fails from now on.
     static void makeReadOnly(Model& model)
     {
@@ -272,29 +295,230 @@ TEST_F(ClipboardCaptureTest, UnreadableDatabaseIsLeftUntouched)
     EXPECT_EQ(hash(), before);
 }
 
-// Another process holds the file for longer than the archive waits (labelled backend: it waits
-// the real busy timeout once). The history is not lost for the session: a later copy opens it.
-TEST_F(ClipboardCaptureTest, AHistoryLockedAtStartWaitsOutAndOpensOnALaterCopy)
+// Another program holds the file (a backup tool, a database browser): the main thread never
+// waits for it. Copies show at once, wait in memory with the ids they would have had, and reach
+// the file in copy order once it is free.
+TEST_F(ClipboardCaptureTest, CopiesWhileTheFileIsHeldShowAtOnceAndReachItOnceItIsFree)
+{
+    int run = 0;
+    for (const Hold hold : {Hold::write, Hold::exclusive, Hold::read}) {
+        SCOPED_TRACE(holdName(hold));
+        const QString file = freshFile(++run);
+        const Clip old = storeOld(file, QStringLiteral("alt"));
+        auto model = make(file);
+        HeldFile holder(file, hold);
+        ASSERT_TRUE(holder.holding());
+
+        copy(*model, QStringLiteral("eins"));
+        const QUuid first = model->clips().first().id;
+        for (const char* text : {"alt", "zwei", "eins"}) {
+            // A heartbeat apart; the retry timer finds the file still held.
+            sim.scheduler.advance(1.0);
+            copy(*model, QString::fromUtf8(text));
+        }
+        EXPECT_EQ(texts(*model), (QStringList{QStringLiteral("eins"), QStringLiteral("zwei"), QStringLiteral("alt")}));
+        EXPECT_EQ(model->clips().at(0).id, first);
+        EXPECT_EQ(model->clips().at(2).id, old.id);
+        EXPECT_EQ(model->historyStorageError(), QString());
+        sim.scheduler.advance(10.0);
+        EXPECT_EQ(holder.column("SELECT text FROM clips"), QStringList{QStringLiteral("alt")});
+
+        holder.release();
+        sim.scheduler.advance(HistoryFile::kRetrySeconds);
+        EXPECT_EQ(stored(file), model->clips());
+        EXPECT_EQ(model->historyStorageError(), QString());
+    }
+}
+
+// Deleting and clearing while copies wait for a held file: the file and the list stay in step,
+// and a waiting copy never brings back what was deleted.
+TEST_F(ClipboardCaptureTest, DeletesAndClearsWhileCopiesWaitKeepTheFileAndTheListInStep)
+{
+    const QString neu = QStringLiteral("neu"), alt = QStringLiteral("alt"), fest = QStringLiteral("fest");
+    struct Case {
+        const char* name;
+        bool freeBefore; // the file is free again, the retry has not run yet
+        std::function<void(Model&)> act;
+        QStringList texts;
+        QStringList pins;
+        QString error;
+        QStringList stored; // the file once the retry has run
+    };
+    const auto remove = [](const QString& text) {
+        return [text](Model& m) {
+            for (const Clip& c : m.clips())
+                if (c.text == text)
+                    return m.deleteClip(c);
+        };
+    };
+    const auto clear = [](Model& m) { m.clearHistory(); };
+    const Case cases[] = {
+        {"a copy that never reached the file", false, remove(neu), {alt, fest}, {alt}, QString(), {alt, fest}},
+        {"a stored entry", false, remove(fest), {alt, neu, fest}, {neu, alt}, kDeleteFailed, {alt, neu, fest}},
+        {"a stored entry copied again", false, remove(alt), {alt, neu, fest}, {neu, alt}, kDeleteFailed,
+            {alt, neu, fest}},
+        {"a stored entry copied again, file free", true, remove(alt), {neu, fest}, {neu}, QString(), {neu, fest}},
+        {"clearing", false, clear, {alt, neu, fest}, {neu, alt}, kClearFailed, {alt, neu, fest}},
+        {"clearing, file free", true, clear, {}, {}, QString(), {}},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = freshFile(++run);
+        storeOld(file, alt);
+        storeOld(file, fest, 1);
+        auto model = make(file);
+        HeldFile holder(file, Hold::exclusive);
+        ASSERT_TRUE(holder.holding());
+        copy(*model, neu);
+        sim.scheduler.advance(1.0);
+        copy(*model, alt);
+        model->productivity().setPins({neu, alt});
+        ASSERT_EQ(texts(*model), (QStringList{alt, neu, fest}));
+
+        if (c.freeBefore)
+            holder.release();
+        c.act(*model);
+        EXPECT_EQ(texts(*model), c.texts);
+        EXPECT_EQ(model->productivity().pins(), c.pins);
+        EXPECT_EQ(model->historyStorageError(), c.error);
+
+        holder.release();
+        sim.scheduler.advance(HistoryFile::kRetrySeconds);
+        QStringList inFile;
+        for (const Clip& clip : stored(file))
+            inFile.append(clip.text);
+        EXPECT_EQ(inFile, c.stored);
+        EXPECT_EQ(texts(*model), c.stored);
+        // Writing the waiting copies is a successful capture.
+        EXPECT_EQ(model->historyStorageError(), QString());
+    }
+}
+
+// Pins missing from the file join the history at start although another program is writing to
+// it; they reach the file once it is free.
+TEST_F(ClipboardCaptureTest, PinsMissingFromAHeldFileJoinAtOnceAndReachItLater)
 {
     const QString file = historyFile();
-    ClipboardArchive(QUrl::fromLocalFile(file)).save(Clip{QUuid::createUuid(), QStringLiteral("alt"), sim.clock.now()});
-    sqlite3* holder = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &holder), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        auto model = make(file);
+        copy(*model, QStringLiteral("alt"));
+        model->productivity().setPins({QStringLiteral("alt"), QStringLiteral("nur Pin")});
+    }
+    HeldFile holder(file, Hold::write);
+    ASSERT_TRUE(holder.holding());
+    auto model = make(file);
+    ASSERT_NE(model->archive(), nullptr);
+    EXPECT_EQ(texts(*model), (QStringList{QStringLiteral("alt"), QStringLiteral("nur Pin")}));
+    EXPECT_EQ(model->historyStorageError(), QString());
+    EXPECT_EQ(holder.column("SELECT text FROM clips"), QStringList{QStringLiteral("alt")});
+
+    holder.release();
+    sim.scheduler.advance(HistoryFile::kRetrySeconds);
+    QList<Clip> inFile = stored(file);
+    std::reverse(inFile.begin(), inFile.end()); // the pin is newer, but joins at the end
+    EXPECT_EQ(inFile, model->clips());
+}
+
+// A file held when the history is opened at start: the history opens once it is free, with the
+// copies made meanwhile in front; a copy of a stored text takes the stored id.
+TEST_F(ClipboardCaptureTest, AFileHeldAtStartOpensOnceItIsFreeWithTheCopiesMadeMeanwhile)
+{
+    const QString file = historyFile();
+    const Clip old = storeOld(file, QStringLiteral("alt"));
+    storeOld(file, QStringLiteral("fest"), 1);
+    HeldFile holder(file, Hold::exclusive);
+    ASSERT_TRUE(holder.holding());
 
     auto model = make(file);
     EXPECT_EQ(model->archive(), nullptr);
-    EXPECT_EQ(model->historyStorageError(),
-        QStringLiteral("Lokaler Verlauf konnte nicht geöffnet werden. Vorhandene Daten werden nicht überschrieben."));
-
-    ASSERT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(holder);
-    sim.clock.advance(5);
+    EXPECT_EQ(model->historyStorageError(), kOpenFailed);
+    EXPECT_TRUE(model->clips().isEmpty());
     copy(*model, QStringLiteral("neu"));
+    sim.scheduler.advance(1.0);
+    copy(*model, QStringLiteral("alt"));
+    EXPECT_EQ(texts(*model), (QStringList{QStringLiteral("alt"), QStringLiteral("neu")}));
+    sim.scheduler.advance(5.0);
+    EXPECT_EQ(model->archive(), nullptr);
+
+    QSignalSpy changed(model.get(), &Model::clipsChanged);
+    holder.release();
+    sim.scheduler.advance(HistoryFile::kRetrySeconds);
     ASSERT_NE(model->archive(), nullptr);
     EXPECT_EQ(model->historyStorageError(), QString());
-    EXPECT_EQ(texts(*model), (QStringList{QStringLiteral("neu"), QStringLiteral("alt")}));
-    EXPECT_EQ(texts(*make(file)), (QStringList{QStringLiteral("neu"), QStringLiteral("alt")}));
+    EXPECT_EQ(texts(*model), (QStringList{QStringLiteral("alt"), QStringLiteral("neu"), QStringLiteral("fest")}));
+    EXPECT_EQ(model->clips().first().id, old.id);
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(stored(file), model->clips());
+}
+
+// The file is free again but refuses the waiting copies for another reason (a full disk): the
+// list goes back to what the file holds, with the failure's text.
+TEST_F(ClipboardCaptureTest, WaitingCopiesTheFreedFileRefusesLeaveTheListAsItWas)
+{
+    const QString file = historyFile();
+    auto model = make(file);
+    copy(*model, QStringLiteral("alt"));
+    sim.scheduler.advance(1.0);
+    copy(*model, QStringLiteral("fest"));
+    const QList<Clip> before = model->clips();
+
+    HeldFile holder(file, Hold::exclusive);
+    ASSERT_TRUE(holder.holding());
+    sim.scheduler.advance(1.0);
+    copy(*model, QStringLiteral("neu"));
+    sim.scheduler.advance(1.0);
+    copy(*model, QStringLiteral("alt"));
+    ASSERT_EQ(texts(*model), (QStringList{QStringLiteral("alt"), QStringLiteral("neu"), QStringLiteral("fest")}));
+
+    holder.release();
+    makeReadOnly(*model);
+    sim.scheduler.advance(HistoryFile::kRetrySeconds);
+    EXPECT_EQ(model->clips(), before);
+    EXPECT_EQ(model->historyStorageError(), kSaveFailed);
+    EXPECT_EQ(stored(file), before);
+}
+
+// At quit the copies still waiting get a last try. One that still finds the file held after a
+// moment is lost, and does not hold up the quit (labelled backend: that case waits the moment).
+TEST_F(ClipboardCaptureTest, AtQuitWaitingCopiesGetALastTryThatWaitsOutAMomentAtMost)
+{
+    struct Case {
+        const char* name;
+        bool heldAtStart;
+        bool freeAtQuit;
+        QStringList stored;
+    };
+    const Case cases[] = {
+        {"free again at quit", false, true, {QStringLiteral("neu"), QStringLiteral("alt")}},
+        {"held at start, free at quit", true, true, {QStringLiteral("neu"), QStringLiteral("alt")}},
+        {"still held at quit", false, false, {QStringLiteral("alt")}},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = freshFile(++run);
+        storeOld(file, QStringLiteral("alt"));
+        std::optional<HeldFile> holder;
+        if (c.heldAtStart)
+            holder.emplace(file, Hold::exclusive);
+        auto model = make(file);
+        if (!c.heldAtStart)
+            holder.emplace(file, Hold::exclusive);
+        ASSERT_TRUE(holder->holding());
+        copy(*model, QStringLiteral("neu"));
+        if (c.freeAtQuit)
+            holder->release();
+
+        model->flushHistory();
+        holder->release();
+        // Nothing is tried after the last try.
+        sim.scheduler.advance(5.0);
+        QStringList inFile;
+        for (const Clip& clip : stored(file))
+            inFile.append(clip.text);
+        EXPECT_EQ(inFile, c.stored);
+    }
 }
 
 // Rows dated beyond any clock, written by something else, cost neither the other rows nor later
