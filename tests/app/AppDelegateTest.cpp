@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppDelegate.h"
+#include "core/ClipboardArchive.h"
 #include "core/MenuCommands.h"
 #include "core/Model.h"
 #include "core/Preferences.h"
@@ -13,6 +14,7 @@
 #include "platform/sim/SimWindowing.h"
 #include "setup/LoginItemStore.h"
 #include "setup/OnboardingState.h"
+#include "support/HeldFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -439,6 +441,25 @@ TEST_F(AppDelegateTest, TeardownTakesEverythingDownInOrderAndCancelsTheIntro)
     delegate->applicationWillTerminate();
     delegate.reset();
     EXPECT_EQ(teardownLog.size(), 5);
+}
+
+// A copy waiting for a history file that another program held is written at quit once the file
+// is free, before the retry timer would have come round.
+TEST_F(AppDelegateTest, TeardownWritesTheCopiesThatWaitForTheHistoryFile)
+{
+    launchCompleted();
+    const QString file = folder.filePath(QStringLiteral("clipboard.sqlite"));
+    test::HeldFile holder(file, test::Hold::exclusive);
+    ASSERT_TRUE(holder.holding());
+    board->externalCopy(QStringLiteral("beim Beenden"));
+    model().pollClipboard();
+    ASSERT_EQ(model().clips().size(), 1);
+    holder.release();
+
+    delegate->applicationWillTerminate();
+    const QList<Clip> stored = ClipboardArchive(QUrl::fromLocalFile(file)).load();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().text, QStringLiteral("beim Beenden"));
 }
 
 TEST_F(AppDelegateTest, TeardownCancelsAnArmedGesture)
