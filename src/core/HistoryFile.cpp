@@ -124,8 +124,9 @@ void HistoryFile::finish()
     if (m_waiting.isEmpty())
         return;
     const qsizetype waiting = m_waiting.size();
+    qsizetype refused = 0;
     try {
-        // Nothing else runs any more: a moment's wait for the lock costs no one anything.
+        // At quit nothing else waits for the main thread: the last try may wait a moment.
         if (m_archive)
             m_archive->setBusyTimeout(kQuitWaitMs);
         else if (m_openLater)
@@ -136,6 +137,7 @@ void HistoryFile::finish()
             } catch (const std::exception& e) {
                 if (heldByOther(e))
                     break;
+                ++refused;
             }
             m_waiting.removeFirst();
         }
@@ -144,9 +146,8 @@ void HistoryFile::finish()
     } catch (const std::exception& e) {
         qCWarning(lcCore) << "the history file could not be opened at quit:" << e.what();
     }
-    if (!m_waiting.isEmpty())
-        qCWarning(lcCore) << m_waiting.size() << "of" << waiting
-                          << "copies are lost: the history file was still held by another process at quit";
+    if (const qsizetype lost = refused + m_waiting.size())
+        qCWarning(lcCore) << lost << "of" << waiting << "copies that waited for the history file are lost at quit";
     m_waiting.clear();
 }
 
