@@ -20,29 +20,33 @@ db="$XDG_DATA_HOME/Kestrum/clipboard.sqlite"
 PANEL_ARTIFACTS=$(e2e_artifacts history_locked)
 rm -f "$PANEL_ARTIFACTS"/*.png "$PANEL_ARTIFACTS"/kestrum.log
 
-# The test's own reads wait for a lock of Kestrum's, never for the holder's (they run after it).
+# The test's own reads may meet one of Kestrum's writes and wait that out; none of them runs while
+# sqlite3 holds the file exclusively.
 texts_in_db() { sqlite3 -cmd '.timeout 5000' "$db" 'SELECT text FROM clips ORDER BY date DESC, rowid DESC'; }
 has_text() { [ "$(sqlite3 -cmd '.timeout 5000' "$db" "SELECT count(*) FROM clips WHERE text = '$1'" 2>/dev/null)" = 1 ]; }
 # xclip stays as the owner of the selection: it must not keep the holder's pipe open.
 copy() { printf '%s' "$1" | xclip -selection clipboard 5>&-; }
 shows_row() { atspi_names "push button" | grep -qxF "$1"; }
-# Without waiting: these fail while another connection holds the file.
+# Without waiting: fails while another connection holds the file.
 db_readable() { sqlite3 "$db" 'SELECT count(*) FROM clips' >/dev/null 2>&1; }
-db_writable() { sqlite3 "$db" "DELETE FROM clips WHERE text = 'nie kopiert'" >/dev/null 2>&1; }
-db_unreadable() { ! db_readable; }
-db_unwritable() { ! db_writable; }
 
-# A real sqlite3 reading its statements from a pipe holds the file from BEGIN to COMMIT.
+# A real sqlite3 reading its statements from a pipe holds the file from BEGIN to COMMIT. Its BEGIN
+# may meet one of Kestrum's writes (which never wait) and waits that out; the line after it
+# tells that it holds the file.
 HOLDER_PID=""
+HOLDER_LOG=""
+holder_holds() { grep -qx gesperrt "$HOLDER_LOG" && ! grep -q -i error "$HOLDER_LOG"; }
 hold_db() {
   local pipe="$E2E_ROOT/holder.in"
+  HOLDER_LOG="$E2E_ROOT/holder-$1.log"
   rm -f "$pipe"
   mkfifo "$pipe"
-  sqlite3 "$db" <"$pipe" >>"$E2E_ROOT/holder.log" 2>&1 &
+  sqlite3 -cmd '.timeout 5000' "$db" <"$pipe" >"$HOLDER_LOG" 2>&1 &
   HOLDER_PID=$!
   E2E_PIDS+=("$HOLDER_PID")
   exec 5>"$pipe"
-  echo "BEGIN $1;" >&5
+  printf "BEGIN %s;\nSELECT 'gesperrt';\n" "$1" >&5
+  e2e_wait_for 10 holder_holds || panel_fail "sqlite3 did not take the lock: $(cat "$HOLDER_LOG")"
 }
 release_db() {
   printf 'COMMIT;\n.quit\n' >&5
@@ -57,8 +61,6 @@ e2e_wait_for 10 has_text "Vor der Sperre" || panel_fail "the first copy was not 
 
 # --- Four copies while sqlite3 holds the file exclusively.
 hold_db EXCLUSIVE
-e2e_wait_for 5 db_unreadable ||
-  panel_fail "sqlite3 did not take the lock: $(cat "$E2E_ROOT/holder.log")"
 xdotool key super+v
 panel_expect 620 466 5 "Super+V under the lock"
 e2e_wait_for 10 shows_row "Vor der Sperre" || panel_fail "the history page does not show the earlier copy"
@@ -80,8 +82,6 @@ echo "history locked: once the lock is gone the four copies are in the database,
 
 # --- A copy under a write lock, then the quit right after the lock is gone.
 hold_db IMMEDIATE
-e2e_wait_for 5 db_unwritable ||
-  panel_fail "sqlite3 did not take the write lock: $(cat "$E2E_ROOT/holder.log")"
 copy "Kopie vor dem Beenden"
 e2e_wait_for 5 shows_row "Kopie vor dem Beenden" || panel_fail "the copy under the write lock does not show"
 has_text "Kopie vor dem Beenden" && panel_fail "the copy was written while sqlite3 held the file"
