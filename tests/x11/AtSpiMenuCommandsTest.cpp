@@ -135,7 +135,7 @@ TEST_F(AtSpiMenuCommandsTest, ALongMenuKeepsOnlyTheListedEntries)
     sim.applications.add(fixture.pid(), QStringLiteral("MenuFixture"));
     sim.applications.frontmost = fixture.pid();
     ASSERT_TRUE(readUntilListed()) << model->commandStatus().toStdString();
-    // What the last read gives back is given back on the queue after it has reported.
+    // Whatever a report gives back goes to the queue.
     sim.queues.runAll();
     const QStringList listed = names();
     ASSERT_EQ(listed.size(), 400) << model->commandStatus().toStdString();
