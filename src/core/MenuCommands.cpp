@@ -2,11 +2,15 @@
 #include "core/MenuCommands.h"
 
 #include "core/CommandAccess.h"
+#include "core/Log.h"
 #include "core/Model.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QSet>
+
+#include <utility>
 
 namespace kestrum {
 
@@ -29,6 +33,8 @@ struct MenuWalk {
     qint32 pid;
     double deadline;
     QList<CommandItem> items;
+    // Every element the walk was handed, to give back those that are no item.
+    QList<AxElement> seen;
 
     bool expired() const { return clock.uptime() >= deadline; }
 
@@ -79,11 +85,40 @@ struct MenuWalk {
         const AxValue childrenValue = read(element, axattr::kChildren);
         if (!std::holds_alternative<QList<AxElement>>(childrenValue))
             return;
+        const auto& children = std::get<QList<AxElement>>(childrenValue);
+        seen.append(children);
         const QString childPath = depth == 1 ? title : path;
-        for (const AxElement& child : std::get<QList<AxElement>>(childrenValue))
+        for (const AxElement& child : children)
             walk(child, childPath, depth + 1);
     }
+
+    // Gives back every element but the items'.
+    void releaseOthers()
+    {
+        QSet<quint64> kept;
+        kept.reserve(items.size());
+        for (const CommandItem& item : items)
+            kept.insert(item.element);
+        QList<AxElement> others;
+        others.reserve(seen.size());
+        for (const AxElement& e : std::as_const(seen)) {
+            if (!kept.contains(e.handle))
+                others.append(e);
+        }
+        seen = {};
+        if (!others.isEmpty())
+            ax.release(others);
+    }
 };
+
+QList<AxElement> elementsOf(const QList<CommandItem>& items)
+{
+    QList<AxElement> out;
+    out.reserve(items.size());
+    for (const CommandItem& item : items)
+        out.append(AxElement{item.element});
+    return out;
+}
 
 } // namespace
 
@@ -108,36 +143,46 @@ void MenuCommands::read(std::optional<RunningApplication> app)
     else
         target = m_target;
     if (!target || apps.isTerminated(*target)) {
-        model.setCommands({});
+        publish({});
         model.setCommandStatus(kHint);
         return;
     }
     m_target = target;
     model.setCommandApp(target->name.isEmpty() ? QStringLiteral("Aktive App") : target->name);
-    model.setCommands({});
+    publish({});
     model.setCommandLoading(true);
     model.setCommandStatus(QStringLiteral("Menübefehle werden gelesen …"));
     const qint64 generation = ++m_generation;
     const qint32 pid = qint32(target->pid);
+    const double started = m_clock.uptime();
 
     Accessibility& ax = m_accessibility;
     const Clock& clock = m_clock;
     QPointer<MenuCommands> self(this);
-    m_queue.async([self, pid, generation, &ax, &clock] {
+    m_queue.async([self, pid, generation, started, &ax, &clock] {
         const AxElement application = ax.applicationElement(pid);
         ax.setMessagingTimeout(application, kReadTimeout);
         const AxAttribute bar = ax.attribute(application, axattr::kMenuBar);
-        MenuWalk walk{ax, clock, pid, 0.0, {}};
+        MenuWalk walk{ax, clock, pid, 0.0, {}, {}};
         if (bar.code == ax::kSuccess && std::holds_alternative<AxElement>(bar.value)) {
+            walk.seen.append(std::get<AxElement>(bar.value));
             walk.deadline = clock.uptime() + ax::kMenuReadBudget;
             walk.walk(std::get<AxElement>(bar.value), QString(), 0);
         }
-        onMainThread([self, generation, code = bar.code, items = std::move(walk.items)] {
-            if (!self || self->m_generation != generation)
+        walk.releaseOthers();
+        onMainThread([self, generation, started, code = bar.code, items = std::move(walk.items)]() mutable {
+            if (!self)
                 return;
+            if (self->m_generation != generation) {
+                self->releaseLater(elementsOf(items));
+                return;
+            }
             self->m_model.setCommandLoading(false);
-            self->m_model.setCommands(items);
-            self->m_model.setCommandStatus(CommandAccess::message(code, items.size()));
+            const qsizetype count = items.size();
+            self->publish(std::move(items));
+            self->m_model.setCommandStatus(CommandAccess::message(code, count));
+            qCDebug(lcCore, "menu commands: %lld listed %.1f ms after the read started (code %d)", qint64(count),
+                (self->m_clock.uptime() - started) * 1000.0, code);
         });
     });
 }
@@ -155,9 +200,11 @@ void MenuCommands::execute(const CommandItem& item)
         return refuse();
 
     model.setCommandExecuting(true);
+    m_pressing = AxElement{item.element};
     if (model.close)
         model.close();
     if (!apps.activate(*app)) {
+        endPress();
         model.setCommandExecuting(false);
         model.setCommandStatus(QStringLiteral("Die Ziel-App konnte nicht aktiviert werden."));
         return;
@@ -181,12 +228,40 @@ void MenuCommands::execute(const CommandItem& item)
             onMainThread([self, result, name = item.name] {
                 if (!self)
                     return;
+                self->endPress();
                 self->m_model.setCommandExecuting(false);
                 self->m_model.setCommandStatus(
                     result != ax::kSuccess ? kGone : QStringLiteral("Befehl ausgeführt: ") + name);
             });
         });
     });
+}
+
+void MenuCommands::publish(QList<CommandItem> items)
+{
+    QList<AxElement> old = std::exchange(m_held, elementsOf(items));
+    // A press in flight still needs its entry; it gives it back when it reports.
+    if (m_pressing && old.removeAll(*m_pressing) > 0)
+        m_pressReleases = true;
+    releaseLater(std::move(old));
+    m_model.setCommands(std::move(items));
+}
+
+void MenuCommands::endPress()
+{
+    if (m_pressing && m_pressReleases)
+        releaseLater({*m_pressing});
+    m_pressing.reset();
+    m_pressReleases = false;
+}
+
+void MenuCommands::releaseLater(QList<AxElement> elements)
+{
+    if (elements.isEmpty())
+        return;
+    // On the queue, after the presses asked for before.
+    Accessibility& ax = m_accessibility;
+    m_queue.async([&ax, elements = std::move(elements)] { ax.release(elements); });
 }
 
 } // namespace kestrum

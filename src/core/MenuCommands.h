@@ -38,6 +38,11 @@ public:
     qint64 generation() const { return m_generation; }
 
 private:
+    // Publishes the list, giving back the elements of the one it replaces.
+    void publish(QList<CommandItem> items);
+    void endPress();
+    void releaseLater(QList<AxElement> elements);
+
     Model& m_model;
     Accessibility& m_accessibility;
     Applications& m_applications;
@@ -46,6 +51,12 @@ private:
     SerialQueue& m_queue;
     std::optional<RunningApplication> m_target;
     qint64 m_generation = 0;
+    // The elements of the published items, held until the list is replaced.
+    QList<AxElement> m_held;
+    // The entry a press in flight uses; given back at its report when the list it came from
+    // was replaced meanwhile.
+    std::optional<AxElement> m_pressing;
+    bool m_pressReleases = false;
 };
 
 } // namespace kestrum

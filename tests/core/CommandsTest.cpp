@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,26 @@ public:
     {
         model->readCommands(target());
         drain();
+    }
+
+    // The elements the backend still holds for the reader, each once.
+    QSet<quint64> held() const
+    {
+        QSet<quint64> out;
+        for (const auto& [handle, count] : f.sim.accessibility.held()) {
+            EXPECT_LE(count, 1) << "element " << handle << " handed out again before it was given back";
+            if (count > 0)
+                out.insert(handle);
+        }
+        return out;
+    }
+
+    QSet<quint64> itemElements() const
+    {
+        QSet<quint64> out;
+        for (const CommandItem& c : model->commands())
+            out.insert(c.element);
+        return out;
     }
 
     QStringList names() const
@@ -309,6 +330,40 @@ TEST_F(CommandsTest, OnlyTheLatestReadIsPublished)
     EXPECT_EQ(names(), QStringList({QStringLiteral("Neu › Zwei")}));
 }
 
+TEST_F(CommandsTest, OnlyTheListedItemsKeepTheirElements)
+{
+    // Menus, a submenu and an entry without a command: handed out by the read, never listed.
+    Node exportMenu{QStringLiteral("Exportieren"), QString(), std::nullopt, true,
+        {Node{QString(), std::nullopt, std::nullopt, true, {item(QStringLiteral("PDF"), QStringLiteral("e"), 1)}}}};
+    setMenuBar({menu(QStringLiteral("Ablage"),
+        {item(QStringLiteral("Neu"), QStringLiteral("n")), exportMenu,
+            Node{QStringLiteral("Ohne"), std::nullopt, std::nullopt, true, {}}})});
+    const auto settle = [this] {
+        // Results come back to the main thread, and what they give back goes to the queue again.
+        drain();
+        drain();
+    };
+    read();
+    settle();
+    ASSERT_EQ(names(), QStringList({QStringLiteral("Ablage › Neu"), QStringLiteral("Ablage › PDF")}));
+    EXPECT_EQ(held(), itemElements());
+
+    // A newer read replaces the list and its elements; a dropped one gives back its items too.
+    model->readCommands(target());
+    model->readCommands(target());
+    settle();
+    EXPECT_EQ(model->commands().size(), 2);
+    EXPECT_EQ(held(), itemElements());
+
+    // A read that finds no target empties the list.
+    f.sim.applications.apps[kPid].terminated = true;
+    read();
+    settle();
+    EXPECT_TRUE(model->commands().isEmpty());
+    EXPECT_TRUE(held().isEmpty());
+    EXPECT_EQ(f.sim.accessibility.overReleases, 0);
+}
+
 class ExecuteTest : public CommandsTest {
 public:
     void SetUp() override
@@ -436,6 +491,24 @@ TEST_F(ExecuteTest, SuccessfulPress)
     EXPECT_EQ(f.sim.accessibility.timeouts.value(neu.element), 0.3);
     EXPECT_FALSE(model->commandExecuting());
     EXPECT_EQ(model->commandStatus(), QStringLiteral("Befehl ausgeführt: Ablage › Neu"));
+}
+
+TEST_F(ExecuteTest, APressOutlivesTheListItCameFrom)
+{
+    model->executeCommand(neu);
+    // Within the delay the menus change and are read anew: the pressed entry is no longer listed.
+    setMenuBar({menu(QStringLiteral("Ablage"), {item(QStringLiteral("Öffnen"), QStringLiteral("o"))})});
+    read();
+    drain();
+    ASSERT_EQ(names(), QStringList({QStringLiteral("Ablage › Öffnen")}));
+    EXPECT_TRUE(held().contains(neu.element));
+    finish();
+    EXPECT_EQ(f.sim.accessibility.presses, QList<AxElement>({AxElement{neu.element}}));
+    EXPECT_EQ(model->commandStatus(), QStringLiteral("Befehl ausgeführt: Ablage › Neu"));
+    // Given back once the press has reported.
+    drain();
+    EXPECT_EQ(held(), itemElements());
+    EXPECT_EQ(f.sim.accessibility.overReleases, 0);
 }
 
 } // namespace

@@ -126,6 +126,34 @@ TEST_F(AtSpiMenuCommandsTest, TheActiveWindowsMenuBarIsFoundDeepInside)
     EXPECT_TRUE(readUntil([&] { return names() == expected; })) << names().join(QLatin1Char('|')).toStdString();
 }
 
+TEST_F(AtSpiMenuCommandsTest, ALongMenuKeepsOnlyTheListedEntries)
+{
+    // A menu of a thousand entries after the three of Ablage: the first 400 are listed, and
+    // nothing of the rest is kept once the read is done.
+    fixture.stop();
+    ASSERT_TRUE(fixture.start(KESTRUM_MENU_FIXTURE, {markers.path(), QStringLiteral("1000")}));
+    sim.applications.add(fixture.pid(), QStringLiteral("MenuFixture"));
+    sim.applications.frontmost = fixture.pid();
+    ASSERT_TRUE(readUntilListed()) << model->commandStatus().toStdString();
+    // Whatever a report gives back goes to the queue.
+    sim.queues.runAll();
+    const QStringList listed = names();
+    ASSERT_EQ(listed.size(), 400) << model->commandStatus().toStdString();
+    EXPECT_EQ(listed.at(2), QStringLiteral("Ablage › Gesperrt ⌘G"));
+    EXPECT_EQ(listed.at(3), QStringLiteral("Viele › Eintrag 0 ⌥⌘0"));
+    EXPECT_EQ(listed.at(399), QStringLiteral("Viele › Eintrag 396 ⌥⌘6"));
+    const AtSpiAccessibility::Kept kept = accessibility.kept();
+    EXPECT_EQ(kept.elements, 400);
+    EXPECT_EQ(kept.readsAhead, 0);
+
+    // A read that finds the application gone gives back the last list's entries.
+    fixture.stop();
+    sim.applications.apps[fixture.lastPid()].terminated = true;
+    model->readCommands(*sim.applications.application(fixture.lastPid()));
+    sim.queues.runAll();
+    EXPECT_EQ(accessibility.kept().elements, 0);
+}
+
 TEST_F(AtSpiMenuCommandsTest, ExecutingAnEntryRunsItsAction)
 {
     ASSERT_TRUE(readUntilListed()) << model->commandStatus().toStdString();

@@ -47,6 +47,7 @@ public:
     AxAttribute attribute(AxElement element, const QString& name) override;
     int pid(AxElement element, qint32* pid) override;
     int perform(AxElement element, const QString& action) override;
+    void release(const QList<AxElement>& elements) override;
 
     // Adds an element and returns its handle.
     AxElement add(Element element);
@@ -69,8 +70,17 @@ public:
     QList<AxElement> presses;
     // Runs inside perform() before the press, to change the world at that moment.
     std::function<void()> onPress;
+    // Elements handed out by attribute reads and not yet released, with how often; one released
+    // to none answers kInvalidElement, as a real backend's forgotten one, until handed out again.
+    const std::map<quint64, int>& held() const { return m_held; }
+    // Releases of elements not held.
+    int overReleases = 0;
 
 private:
+    void handOut(const AxValue& value);
+    bool forgotten(AxElement e) const;
+
+    std::map<quint64, int> m_held;
     std::map<quint64, Element> m_elements;
     std::map<qint32, AxElement> m_applications;
     quint64 m_next = 1;

@@ -20,6 +20,14 @@ e2e_cleanup() {
     wait "$pid" 2>/dev/null || true
   done
   [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
+  # A GTK peer has the bus start the document portal, whose file system sits in the runtime
+  # folder; it leaves with the bus, a moment later.
+  local doc="${XDG_RUNTIME_DIR:-}/doc" tries=0
+  while [ -n "$E2E_ROOT" ] && mountpoint -q "$doc" 2>/dev/null && [ $tries -lt 50 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+  mountpoint -q "$doc" 2>/dev/null && fusermount3 -u -z "$doc" 2>/dev/null || true
   [ -n "$E2E_ROOT" ] && rm -rf "$E2E_ROOT"
 }
 
