@@ -3,8 +3,8 @@
 // from their caches, against peers this program starts (a private bus with a stand-in UPower, a
 // sound server of its own, video nodes in a temporary folder with the machine's real /proc).
 #include "core/HardwareMonitor.h"
-#include "core/Model.h"
 #include "main/BenchMain.h"
+#include "model/Model.h"
 #include "platform/linux/ProcCameras.h"
 #include "platform/linux/PulseAudioDevices.h"
 #include "platform/linux/UPowerSources.h"

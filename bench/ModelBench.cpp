@@ -3,8 +3,8 @@
 // program, and the start of the model on a large history.
 #include "core/ClipboardArchive.h"
 #include "core/HistoryFile.h"
-#include "core/Model.h"
 #include "main/BenchMain.h"
+#include "model/Model.h"
 #include "platform/sim/SimPlatform.h"
 #include "support/HeldFile.h"
 

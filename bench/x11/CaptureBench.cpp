@@ -5,8 +5,8 @@
 // Needs $DISPLAY (scripts/bench runs it on Xvfb). Exit status 1 when the median is over 300 ms.
 #include "capture/CaptureKind.h"
 #include "capture/CaptureRunner.h"
-#include "core/Model.h"
 #include "main/BenchMain.h"
+#include "model/Model.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/X11CaptureTool.h"
 #include "platform/sim/SimPlatform.h"

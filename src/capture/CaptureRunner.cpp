@@ -2,7 +2,7 @@
 #include "capture/CaptureRunner.h"
 
 #include "capture/CaptureKind.h"
-#include "core/Model.h"
+#include "model/Model.h"
 #include "platform/Uuid.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/HardwareMonitor.h"
 
-#include "core/Model.h"
+#include "model/Model.h"
 
 #include <QMetaType>
 

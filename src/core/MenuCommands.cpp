@@ -3,7 +3,7 @@
 
 #include "core/CommandAccess.h"
 #include "core/Log.h"
-#include "core/Model.h"
+#include "model/Model.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/SharingSession.h"
 
-#include "core/Model.h"
 #include "core/Shelf.h"
+#include "model/Model.h"
 
 namespace kestrum {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Shelf.h"
 
-#include "core/Model.h"
 #include "core/SharingSession.h"
+#include "model/Model.h"
 #include "platform/NativePath.h"
 
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/CommandsPage.h"
 
-#include "core/Model.h"
 #include "interface/EmptyState.h"
 #include "interface/HistoryPage.h"
 #include "interface/RootView.h"
+#include "model/Model.h"
 #include "setup/ui/PermissionRefresh.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/LazyList.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/HistoryPage.h"
 
-#include "core/Model.h"
 #include "interface/EmptyState.h"
 #include "interface/RootView.h"
+#include "model/Model.h"
 #include "productivity/Productivity.h"
 #include "ui/kit/ArrowKeys.h"
 #include "ui/kit/Capsule.h"

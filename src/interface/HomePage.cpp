@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/HomePage.h"
 
-#include "core/Model.h"
 #include "interface/StatusRow.h"
 #include "media/ui/MusicCard.h"
+#include "model/Model.h"
 #include "ui/kit/Card.h"
 #include "ui/kit/CardColumn.h"
 #include "ui/kit/Kit.h"

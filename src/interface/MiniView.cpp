@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/MiniView.h"
 
-#include "core/Model.h"
 #include "interface/HomePage.h"
 #include "media/ui/SongArtwork.h"
+#include "model/Model.h"
 #include "productivity/Productivity.h"
 #include "ui/kit/ElidedLabel.h"
 #include "ui/kit/Kit.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/PanelChrome.h"
 
-#include "core/Model.h"
 #include "core/ShortcutController.h"
+#include "model/Model.h"
 #include "productivity/Productivity.h"
 
 namespace kestrum {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/PanelStack.h"
 
-#include "core/Model.h"
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
 #include "menubar/MenuBarApps.h"
+#include "model/Model.h"
 #include "ui/kit/ArrowKeys.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/SymbolButton.h"

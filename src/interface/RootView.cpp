@@ -2,7 +2,6 @@
 #include "interface/RootView.h"
 
 #include "capture/ui/CapturePane.h"
-#include "core/Model.h"
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
 #include "interface/ActivityPage.h"
@@ -16,6 +15,7 @@
 #include "media/ui/TrackToastSettingsView.h"
 #include "menubar/ui/MenuBarAppsPane.h"
 #include "menubar/ui/MenuBarAppsSettings.h"
+#include "model/Model.h"
 #include "platform/Workspace.h"
 #include "productivity/Productivity.h"
 #include "productivity/ui/NotesPane.h"

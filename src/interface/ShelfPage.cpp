@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/ShelfPage.h"
 
-#include "core/Model.h"
 #include "interface/EmptyState.h"
+#include "model/Model.h"
 #include "platform/Desktop.h"
 #include "platform/DesktopEntry.h"
 #include "platform/FileDialogs.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/StatusRow.h"
 
-#include "core/Model.h"
+#include "model/Model.h"
 #include "productivity/Productivity.h"
 #include "setup/OnboardingState.h"
 #include "ui/kit/Kit.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/MediaPlayback.h"
 
-#include "core/Model.h"
 #include "media/ArtworkStore.h"
 #include "media/MediaPoll.h"
 #include "media/PlayerScripts.h"
+#include "model/Model.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/TrackToast.h"
 
-#include "core/Model.h"
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
 #include "media/ArtworkStore.h"
 #include "media/TrackToastSettings.h"
 #include "menubar/MenuBarApps.h"
+#include "model/Model.h"
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
 

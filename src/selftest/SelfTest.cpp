@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "selftest/SelfTest.h"
 
-#include "core/Model.h"
 #include "core/Preferences.h"
+#include "model/Model.h"
 #include "selftest/SelfTestSupport.h"
 #include "selftest/Validation.h"
 

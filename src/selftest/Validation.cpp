@@ -3,12 +3,12 @@
 
 #include "core/ClipboardArchive.h"
 #include "core/HoverPolicy.h"
-#include "core/Model.h"
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
 #include "media/MediaMath.h"
 #include "media/MediaSnapshot.h"
 #include "menubar/MenuBarApps.h"
+#include "model/Model.h"
 #include "productivity/NoteHistory.h"
 #include "productivity/Productivity.h"
 #include "selftest/SelfTestSupport.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/Model.h"
+#include "model/Model.h"
 #include "setup/PermissionStore.h"
 #include "weather/WeatherStore.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/Model.h"
+#include "model/Model.h"
 #include "platform/linux/AtSpiAccessibility.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/sim/SimPlatform.h"

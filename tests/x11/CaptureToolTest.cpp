@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/CaptureKind.h"
 #include "capture/CaptureRunner.h"
-#include "core/Model.h"
+#include "model/Model.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/X11CaptureTool.h"
 #include "platform/sim/SimPlatform.h"

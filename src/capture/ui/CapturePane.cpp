@@ -3,7 +3,7 @@
 
 #include "capture/CaptureKind.h"
 #include "capture/ui/CameraMirrorPane.h"
-#include "core/Model.h"
+#include "model/Model.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/SegmentedControl.h"
 #include "ui/kit/Symbols.h"

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/ui/MusicCard.h"
 
-#include "core/Model.h"
 #include "media/ArtworkStore.h"
 #include "media/MediaMath.h"
 #include "media/ui/SeekSlider.h"
 #include "media/ui/SongArtwork.h"
+#include "model/Model.h"
 #include "ui/kit/Card.h"
 #include "ui/kit/CardColumn.h"
 #include "ui/kit/SymbolButton.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "setup/ui/OnboardingPane.h"
 
-#include "core/Model.h"
 #include "core/ShortcutController.h"
+#include "model/Model.h"
 #include "setup/OnboardingState.h"
 #include "setup/PermissionStore.h"
 #include "setup/ui/AutomationPermissions.h"

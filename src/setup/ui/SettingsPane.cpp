@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "setup/ui/SettingsPane.h"
 
-#include "core/Model.h"
 #include "core/ShortcutController.h"
+#include "model/Model.h"
 #include "platform/SettingsLinks.h"
 #include "productivity/Productivity.h"
 #include "setup/LoginItemStore.h"
