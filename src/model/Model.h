@@ -294,7 +294,7 @@ public:
     void capture(CaptureKind kind);
     CaptureRunner& captureRunner() const { return *m_captureRunner; }
 
-    // Setup (defined with the setup subsystem).
+    // Setup (ModelSetup.cpp).
     void refreshPermissions();
     void finishWelcome();
     // Collapses the panel, lets the system grant Accessibility and shows its settings.

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/Model.h"
+
+#include "setup/OnboardingState.h"
 #include "setup/PermissionStore.h"
 #include "weather/WeatherStore.h"
 
@@ -16,6 +18,16 @@ const QString kRelaunchScript = QStringLiteral(
     "i=0; while kill -0 \"$2\" 2>/dev/null && [ \"$i\" -lt 50 ]; do sleep 0.1; i=$((i+1)); done; exec \"$1\"");
 
 } // namespace
+
+void Model::finishWelcome()
+{
+    m_onboarding->finish();
+    setIntroActive(false);
+    setPanelPinned(false);
+    setPage(Page::home);
+    if (show)
+        show(Page::home);
+}
 
 void Model::refreshPermissions()
 {
