@@ -7,7 +7,7 @@
 #include "capture/CaptureRunner.h"
 #include "main/BenchMain.h"
 #include "model/Model.h"
-#include "platform/linux/SystemClock.h"
+#include "platform/linux/QtScheduler.h"
 #include "platform/linux/X11CaptureTool.h"
 #include "platform/sim/SimPlatform.h"
 #include "support/X11Selection.h"

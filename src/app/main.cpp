@@ -12,6 +12,7 @@
 #include "platform/linux/X11HotKeys.h"
 #include "platform/linux/X11KeyMonitor.h"
 #include "platform/linux/X11Pointer.h"
+#include "platform/linux/X11ScreenCapture.h"
 #include "platform/linux/X11Workspace.h"
 #include "selftest/SelfTest.h"
 #include "ui/kit/Kit.h"

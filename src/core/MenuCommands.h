@@ -3,6 +3,7 @@
 
 #include "core/CommandItem.h"
 #include "platform/Accessibility.h"
+#include "platform/Applications.h"
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
 #include "platform/SerialQueue.h"

@@ -7,7 +7,9 @@
 #include "media/TrackToastSettings.h"
 #include "menubar/MenuBarApps.h"
 #include "model/Model.h"
+#include "platform/Applications.h"
 #include "platform/Screens.h"
+#include "platform/SessionEvents.h"
 #include "platform/Workspace.h"
 
 #include <QPointer>

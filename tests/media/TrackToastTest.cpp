@@ -8,7 +8,7 @@
 #include "media/TrackToast.h"
 #include "media/TrackToastSettings.h"
 #include "menubar/MenuBarApps.h"
-#include "platform/Workspace.h"
+#include "platform/SessionEvents.h"
 #include "platform/sim/SimScreens.h"
 #include "platform/sim/SimWindowing.h"
 

@@ -2,7 +2,7 @@
 #include "capture/CaptureKind.h"
 #include "capture/CaptureRunner.h"
 #include "model/Model.h"
-#include "platform/linux/SystemClock.h"
+#include "platform/linux/QtScheduler.h"
 #include "platform/linux/X11CaptureTool.h"
 #include "platform/sim/SimPlatform.h"
 #include "support/TestSupport.h"

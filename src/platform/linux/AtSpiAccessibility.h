@@ -2,7 +2,6 @@
 #pragma once
 
 #include "platform/Accessibility.h"
-#include "platform/ScreenCapture.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -143,13 +142,6 @@ private:
     quint64 m_next = 1;
     QString m_busName;
     std::unique_ptr<AtSpiTrust> m_trust;
-};
-
-// X11 lets every client read the screen.
-class X11ScreenCapture final : public ScreenCaptureAccess {
-public:
-    bool preflight() override { return true; }
-    bool request() override { return true; }
 };
 
 } // namespace kestrum

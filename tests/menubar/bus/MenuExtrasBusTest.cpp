@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "menubar/MenuBarApps.h"
 #include "menubar/ui/ExtraMenu.h"
+#include "platform/linux/QtScheduler.h"
 #include "platform/linux/SniMenuExtras.h"
-#include "platform/linux/SystemClock.h"
+#include "platform/linux/ThreadQueueFactory.h"
 #include "platform/sim/SimDefaults.h"
 #include "platform/sim/SimWindowing.h"
 #include "support/TestSupport.h"
