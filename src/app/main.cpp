@@ -1,26 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppDelegate.h"
-#include "app/NotchPanel.h"
+#include "app/DisplayProbe.h"
+#include "app/LinuxPlatform.h"
+#include "app/LinuxWindowing.h"
 #include "app/QtFileDialogs.h"
 #include "app/QtTranslations.h"
 #include "app/RecordingStop.h"
-#include "app/TrackToastPanel.h"
-#include "app/TrayStatusItems.h"
 #include "core/RunModes.h"
-#include "platform/linux/LinuxPlatform.h"
-#include "platform/linux/QtScreens.h"
-#include "platform/linux/X11HotKeys.h"
-#include "platform/linux/X11KeyMonitor.h"
-#include "platform/linux/X11Pointer.h"
 #include "platform/linux/X11ScreenCapture.h"
-#include "platform/linux/X11Workspace.h"
 #include "selftest/SelfTest.h"
 #include "ui/kit/Kit.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QIcon>
-#include <QPointer>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -33,7 +26,6 @@
 #include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 using namespace kestrum;
 
@@ -89,37 +81,6 @@ void installQuitSignals(QCoreApplication& app)
     ::sigaction(SIGINT, &action, nullptr);
 }
 
-// A first connection to the X display, to tell in one line why it cannot be used (Qt would abort
-// with several lines of its own). It stays open until Qt has connected: an X server resets when
-// its last client leaves, and a connection made during the reset can fail.
-class DisplayProbe {
-public:
-    DisplayProbe()
-    {
-        const QByteArray display = qgetenv("DISPLAY");
-        if (display.isEmpty()) {
-            m_problem = QByteArrayLiteral("no X display (DISPLAY is not set)");
-            return;
-        }
-        m_connection = xcb_connect(display.constData(), nullptr);
-        if (xcb_connection_has_error(m_connection))
-            m_problem = QByteArrayLiteral("the X display ") + display + QByteArrayLiteral(" cannot be opened");
-    }
-    ~DisplayProbe()
-    {
-        if (m_connection)
-            xcb_disconnect(m_connection);
-    }
-    DisplayProbe(const DisplayProbe&) = delete;
-    DisplayProbe& operator=(const DisplayProbe&) = delete;
-
-    const QByteArray& problem() const { return m_problem; }
-
-private:
-    xcb_connection_t* m_connection = nullptr;
-    QByteArray m_problem;
-};
-
 QStringList argumentsOf(int argc, char** argv)
 {
     QStringList out;
@@ -142,41 +103,6 @@ int runProbe(int argc, char** argv)
     }
     return 0;
 }
-
-// The desktop facilities of the panel, on X11.
-struct LinuxWindowing {
-    explicit LinuxWindowing(const Clock& clock)
-        : pointer(clock)
-    {
-    }
-    QtScreens screens;
-    X11Pointer pointer;
-    X11Workspace workspace;
-    X11HotKeys hotKeys;
-    X11KeyMonitor keyMonitor;
-    TrayStatusItems statusItems;
-
-    Windowing windowing() { return Windowing{screens, pointer, workspace, hotKeys, keyMonitor, statusItems}; }
-    PanelWindows windows()
-    {
-        return PanelWindows{
-            [this](Model& model) {
-                auto panel = std::make_unique<NotchPanel>(model, &workspace);
-                // A warp onto the notch sends no raw motion; the crossing tells the pointer.
-                QObject::connect(panel.get(), &NotchPanel::pointerCrossed, &pointer, [this] { pointer.invalidate(); });
-                notch = panel.get();
-                return panel;
-            },
-            [this] {
-                auto wing = std::make_unique<TrackToastPanel>();
-                if (notch)
-                    wing->standBeside(notch->rootView());
-                return wing;
-            }};
-    }
-    // The panel the wing stands beside, once built.
-    QPointer<NotchPanel> notch;
-};
 
 int runNormal(int argc, char** argv)
 {

@@ -33,7 +33,8 @@
 
 namespace kestrum {
 
-// The real machine, for the normal run. Needs the Qt application to exist.
+// The real machine, for the normal run; LinuxWindowing beside it holds the panel's desktop
+// facilities. Needs the Qt application to exist.
 struct LinuxPlatform {
     JsonFileDefaultsStore defaults;
     SystemClock clock;
@@ -64,7 +65,7 @@ struct LinuxPlatform {
     X11CaptureTool captureTool;
     LogindSessionEvents sessionEvents;
 
-    // The open panels are widgets, which this library does not link: the caller brings them.
+    // The open panels are widgets that the caller owns and ends before the rest.
     Platform platform(FileDialogs& fileDialogs)
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
