@@ -119,8 +119,8 @@ void BM_RefreshHardwareFromCaches(benchmark::State& state)
     monitor.read(true);
     for (auto _ : state)
         monitor.read(true);
-    if (model.battery() != 57 || model.charging() || model.devices() != QStringList{QStringLiteral("Kopfhörer")}
-        || !model.micAvailable())
+    if (model.hardwareMonitor().battery() != 57 || model.hardwareMonitor().charging() || model.hardwareMonitor().devices() != QStringList{QStringLiteral("Kopfhörer")}
+        || !model.hardwareMonitor().micAvailable())
         state.SkipWithError("the readings did not arrive");
 }
 BENCHMARK(BM_RefreshHardwareFromCaches)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

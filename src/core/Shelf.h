@@ -16,6 +16,9 @@ namespace kestrum {
 class Model;
 class SharingSession;
 
+// Applications are desktop entries: a file URL with the extension "desktop", in any case.
+bool isApplication(const QUrl& url);
+
 // The shelf: the files and favourite applications in the model's lists, kept in the defaults, and
 // the one share of them that may be running.
 class Shelf : public QObject {

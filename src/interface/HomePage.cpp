@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/HomePage.h"
 
+#include "core/HardwareMonitor.h"
 #include "interface/StatusRow.h"
 #include "media/ui/MusicCard.h"
 #include "model/Model.h"
@@ -238,12 +239,13 @@ HomePage::HomePage(Model& model, QWidget* parent)
     column->addLayout(lower);
     column->addStretch(1);
 
-    for (auto signal :
-        {&Model::micMutedChanged, &Model::microphoneChanged, &Model::micAvailableChanged, &Model::cameraChanged})
-        connect(&m_model, signal, this, &HomePage::refreshHardware);
-    for (auto signal :
-        {&Model::hasBatteryChanged, &Model::batteryChanged, &Model::chargingChanged, &Model::devicesChanged})
-        connect(&m_model, signal, this, &HomePage::refreshPower);
+    HardwareMonitor* monitor = &m_model.hardwareMonitor();
+    for (auto signal : {&HardwareMonitor::micMutedChanged, &HardwareMonitor::microphoneChanged,
+             &HardwareMonitor::micAvailableChanged, &HardwareMonitor::cameraChanged})
+        connect(monitor, signal, this, &HomePage::refreshHardware);
+    for (auto signal : {&HardwareMonitor::hasBatteryChanged, &HardwareMonitor::batteryChanged,
+             &HardwareMonitor::chargingChanged, &HardwareMonitor::devicesChanged})
+        connect(monitor, signal, this, &HomePage::refreshPower);
     connect(&m_model.preferences(), &Preferences::valuesChanged, this, &HomePage::arrange);
     arrange();
     refreshHardware();
@@ -263,17 +265,19 @@ void HomePage::arrange()
 
 void HomePage::refreshHardware()
 {
-    setSymbol(m_micSymbol, home::micSymbol(m_model.micMuted()), home::micColour(m_model.microphone()));
-    m_micLine->setText(home::micLine(m_model.micMuted(), m_model.microphone()));
-    m_cameraLine->setText(home::cameraLine(m_model.camera()));
-    m_mute->setVisible(m_model.micAvailable());
+    const HardwareMonitor& hw = m_model.hardwareMonitor();
+    setSymbol(m_micSymbol, home::micSymbol(hw.micMuted()), home::micColour(hw.microphone()));
+    m_micLine->setText(home::micLine(hw.micMuted(), hw.microphone()));
+    m_cameraLine->setText(home::cameraLine(hw.camera()));
+    m_mute->setVisible(hw.micAvailable());
 }
 
 void HomePage::refreshPower()
 {
-    setSymbol(m_batterySymbol, StatusRow::batterySymbol(m_model.charging()), kit::accent());
-    m_powerLine->setText(home::powerLine(m_model.hasBattery(), m_model.battery()));
-    m_powerDetail->setText(home::powerDetail(m_model.devices(), m_model.charging()));
+    const HardwareMonitor& hw = m_model.hardwareMonitor();
+    setSymbol(m_batterySymbol, StatusRow::batterySymbol(hw.charging()), kit::accent());
+    m_powerLine->setText(home::powerLine(hw.hasBattery(), hw.battery()));
+    m_powerDetail->setText(home::powerDetail(hw.devices(), hw.charging()));
 }
 
 } // namespace kestrum

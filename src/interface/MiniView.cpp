@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/MiniView.h"
 
+#include "core/HardwareMonitor.h"
 #include "interface/HomePage.h"
 #include "media/ui/SongArtwork.h"
 #include "model/Model.h"
@@ -73,16 +74,19 @@ MiniView::MiniView(Model& model, QWidget* parent)
     });
     row->addWidget(m_expand);
 
-    for (auto signal : {&Model::songChanged, &Model::mediaAppChanged, &Model::hasBatteryChanged, &Model::batteryChanged,
-             &Model::microphoneChanged, &Model::timerRunningChanged, &Model::secondsChanged})
+    for (auto signal : {&Model::songChanged, &Model::mediaAppChanged, &Model::timerRunningChanged, &Model::secondsChanged})
         connect(&m_model, signal, this, &MiniView::refresh);
+    for (auto signal :
+        {&HardwareMonitor::hasBatteryChanged, &HardwareMonitor::batteryChanged, &HardwareMonitor::microphoneChanged})
+        connect(&m_model.hardwareMonitor(), signal, this, &MiniView::refresh);
     refresh();
 }
 
 void MiniView::refresh()
 {
     m_title->setText(title(m_model.song(), m_model.mediaApp()));
-    m_status->setText(status(m_model.hasBattery(), m_model.battery(), m_model.microphone()));
+    const HardwareMonitor& hw = m_model.hardwareMonitor();
+    m_status->setText(status(hw.hasBattery(), hw.battery(), hw.microphone()));
     m_focus->setText(m_model.timeText());
     m_focus->setSymbol(home::playSymbol(m_model.timerRunning()));
     m_focus->updateGeometry();

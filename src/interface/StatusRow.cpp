@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/StatusRow.h"
 
+#include "core/HardwareMonitor.h"
 #include "model/Model.h"
 #include "productivity/Productivity.h"
 #include "setup/OnboardingState.h"
@@ -157,9 +158,9 @@ StatusRow::StatusRow(Model& model, QWidget* parent)
     connect(&m_model, &Model::secondsChanged, this, timer);
     connect(&m_model.preferences(), &Preferences::valuesChanged, this, timer);
     connect(&m_model.productivity(), &Productivity::miniChanged, this, timer);
-    connect(&m_model, &Model::microphoneChanged, this, &StatusRow::updateMic);
-    connect(&m_model, &Model::hasBatteryChanged, this, &StatusRow::updateBattery);
-    connect(&m_model, &Model::chargingChanged, this, &StatusRow::updateBattery);
+    connect(&m_model.hardwareMonitor(), &HardwareMonitor::microphoneChanged, this, &StatusRow::updateMic);
+    connect(&m_model.hardwareMonitor(), &HardwareMonitor::hasBatteryChanged, this, &StatusRow::updateBattery);
+    connect(&m_model.hardwareMonitor(), &HardwareMonitor::chargingChanged, this, &StatusRow::updateBattery);
     connect(
         &m_model, &Model::notchWidthChanged, this, [this] { m_gap->setFixedWidth(gapWidth(m_model.notchWidth())); });
     const auto onboarding = [this] { m_weather->setEnabled(!m_model.onboarding().active()); };
@@ -200,7 +201,7 @@ void StatusRow::updateTimer()
 
 void StatusRow::updateMic()
 {
-    const bool inUse = m_model.microphone();
+    const bool inUse = m_model.hardwareMonitor().microphone();
     auto* dot = static_cast<Dot*>(m_mic);
     dot->colour = inUse ? kit::orange() : kit::accent();
     m_mic->setToolTip(kit::tooltipText(micHelp(inUse)));
@@ -210,9 +211,9 @@ void StatusRow::updateMic()
 
 void StatusRow::updateBattery()
 {
-    m_battery->setVisible(m_model.hasBattery());
+    m_battery->setVisible(m_model.hardwareMonitor().hasBattery());
     m_battery->setPixmap(
-        kit::symbolPixmap(batterySymbol(m_model.charging()), kit::white(0.7), 14, devicePixelRatioF()));
+        kit::symbolPixmap(batterySymbol(m_model.hardwareMonitor().charging()), kit::white(0.7), 14, devicePixelRatioF()));
 }
 
 } // namespace kestrum

@@ -85,7 +85,8 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
     m_preferences = std::make_unique<Preferences>(m_defaults);
     m_commandQueue = m_platform.queues.make(QStringLiteral("Kestrum.commands"));
     m_mediaQueue = m_platform.queues.make(QStringLiteral("Kestrum.media"));
-    m_hardware = std::make_unique<HardwareMonitor>(*this, m_platform.power, m_platform.cameras, m_platform.audio);
+    m_hardware = std::make_unique<HardwareMonitor>(m_platform.power, m_platform.cameras, m_platform.audio);
+    connect(m_hardware.get(), &HardwareMonitor::notice, this, &Model::addNotice);
     m_mediaPlayback = std::make_unique<MediaPlayback>(*this, m_platform.players, m_platform.clock, *m_mediaQueue);
     m_captureRunner = std::make_unique<CaptureRunner>(
         *this, m_platform.fileDialogs, m_platform.captureTool, m_platform.scheduler, m_platform.clock);
@@ -429,7 +430,7 @@ void Model::refreshHardware()
 void Model::toggleMute()
 {
     // micMuted only ever shows what the device reports back.
-    if (!m_hardware->setMicrophoneMuted(!m_micMuted))
+    if (!m_hardware->setMicrophoneMuted(!m_hardware->micMuted()))
         setMessage(QStringLiteral("Dieses Mikrofon unterstützt keine Hardware-Stummschaltung."));
     refreshHardware();
 }
@@ -747,58 +748,10 @@ void Model::setTrusted(bool value)
     Q_EMIT trustedChanged();
 }
 
-void Model::setBattery(qint64 value)
-{
-    m_battery = value;
-    Q_EMIT batteryChanged();
-}
-
-void Model::setHasBattery(bool value)
-{
-    m_hasBattery = value;
-    Q_EMIT hasBatteryChanged();
-}
-
-void Model::setCharging(bool value)
-{
-    m_charging = value;
-    Q_EMIT chargingChanged();
-}
-
-void Model::setMicrophone(bool value)
-{
-    m_microphone = value;
-    Q_EMIT microphoneChanged();
-}
-
-void Model::setMicMuted(bool value)
-{
-    m_micMuted = value;
-    Q_EMIT micMutedChanged();
-}
-
-void Model::setMicAvailable(bool value)
-{
-    m_micAvailable = value;
-    Q_EMIT micAvailableChanged();
-}
-
-void Model::setCamera(bool value)
-{
-    m_camera = value;
-    Q_EMIT cameraChanged();
-}
-
 void Model::setSeconds(qint64 value)
 {
     m_seconds = value;
     Q_EMIT secondsChanged();
-}
-
-void Model::assignDuration(qint64 value)
-{
-    m_duration = value;
-    Q_EMIT durationChanged();
 }
 
 void Model::setTimerRunning(bool value)
@@ -831,10 +784,10 @@ void Model::setPlaying(bool value)
     Q_EMIT playingChanged();
 }
 
-void Model::setDevices(const QStringList& value)
+void Model::assignDuration(qint64 value)
 {
-    m_devices = value;
-    Q_EMIT devicesChanged();
+    m_duration = value;
+    Q_EMIT durationChanged();
 }
 
 } // namespace kestrum

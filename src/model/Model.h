@@ -45,9 +45,6 @@ class TrackToastSettings;
 class WeatherStore;
 enum class CaptureKind;
 
-// Applications are desktop entries: a file URL with the extension "desktop", in any case.
-bool isApplication(const QUrl& url);
-
 // The one observable state of the program. It owns every feature store for its whole life and
 // carries the closures through which views and stores ask the application delegate to open,
 // close or re-lay out the panel. Main thread only.
@@ -81,13 +78,6 @@ class Model : public QObject {
     Q_PROPERTY(bool commandLoading READ commandLoading WRITE setCommandLoading NOTIFY commandLoadingChanged)
     Q_PROPERTY(bool commandExecuting READ commandExecuting WRITE setCommandExecuting NOTIFY commandExecutingChanged)
     Q_PROPERTY(bool trusted READ trusted WRITE setTrusted NOTIFY trustedChanged)
-    Q_PROPERTY(qint64 battery READ battery WRITE setBattery NOTIFY batteryChanged)
-    Q_PROPERTY(bool hasBattery READ hasBattery WRITE setHasBattery NOTIFY hasBatteryChanged)
-    Q_PROPERTY(bool charging READ charging WRITE setCharging NOTIFY chargingChanged)
-    Q_PROPERTY(bool microphone READ microphone WRITE setMicrophone NOTIFY microphoneChanged)
-    Q_PROPERTY(bool micMuted READ micMuted WRITE setMicMuted NOTIFY micMutedChanged)
-    Q_PROPERTY(bool micAvailable READ micAvailable WRITE setMicAvailable NOTIFY micAvailableChanged)
-    Q_PROPERTY(bool camera READ camera WRITE setCamera NOTIFY cameraChanged)
     Q_PROPERTY(qint64 seconds READ seconds WRITE setSeconds NOTIFY secondsChanged)
     Q_PROPERTY(qint64 duration READ duration WRITE assignDuration NOTIFY durationChanged)
     Q_PROPERTY(bool timerRunning READ timerRunning WRITE setTimerRunning NOTIFY timerRunningChanged)
@@ -95,7 +85,6 @@ class Model : public QObject {
     Q_PROPERTY(QString artist READ artist WRITE setArtist NOTIFY artistChanged)
     Q_PROPERTY(QString mediaApp READ mediaApp WRITE setMediaApp NOTIFY mediaAppChanged)
     Q_PROPERTY(bool playing READ playing WRITE setPlaying NOTIFY playingChanged)
-    Q_PROPERTY(QStringList devices READ devices WRITE setDevices NOTIFY devicesChanged)
 
 public:
     // historyPath: the database file, or empty for the normal location (services on) or an
@@ -161,20 +150,6 @@ public:
     void setCommandExecuting(bool value);
     bool trusted() const { return m_trusted; }
     void setTrusted(bool value);
-    qint64 battery() const { return m_battery; }
-    void setBattery(qint64 value);
-    bool hasBattery() const { return m_hasBattery; }
-    void setHasBattery(bool value);
-    bool charging() const { return m_charging; }
-    void setCharging(bool value);
-    bool microphone() const { return m_microphone; }
-    void setMicrophone(bool value);
-    bool micMuted() const { return m_micMuted; }
-    void setMicMuted(bool value);
-    bool micAvailable() const { return m_micAvailable; }
-    void setMicAvailable(bool value);
-    bool camera() const { return m_camera; }
-    void setCamera(bool value);
     qint64 seconds() const { return m_seconds; }
     void setSeconds(qint64 value);
     qint64 duration() const { return m_duration; }
@@ -190,8 +165,6 @@ public:
     void setMediaApp(const QString& value);
     bool playing() const { return m_playing; }
     void setPlaying(bool value);
-    const QStringList& devices() const { return m_devices; }
-    void setDevices(const QStringList& value);
 
     // Owned stores, created once by the constructor.
     PermissionStore& permissions() const { return *m_permissions; }
@@ -343,13 +316,6 @@ Q_SIGNALS:
     void commandLoadingChanged();
     void commandExecutingChanged();
     void trustedChanged();
-    void batteryChanged();
-    void hasBatteryChanged();
-    void chargingChanged();
-    void microphoneChanged();
-    void micMutedChanged();
-    void micAvailableChanged();
-    void cameraChanged();
     void secondsChanged();
     void durationChanged();
     void timerRunningChanged();
@@ -357,7 +323,6 @@ Q_SIGNALS:
     void artistChanged();
     void mediaAppChanged();
     void playingChanged();
-    void devicesChanged();
 
 private:
     void openHistory(const QString& historyPath, bool startServices);
@@ -419,13 +384,6 @@ private:
     bool m_commandLoading = false;
     bool m_commandExecuting = false;
     bool m_trusted = false;
-    qint64 m_battery = 0;
-    bool m_hasBattery = false;
-    bool m_charging = false;
-    bool m_microphone = false;
-    bool m_micMuted = false;
-    bool m_micAvailable = false;
-    bool m_camera = false;
     qint64 m_seconds = 1500;
     qint64 m_duration = 1500;
     bool m_timerRunning = false;
@@ -433,7 +391,6 @@ private:
     QString m_artist = QStringLiteral("Apple Music & Spotify verbinden");
     QString m_mediaApp;
     bool m_playing = false;
-    QStringList m_devices;
 };
 
 } // namespace kestrum

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "interface/HomePage.h"
+#include "core/HardwareMonitor.h"
 #include "core/Preferences.h"
+#include "interface/HomePage.h"
 #include "interface/MiniView.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
@@ -147,19 +148,19 @@ TEST_F(HomePageTest, CardsFollowTheLayoutAndTheHardware)
     EXPECT_FALSE(page()->stacked());
 
     EXPECT_TRUE(page()->muteButton()->isHidden()) << "no settable mute";
-    model->setMicAvailable(true);
+    model->hardwareMonitor().setMicAvailable(true);
     EXPECT_FALSE(page()->muteButton()->isHidden());
-    model->setMicMuted(true);
-    model->setMicrophone(true);
+    model->hardwareMonitor().setMicMuted(true);
+    model->hardwareMonitor().setMicrophone(true);
     EXPECT_EQ(page()->micLabel()->text(), QStringLiteral("Mikrofon stumm"));
-    model->setCamera(true);
+    model->hardwareMonitor().setCamera(true);
     EXPECT_EQ(page()->cameraLabel()->text(), QStringLiteral("Kamera aktiv"));
 
     EXPECT_EQ(page()->powerLabel()->text(), QStringLiteral("Netzbetrieb"));
-    model->setHasBattery(true);
-    model->setBattery(80);
+    model->hardwareMonitor().setHasBattery(true);
+    model->hardwareMonitor().setBattery(80);
     EXPECT_EQ(page()->powerLabel()->text(), QStringLiteral("MacBook · 80 %"));
-    model->setDevices({QStringLiteral("Kopfhörer"), QStringLiteral("Box")});
+    model->hardwareMonitor().setDevices({QStringLiteral("Kopfhörer"), QStringLiteral("Box")});
     EXPECT_EQ(page()->powerDetailLabel()->text(), QStringLiteral("Kopfhörer"));
 }
 
@@ -171,7 +172,7 @@ TEST_F(HomePageTest, TheMuteSwitchWritesTheMicrophoneMute)
     EXPECT_EQ(page()->micLabel()->text(), QStringLiteral("Mikrofon bereit"));
     QTest::mouseClick(page()->muteButton(), Qt::LeftButton);
     EXPECT_EQ(sim.audio.writes, QList<bool>{true});
-    EXPECT_TRUE(model->micMuted());
+    EXPECT_TRUE(model->hardwareMonitor().micMuted());
     EXPECT_EQ(page()->micLabel()->text(), QStringLiteral("Mikrofon stumm"));
 }
 

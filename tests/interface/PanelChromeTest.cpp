@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/HardwareMonitor.h"
 #include "core/MenuCommands.h"
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
@@ -459,9 +460,9 @@ TEST_F(PanelChromeTest, StatusRowFollowsTheModel)
     EXPECT_TRUE(row->timerLabel()->isHidden());
 
     EXPECT_TRUE(row->batteryLabel()->isHidden());
-    model->setHasBattery(true);
+    model->hardwareMonitor().setHasBattery(true);
     EXPECT_FALSE(row->batteryLabel()->isHidden());
-    model->setMicrophone(true);
+    model->hardwareMonitor().setMicrophone(true);
     EXPECT_EQ(accessibleName(row->micDot()), QStringLiteral("Mikrofon aktiv"));
     EXPECT_EQ(shownTooltip(row->micDot()->toolTip()), StatusRow::micHelp(true));
     EXPECT_FALSE(row->clockLabel()->text().isEmpty());

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "productivity/ui/SearchPane.h"
+#include "core/Shelf.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
 #include "productivity/DeviceSearch.h"

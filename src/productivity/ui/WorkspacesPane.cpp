@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "productivity/ui/WorkspacesPane.h"
 
+#include "core/Shelf.h"
 #include "model/Model.h"
 #include "platform/Desktop.h"
 #include "platform/FileDialogs.h"
