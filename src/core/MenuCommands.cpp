@@ -3,7 +3,6 @@
 
 #include "core/CommandAccess.h"
 #include "core/Log.h"
-#include "model/Model.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -122,10 +121,9 @@ QList<AxElement> elementsOf(const QList<CommandItem>& items)
 
 } // namespace
 
-MenuCommands::MenuCommands(Model& model, Accessibility& accessibility, Applications& applications, const Clock& clock,
-    Scheduler& scheduler, SerialQueue& queue)
-    : m_model(model)
-    , m_accessibility(accessibility)
+MenuCommands::MenuCommands(
+    Accessibility& accessibility, Applications& applications, const Clock& clock, Scheduler& scheduler, SerialQueue& queue)
+    : m_accessibility(accessibility)
     , m_applications(applications)
     , m_clock(clock)
     , m_scheduler(scheduler)
@@ -135,7 +133,6 @@ MenuCommands::MenuCommands(Model& model, Accessibility& accessibility, Applicati
 
 void MenuCommands::read(std::optional<RunningApplication> app)
 {
-    Model& model = m_model;
     Applications& apps = m_applications;
     std::optional<RunningApplication> target;
     if (app && app->pid != apps.ownPid())
@@ -144,14 +141,14 @@ void MenuCommands::read(std::optional<RunningApplication> app)
         target = m_target;
     if (!target || apps.isTerminated(*target)) {
         publish({});
-        model.setCommandStatus(kHint);
+        setStatus(kHint);
         return;
     }
     m_target = target;
-    model.setCommandApp(target->name.isEmpty() ? QStringLiteral("Aktive App") : target->name);
+    setApp(target->name.isEmpty() ? QStringLiteral("Aktive App") : target->name);
     publish({});
-    model.setCommandLoading(true);
-    model.setCommandStatus(QStringLiteral("Menübefehle werden gelesen …"));
+    setLoading(true);
+    setStatus(QStringLiteral("Menübefehle werden gelesen …"));
     const qint64 generation = ++m_generation;
     const qint32 pid = qint32(target->pid);
     const double started = m_clock.uptime();
@@ -177,10 +174,10 @@ void MenuCommands::read(std::optional<RunningApplication> app)
                 self->releaseLater(elementsOf(items));
                 return;
             }
-            self->m_model.setCommandLoading(false);
+            self->setLoading(false);
             const qsizetype count = items.size();
             self->publish(std::move(items));
-            self->m_model.setCommandStatus(CommandAccess::message(code, count));
+            self->setStatus(CommandAccess::message(code, count));
             qCDebug(lcCore, "menu commands: %lld listed %.1f ms after the read started (code %d)", qint64(count),
                 (self->m_clock.uptime() - started) * 1000.0, code);
         });
@@ -189,24 +186,22 @@ void MenuCommands::read(std::optional<RunningApplication> app)
 
 void MenuCommands::execute(const CommandItem& item)
 {
-    Model& model = m_model;
     Applications& apps = m_applications;
     Accessibility& ax = m_accessibility;
-    const auto refuse = [&model] { model.setCommandStatus(kUnavailable); };
-    if (model.commandExecuting() || !item.enabled || !ax.isProcessTrusted(false))
+    const auto refuse = [this] { setStatus(kUnavailable); };
+    if (m_executing || !item.enabled || !ax.isProcessTrusted(false))
         return refuse();
     const std::optional<RunningApplication> app = apps.application(item.pid);
     if (!app || apps.isTerminated(*app) || !m_target || app->pid != m_target->pid)
         return refuse();
 
-    model.setCommandExecuting(true);
+    setExecuting(true);
     m_pressing = AxElement{item.element};
-    if (model.close)
-        model.close();
+    Q_EMIT closeRequested();
     if (!apps.activate(*app)) {
         endPress();
-        model.setCommandExecuting(false);
-        model.setCommandStatus(QStringLiteral("Die Ziel-App konnte nicht aktiviert werden."));
+        setExecuting(false);
+        setStatus(QStringLiteral("Die Ziel-App konnte nicht aktiviert werden."));
         return;
     }
     QPointer<MenuCommands> self(this);
@@ -229,9 +224,8 @@ void MenuCommands::execute(const CommandItem& item)
                 if (!self)
                     return;
                 self->endPress();
-                self->m_model.setCommandExecuting(false);
-                self->m_model.setCommandStatus(
-                    result != ax::kSuccess ? kGone : QStringLiteral("Befehl ausgeführt: ") + name);
+                self->setExecuting(false);
+                self->setStatus(result != ax::kSuccess ? kGone : QStringLiteral("Befehl ausgeführt: ") + name);
             });
         });
     });
@@ -244,7 +238,7 @@ void MenuCommands::publish(QList<CommandItem> items)
     if (m_pressing && old.removeAll(*m_pressing) > 0)
         m_pressReleases = true;
     releaseLater(std::move(old));
-    m_model.setCommands(std::move(items));
+    setCommands(items);
 }
 
 void MenuCommands::endPress()
@@ -262,6 +256,38 @@ void MenuCommands::releaseLater(QList<AxElement> elements)
     // On the queue, after the presses asked for before.
     Accessibility& ax = m_accessibility;
     m_queue.async([&ax, elements = std::move(elements)] { ax.release(elements); });
+}
+
+// Published fields: every assignment notifies.
+
+void MenuCommands::setCommands(const QList<CommandItem>& value)
+{
+    m_commands = value;
+    Q_EMIT commandsChanged();
+}
+
+void MenuCommands::setApp(const QString& value)
+{
+    m_app = value;
+    Q_EMIT appChanged();
+}
+
+void MenuCommands::setStatus(const QString& value)
+{
+    m_status = value;
+    Q_EMIT statusChanged();
+}
+
+void MenuCommands::setLoading(bool value)
+{
+    m_loading = value;
+    Q_EMIT loadingChanged();
+}
+
+void MenuCommands::setExecuting(bool value)
+{
+    m_executing = value;
+    Q_EMIT executingChanged();
 }
 
 } // namespace kestrum

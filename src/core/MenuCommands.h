@@ -9,23 +9,28 @@
 #include "platform/SerialQueue.h"
 #include "platform/Workspace.h"
 
+#include <QList>
 #include <QObject>
+#include <QString>
 
 #include <optional>
 
 namespace kestrum {
 
-class Model;
-
-// The menu commands of another application: reads its menu bar off the main thread into the
-// model's command list and presses an entry on request. It remembers the application it reads
-// and which read is the latest, so that only that one is published.
+// The menu commands of another application: reads its menu bar off the main thread into its
+// command list and presses an entry on request. It remembers the application it reads and which
+// read is the latest, so that only that one is published. Failures become one text in status.
 class MenuCommands : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QList<CommandItem> commands READ commands WRITE setCommands NOTIFY commandsChanged)
+    Q_PROPERTY(QString app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY statusChanged)
+    Q_PROPERTY(bool loading READ loading WRITE setLoading NOTIFY loadingChanged)
+    Q_PROPERTY(bool executing READ executing WRITE setExecuting NOTIFY executingChanged)
 
 public:
-    MenuCommands(Model& model, Accessibility& accessibility, Applications& applications, const Clock& clock,
-        Scheduler& scheduler, SerialQueue& queue);
+    MenuCommands(Accessibility& accessibility, Applications& applications, const Clock& clock, Scheduler& scheduler,
+        SerialQueue& queue);
 
     // Reads the menu bar of app, or of the remembered target when app is none or this program.
     void read(std::optional<RunningApplication> app);
@@ -38,13 +43,35 @@ public:
     // Counts the reads started; a read's answer is published only while it is the latest.
     qint64 generation() const { return m_generation; }
 
+    const QList<CommandItem>& commands() const { return m_commands; }
+    void setCommands(const QList<CommandItem>& value);
+    // The name of the application the commands come from.
+    const QString& app() const { return m_app; }
+    void setApp(const QString& value);
+    const QString& status() const { return m_status; }
+    void setStatus(const QString& value);
+    // A read is under way.
+    bool loading() const { return m_loading; }
+    void setLoading(bool value);
+    // A press is under way.
+    bool executing() const { return m_executing; }
+    void setExecuting(bool value);
+
+Q_SIGNALS:
+    void commandsChanged();
+    void appChanged();
+    void statusChanged();
+    void loadingChanged();
+    void executingChanged();
+    // A press is about to bring the target application to the front: the panel gives way.
+    void closeRequested();
+
 private:
     // Publishes the list, giving back the elements of the one it replaces.
     void publish(QList<CommandItem> items);
     void endPress();
     void releaseLater(QList<AxElement> elements);
 
-    Model& m_model;
     Accessibility& m_accessibility;
     Applications& m_applications;
     const Clock& m_clock;
@@ -58,6 +85,11 @@ private:
     // was replaced meanwhile.
     std::optional<AxElement> m_pressing;
     bool m_pressReleases = false;
+    QList<CommandItem> m_commands;
+    QString m_app = QStringLiteral("Aktive App");
+    QString m_status = QStringLiteral("Andere App aktivieren und Command halten.");
+    bool m_loading = false;
+    bool m_executing = false;
 };
 
 } // namespace kestrum

@@ -91,8 +91,12 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
     m_captureRunner = std::make_unique<CaptureRunner>(
         *this, m_platform.fileDialogs, m_platform.captureTool, m_platform.scheduler, m_platform.clock);
     m_shelf = std::make_unique<Shelf>(*this, *m_defaults, m_platform.sharing);
-    m_menuCommands = std::make_unique<MenuCommands>(*this, m_platform.accessibility, m_platform.applications,
-        m_platform.clock, m_platform.scheduler, *m_commandQueue);
+    m_menuCommands = std::make_unique<MenuCommands>(
+        m_platform.accessibility, m_platform.applications, m_platform.clock, m_platform.scheduler, *m_commandQueue);
+    connect(m_menuCommands.get(), &MenuCommands::closeRequested, this, [this] {
+        if (close)
+            close();
+    });
     // The permission store made this very check without prompting a moment ago.
     m_trusted = m_permissions->accessibility();
 
@@ -707,36 +711,6 @@ void Model::setApps(const QList<QUrl>& value)
 {
     m_apps = value;
     Q_EMIT appsChanged();
-}
-
-void Model::setCommands(const QList<CommandItem>& value)
-{
-    m_commands = value;
-    Q_EMIT commandsChanged();
-}
-
-void Model::setCommandApp(const QString& value)
-{
-    m_commandApp = value;
-    Q_EMIT commandAppChanged();
-}
-
-void Model::setCommandStatus(const QString& value)
-{
-    m_commandStatus = value;
-    Q_EMIT commandStatusChanged();
-}
-
-void Model::setCommandLoading(bool value)
-{
-    m_commandLoading = value;
-    Q_EMIT commandLoadingChanged();
-}
-
-void Model::setCommandExecuting(bool value)
-{
-    m_commandExecuting = value;
-    Q_EMIT commandExecutingChanged();
 }
 
 void Model::setTrusted(bool value)

@@ -72,11 +72,6 @@ class Model : public QObject {
             historyStorageErrorChanged)
     Q_PROPERTY(QList<QUrl> files READ files WRITE setFiles NOTIFY filesChanged)
     Q_PROPERTY(QList<QUrl> apps READ apps WRITE setApps NOTIFY appsChanged)
-    Q_PROPERTY(QList<CommandItem> commands READ commands WRITE setCommands NOTIFY commandsChanged)
-    Q_PROPERTY(QString commandApp READ commandApp WRITE setCommandApp NOTIFY commandAppChanged)
-    Q_PROPERTY(QString commandStatus READ commandStatus WRITE setCommandStatus NOTIFY commandStatusChanged)
-    Q_PROPERTY(bool commandLoading READ commandLoading WRITE setCommandLoading NOTIFY commandLoadingChanged)
-    Q_PROPERTY(bool commandExecuting READ commandExecuting WRITE setCommandExecuting NOTIFY commandExecutingChanged)
     Q_PROPERTY(bool trusted READ trusted WRITE setTrusted NOTIFY trustedChanged)
     Q_PROPERTY(qint64 seconds READ seconds WRITE setSeconds NOTIFY secondsChanged)
     Q_PROPERTY(qint64 duration READ duration WRITE assignDuration NOTIFY durationChanged)
@@ -138,16 +133,6 @@ public:
     void setFiles(const QList<QUrl>& value);
     const QList<QUrl>& apps() const { return m_apps; }
     void setApps(const QList<QUrl>& value);
-    const QList<CommandItem>& commands() const { return m_commands; }
-    void setCommands(const QList<CommandItem>& value);
-    const QString& commandApp() const { return m_commandApp; }
-    void setCommandApp(const QString& value);
-    const QString& commandStatus() const { return m_commandStatus; }
-    void setCommandStatus(const QString& value);
-    bool commandLoading() const { return m_commandLoading; }
-    void setCommandLoading(bool value);
-    bool commandExecuting() const { return m_commandExecuting; }
-    void setCommandExecuting(bool value);
     bool trusted() const { return m_trusted; }
     void setTrusted(bool value);
     qint64 seconds() const { return m_seconds; }
@@ -310,11 +295,6 @@ Q_SIGNALS:
     void historyStorageErrorChanged();
     void filesChanged();
     void appsChanged();
-    void commandsChanged();
-    void commandAppChanged();
-    void commandStatusChanged();
-    void commandLoadingChanged();
-    void commandExecutingChanged();
     void trustedChanged();
     void secondsChanged();
     void durationChanged();
@@ -378,11 +358,6 @@ private:
     QString m_historyStorageError;
     QList<QUrl> m_files;
     QList<QUrl> m_apps;
-    QList<CommandItem> m_commands;
-    QString m_commandApp = QStringLiteral("Aktive App");
-    QString m_commandStatus = QStringLiteral("Andere App aktivieren und Command halten.");
-    bool m_commandLoading = false;
-    bool m_commandExecuting = false;
     bool m_trusted = false;
     qint64 m_seconds = 1500;
     qint64 m_duration = 1500;

@@ -219,7 +219,7 @@ TEST_F(PanelChromeTest, CommandsTabReadsTheFrontmostApplicationEveryTime)
     QTest::mouseClick(tab(Page::commands), Qt::LeftButton);
     EXPECT_EQ(model->menuCommands().target()->pid, 78);
     // The title follows the app whose menus are listed, while the page shows.
-    model->setCommandApp(QStringLiteral("Mail"));
+    model->menuCommands().setApp(QStringLiteral("Mail"));
     EXPECT_EQ(stack().title()->text(), QStringLiteral("Mail"));
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/MenuCommands.h"
 #include "model/Model.h"
 #include "platform/linux/AtSpiAccessibility.h"
 #include "platform/linux/SystemClock.h"
@@ -57,7 +58,7 @@ protected:
     // The bridge of a freshly started application registers after a while: read until its menus show.
     bool readUntilListed(int seconds = 20)
     {
-        return readUntil([this] { return !model->commands().isEmpty(); }, seconds);
+        return readUntil([this] { return !model->menuCommands().commands().isEmpty(); }, seconds);
     }
 
     template <typename F> bool readUntil(F done, int seconds = 20)
@@ -75,7 +76,7 @@ protected:
     QStringList names() const
     {
         QStringList out;
-        for (const CommandItem& c : model->commands())
+        for (const CommandItem& c : model->menuCommands().commands())
             out.append(c.name + QLatin1Char(' ') + c.keys);
         return out;
     }
@@ -93,7 +94,7 @@ test::AtSpiBus* AtSpiMenuCommandsTest::bus = nullptr;
 
 TEST_F(AtSpiMenuCommandsTest, ListsTheMenuEntriesWithTheirKeys)
 {
-    ASSERT_TRUE(readUntilListed()) << model->commandStatus().toStdString();
+    ASSERT_TRUE(readUntilListed()) << model->menuCommands().status().toStdString();
     struct Row {
         QString name;
         QString keys;
@@ -104,15 +105,15 @@ TEST_F(AtSpiMenuCommandsTest, ListsTheMenuEntriesWithTheirKeys)
         {QStringLiteral("Ablage › PDF"), QStringLiteral("⇧⌘E"), true},
         {QStringLiteral("Ablage › Gesperrt"), QStringLiteral("⌘G"), false},
     };
-    ASSERT_EQ(model->commands().size(), expected.size()) << model->commandStatus().toStdString();
+    ASSERT_EQ(model->menuCommands().commands().size(), expected.size()) << model->menuCommands().status().toStdString();
     for (qsizetype i = 0; i < expected.size(); ++i) {
-        const CommandItem& c = model->commands().at(i);
+        const CommandItem& c = model->menuCommands().commands().at(i);
         EXPECT_EQ(c.name, expected.at(i).name) << i;
         EXPECT_EQ(c.keys, expected.at(i).keys) << i;
         EXPECT_EQ(c.enabled, expected.at(i).enabled) << i;
         EXPECT_EQ(c.pid, qint32(fixture.pid()));
     }
-    EXPECT_EQ(model->commandStatus(), QStringLiteral("3 Menübefehle geladen."));
+    EXPECT_EQ(model->menuCommands().status(), QStringLiteral("3 Menübefehle geladen."));
 }
 
 TEST_F(AtSpiMenuCommandsTest, TheActiveWindowsMenuBarIsFoundDeepInside)
@@ -134,11 +135,11 @@ TEST_F(AtSpiMenuCommandsTest, ALongMenuKeepsOnlyTheListedEntries)
     ASSERT_TRUE(fixture.start(KESTRUM_MENU_FIXTURE, {markers.path(), QStringLiteral("1000")}));
     sim.applications.add(fixture.pid(), QStringLiteral("MenuFixture"));
     sim.applications.frontmost = fixture.pid();
-    ASSERT_TRUE(readUntilListed()) << model->commandStatus().toStdString();
+    ASSERT_TRUE(readUntilListed()) << model->menuCommands().status().toStdString();
     // Whatever a report gives back goes to the queue.
     sim.queues.runAll();
     const QStringList listed = names();
-    ASSERT_EQ(listed.size(), 400) << model->commandStatus().toStdString();
+    ASSERT_EQ(listed.size(), 400) << model->menuCommands().status().toStdString();
     EXPECT_EQ(listed.at(2), QStringLiteral("Ablage › Gesperrt ⌘G"));
     EXPECT_EQ(listed.at(3), QStringLiteral("Viele › Eintrag 0 ⌥⌘0"));
     EXPECT_EQ(listed.at(399), QStringLiteral("Viele › Eintrag 396 ⌥⌘6"));
@@ -156,15 +157,15 @@ TEST_F(AtSpiMenuCommandsTest, ALongMenuKeepsOnlyTheListedEntries)
 
 TEST_F(AtSpiMenuCommandsTest, ExecutingAnEntryRunsItsAction)
 {
-    ASSERT_TRUE(readUntilListed()) << model->commandStatus().toStdString();
-    const CommandItem neu = model->commands().at(0);
+    ASSERT_TRUE(readUntilListed()) << model->menuCommands().status().toStdString();
+    const CommandItem neu = model->menuCommands().commands().at(0);
     ASSERT_EQ(neu.name, QStringLiteral("Ablage › Neu"));
     model->executeCommand(neu);
-    ASSERT_TRUE(model->commandExecuting());
+    ASSERT_TRUE(model->menuCommands().executing());
     sim.scheduler.advance(0.2);
     sim.queues.runAll();
     QCoreApplication::processEvents();
-    EXPECT_EQ(model->commandStatus(), QStringLiteral("Befehl ausgeführt: Ablage › Neu"));
+    EXPECT_EQ(model->menuCommands().status(), QStringLiteral("Befehl ausgeführt: Ablage › Neu"));
     QDeadlineTimer deadline(10000);
     while (!QFile::exists(markers.filePath(QStringLiteral("Neu"))) && !deadline.hasExpired())
         QThread::msleep(20);
@@ -174,8 +175,8 @@ TEST_F(AtSpiMenuCommandsTest, ExecutingAnEntryRunsItsAction)
 
 TEST_F(AtSpiMenuCommandsTest, ADisabledBusIsRefusedAndAQuitApplicationIsGone)
 {
-    ASSERT_TRUE(readUntilListed()) << model->commandStatus().toStdString();
-    const CommandItem neu = model->commands().at(0);
+    ASSERT_TRUE(readUntilListed()) << model->menuCommands().status().toStdString();
+    const CommandItem neu = model->menuCommands().commands().at(0);
     fixture.stop();
     qint32 owner = 0;
     EXPECT_EQ(accessibility.pid(AxElement{neu.element}, &owner), ax::kInvalidElement);
@@ -188,7 +189,7 @@ TEST_F(AtSpiMenuCommandsTest, ADisabledBusIsRefusedAndAQuitApplicationIsGone)
     model->readCommands(*sim.applications.application(fixture.lastPid()));
     sim.queues.runAll();
     QCoreApplication::processEvents();
-    EXPECT_EQ(model->commandStatus(),
+    EXPECT_EQ(model->menuCommands().status(),
         QStringLiteral("macOS verweigert dieser gestarteten Kestrum-App den Zugriff (AX -25211), auch wenn ein alter "
                        "Eintrag eingeschaltet ist."));
 }
@@ -212,13 +213,13 @@ TEST_F(AtSpiMenuCommandsTest, TrustIsWhatTheLauncherLastAnnouncedWithoutAskingIt
 
 TEST_F(AtSpiMenuCommandsTest, AnApplicationThatDoesNotAnswerIsReportedWithinTheTimeOut)
 {
-    ASSERT_TRUE(readUntilListed()) << model->commandStatus().toStdString();
+    ASSERT_TRUE(readUntilListed()) << model->menuCommands().status().toStdString();
     // A stopped process keeps its bus name but answers nothing.
     ASSERT_EQ(::kill(pid_t(fixture.pid()), SIGSTOP), 0);
     read();
     ::kill(pid_t(fixture.pid()), SIGCONT);
-    EXPECT_TRUE(model->commands().isEmpty());
-    EXPECT_EQ(model->commandStatus(),
+    EXPECT_TRUE(model->menuCommands().commands().isEmpty());
+    EXPECT_EQ(model->menuCommands().status(),
         QStringLiteral("Die ausgewählte App antwortet gerade nicht. Erneut laden oder eine andere App wählen."));
 }
 
