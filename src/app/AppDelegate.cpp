@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppDelegate.h"
 
+#include "capture/CaptureRunner.h"
 #include "core/MenuCommands.h"
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
@@ -268,7 +269,7 @@ void AppDelegate::applicationDidFinishLaunching()
         if (self)
             self->wakePointerPoll();
     });
-    connect(&model, &Model::captureBusyChanged, this, &AppDelegate::wakePointerPoll);
+    connect(&model.captureRunner(), &CaptureRunner::busyChanged, this, &AppDelegate::wakePointerPoll);
     if (!model.onboarding().completed())
         welcome(false);
 

@@ -1,23 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/SharingSession.h"
 
+#include "core/InteractionLocks.h"
 #include "core/Shelf.h"
-#include "model/Model.h"
 
 namespace kestrum {
 
 namespace {
 
-const QString kEnded = QStringLiteral("AirDrop beendet: ");
 const QString kNoAnswer = QStringLiteral("Keine Antwort nach 5 Minuten.");
 
 } // namespace
 
-SharingSession::SharingSession(Model& m, Sharing& s)
-    : model(&m)
+SharingSession::SharingSession(Shelf& owner, InteractionLocks& locks, Scheduler& scheduler, Sharing& s)
+    : shelf(&owner)
     , service(s)
+    , m_locks(&locks)
+    , m_scheduler(scheduler)
 {
-    m.raiseInteractionLock();
+    locks.raise();
 }
 
 SharingSession::~SharingSession()
@@ -28,15 +29,15 @@ SharingSession::~SharingSession()
 
 void SharingSession::perform(const QList<QUrl>& urls)
 {
-    if (!model)
+    if (!shelf)
         return;
     const std::weak_ptr<SharingSession> weak = weak_from_this();
-    m_timeout = model->platform().scheduler.after(kTimeoutSeconds, [weak] {
+    m_timeout = m_scheduler.after(kTimeoutSeconds, [weak] {
         if (auto self = weak.lock())
             self->didFail(kNoAnswer);
     });
     service.share(urls, [weak](const ShareResult& result) {
-        // Held for the call: ending the share drops the model's reference.
+        // Held for the call: ending the share drops the shelf's reference.
         auto self = weak.lock();
         if (!self)
             return;
@@ -54,8 +55,8 @@ void SharingSession::didShare()
 
 void SharingSession::didFail(const QString& description)
 {
-    if (model)
-        model->setMessage(kEnded + description);
+    if (shelf)
+        shelf->shareFailed(description);
     end();
 }
 
@@ -63,14 +64,15 @@ void SharingSession::end()
 {
     if (m_timeout)
         m_timeout->cancel();
-    QPointer<Model> m = model;
-    if (!m)
+    QPointer<Shelf> s = shelf;
+    if (!s)
         return;
-    m->lowerInteractionLock();
-    model = nullptr;
-    // Keeps this alive to the end of the call when the model held the last reference.
-    const std::shared_ptr<SharingSession> keep = m->shelf().sharingSession();
-    m->shelf().shareEnded();
+    if (m_locks)
+        m_locks->lower();
+    shelf = nullptr;
+    // Keeps this alive to the end of the call when the shelf held the last reference.
+    const std::shared_ptr<SharingSession> keep = s->sharingSession();
+    s->shareEnded();
 }
 
 } // namespace kestrum

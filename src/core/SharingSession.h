@@ -13,7 +13,8 @@
 
 namespace kestrum {
 
-class Model;
+class InteractionLocks;
+class Shelf;
 
 // The one running share of the shelf. It holds one interaction lock from its construction until
 // the share ends, and gives it back at most once, however often and however late the service
@@ -27,7 +28,7 @@ public:
     // a person a minute or two; five are far beyond that.
     static constexpr double kTimeoutSeconds = 300.0;
 
-    SharingSession(Model& model, Sharing& service);
+    SharingSession(Shelf& shelf, InteractionLocks& locks, Scheduler& scheduler, Sharing& service);
     ~SharingSession() override;
 
     // Hands the URLs to the service and starts the time bound.
@@ -36,13 +37,15 @@ public:
     void didShare();
     void didFail(const QString& description);
 
-    // None once the share has ended, or when the model is gone.
-    QPointer<Model> model;
+    // None once the share has ended, or when the shelf is gone.
+    QPointer<Shelf> shelf;
     Sharing& service;
 
 private:
     void end();
 
+    QPointer<InteractionLocks> m_locks;
+    Scheduler& m_scheduler;
     WorkItemHandle m_timeout;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/ShelfPage.h"
 
+#include "core/Shelf.h"
 #include "interface/EmptyState.h"
 #include "model/Model.h"
 #include "platform/Desktop.h"
@@ -47,16 +48,6 @@ QString appName(const QUrl& app)
     if (const auto entry = DesktopEntry::read(path, DesktopEntry::messagesLocale()); entry && !entry->name.isEmpty())
         return entry->name;
     return QFileInfo(path).completeBaseName();
-}
-
-QList<QUrl> without(const QList<QUrl>& urls, const QUrl& url)
-{
-    QList<QUrl> out;
-    for (const QUrl& u : urls) {
-        if (u != url)
-            out.append(u);
-    }
-    return out;
 }
 
 } // namespace shelf
@@ -220,7 +211,7 @@ ShelfPage::ShelfPage(Model& model, QWidget* parent)
         m_model.present(request, m_model.chooseFilesCompletion());
     });
     filesHeader->addWidget(m_airDropAll);
-    connect(m_airDropAll, &QAbstractButton::clicked, this, [this] { m_model.airDrop(m_model.files()); });
+    connect(m_airDropAll, &QAbstractButton::clicked, this, [this] { m_model.airDrop(m_model.shelf().files()); });
     column->addLayout(filesHeader);
 
     auto* emptyColumn = new QVBoxLayout(m_empty);
@@ -231,8 +222,8 @@ ShelfPage::ShelfPage(Model& model, QWidget* parent)
     column->addWidget(m_empty, 1);
     column->addWidget(m_list, 1);
 
-    connect(&m_model, &Model::appsChanged, this, &ShelfPage::refreshApps);
-    connect(&m_model, &Model::filesChanged, this, &ShelfPage::refreshFiles);
+    connect(&m_model.shelf(), &Shelf::appsChanged, this, &ShelfPage::refreshApps);
+    connect(&m_model.shelf(), &Shelf::filesChanged, this, &ShelfPage::refreshFiles);
     refreshApps();
     refreshFiles();
 }
@@ -244,7 +235,7 @@ void ShelfPage::refreshApps()
         tile->deleteLater();
     }
     m_tiles.clear();
-    const QList<QUrl> apps = m_model.apps();
+    const QList<QUrl> apps = m_model.shelf().apps();
     for (qsizetype i = 0; i < apps.size(); ++i) {
         const QUrl app = apps[i];
         auto* tile = new Tile(m_model.platform().desktop.icon(app.toLocalFile()), false, m_addTile->parentWidget());
@@ -260,8 +251,7 @@ void ShelfPage::refreshApps()
             kit::applyDarkStyle(menu);
             menu->setAttribute(Qt::WA_DeleteOnClose);
             connect(menu->addAction(QStringLiteral("Aus Favoriten entfernen")), &QAction::triggered, this, [this, app] {
-                m_model.setApps(shelf::without(m_model.apps(), app));
-                m_model.persistShelf();
+                m_model.shelf().remove(app);
             });
             menu->popup(tile->mapToGlobal(at));
         });
@@ -272,7 +262,7 @@ void ShelfPage::refreshApps()
 
 void ShelfPage::refreshFiles()
 {
-    const QList<QUrl> files = m_model.files();
+    const QList<QUrl> files = m_model.shelf().files();
     m_filesHeader->setText(shelf::filesHeader(files.size()));
     m_airDropAll->setEnabled(!files.isEmpty());
     m_empty->setVisible(files.isEmpty());
@@ -302,8 +292,7 @@ QWidget* ShelfPage::fileRow(const QUrl& file)
     layout->addWidget(share);
     auto* remove = rowButton("xmark", QStringLiteral("Aus der Ablage entfernen"), row);
     connect(remove, &QAbstractButton::clicked, this, [this, file] {
-        m_model.setFiles(shelf::without(m_model.files(), file));
-        m_model.persistShelf();
+        m_model.shelf().remove(file);
     });
     layout->addWidget(remove);
     return row;

@@ -5,6 +5,7 @@
 #include "core/ClipboardArchive.h"
 #include "core/HardwareMonitor.h"
 #include "core/HistoryFile.h"
+#include "core/InteractionLocks.h"
 #include "core/MenuCommands.h"
 #include "core/Preferences.h"
 #include "core/Shelf.h"
@@ -83,14 +84,23 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
     m_pasteCount = m_clipboard->changeCount();
     m_productivity = std::make_unique<Productivity>(m_defaults, m_platform.clock);
     m_preferences = std::make_unique<Preferences>(m_defaults);
+    m_locks = std::make_unique<InteractionLocks>();
     m_commandQueue = m_platform.queues.make(QStringLiteral("Kestrum.commands"));
     m_mediaQueue = m_platform.queues.make(QStringLiteral("Kestrum.media"));
     m_hardware = std::make_unique<HardwareMonitor>(m_platform.power, m_platform.cameras, m_platform.audio);
     connect(m_hardware.get(), &HardwareMonitor::notice, this, &Model::addNotice);
     m_mediaPlayback = std::make_unique<MediaPlayback>(*this, m_platform.players, m_platform.clock, *m_mediaQueue);
+    m_shelf = std::make_unique<Shelf>(*m_defaults, m_platform.sharing, m_platform.appCatalog, m_platform.fileDialogs,
+        m_platform.scheduler, *m_locks);
+    connect(m_shelf.get(), &Shelf::message, this, &Model::setMessage);
     m_captureRunner = std::make_unique<CaptureRunner>(
-        *this, m_platform.fileDialogs, m_platform.captureTool, m_platform.scheduler, m_platform.clock);
-    m_shelf = std::make_unique<Shelf>(*this, *m_defaults, m_platform.sharing);
+        m_platform.fileDialogs, m_platform.captureTool, m_platform.scheduler, m_platform.clock, *m_locks, *m_shelf);
+    connect(m_captureRunner.get(), &CaptureRunner::panelHidden, this, [this](bool hidden) {
+        if (captureVisibility)
+            captureVisibility(hidden);
+    });
+    connect(m_captureRunner.get(), &CaptureRunner::notice, this, &Model::addNotice);
+    connect(m_captureRunner.get(), &CaptureRunner::message, this, &Model::setMessage);
     m_menuCommands = std::make_unique<MenuCommands>(
         m_platform.accessibility, m_platform.applications, m_platform.clock, m_platform.scheduler, *m_commandQueue);
     connect(m_menuCommands.get(), &MenuCommands::closeRequested, this, [this] {
@@ -476,6 +486,11 @@ void Model::capture(CaptureKind kind)
     m_captureRunner->capture(kind);
 }
 
+bool Model::captureBusy() const
+{
+    return m_captureRunner->busy();
+}
+
 // Shelf.
 
 void Model::addFiles(const QList<QUrl>& urls)
@@ -490,13 +505,7 @@ void Model::persistShelf()
 
 void Model::present(const FileDialogRequest& request, std::function<void(QList<QUrl>)> completion)
 {
-    raiseInteractionLock();
-    const QPointer<Model> self(this);
-    m_platform.fileDialogs.open(request, [self, completion = std::move(completion)](QList<QUrl> urls) {
-        completion(urls);
-        if (self)
-            self->lowerInteractionLock();
-    });
+    presentOpenPanel(m_platform.fileDialogs, *m_locks, request, std::move(completion));
 }
 
 void Model::chooseFiles(bool appOnly)
@@ -512,6 +521,21 @@ std::function<void(QList<QUrl>)> Model::chooseFilesCompletion()
 void Model::airDrop(const QList<QUrl>& urls)
 {
     m_shelf->share(urls);
+}
+
+int Model::interactionLocks() const
+{
+    return m_locks->count();
+}
+
+void Model::raiseInteractionLock()
+{
+    m_locks->raise();
+}
+
+void Model::lowerInteractionLock()
+{
+    m_locks->lower();
 }
 
 // Notices.
@@ -635,18 +659,6 @@ void Model::setNotchHeight(double value)
     Q_EMIT notchHeightChanged();
 }
 
-void Model::setCaptureBusy(bool value)
-{
-    m_captureBusy = value;
-    Q_EMIT captureBusyChanged();
-}
-
-void Model::setCaptureStatus(const QString& value)
-{
-    m_captureStatus = value;
-    Q_EMIT captureStatusChanged();
-}
-
 void Model::setSettingsSection(const QString& value)
 {
     m_settingsSection = value;
@@ -699,18 +711,6 @@ void Model::setHistoryStorageError(const QString& value)
 {
     m_historyStorageError = value;
     Q_EMIT historyStorageErrorChanged();
-}
-
-void Model::setFiles(const QList<QUrl>& value)
-{
-    m_files = value;
-    Q_EMIT filesChanged();
-}
-
-void Model::setApps(const QList<QUrl>& value)
-{
-    m_apps = value;
-    Q_EMIT appsChanged();
 }
 
 void Model::setTrusted(bool value)

@@ -32,6 +32,7 @@ class CaptureRunner;
 class ClipboardArchive;
 class HardwareMonitor;
 class HistoryFile;
+class InteractionLocks;
 class LoginItemStore;
 class MediaPlayback;
 class MenuBarApps;
@@ -58,8 +59,6 @@ class Model : public QObject {
     Q_PROPERTY(bool introActive READ introActive WRITE setIntroActive NOTIFY introActiveChanged)
     Q_PROPERTY(double notchWidth READ notchWidth WRITE setNotchWidth NOTIFY notchWidthChanged)
     Q_PROPERTY(double notchHeight READ notchHeight WRITE setNotchHeight NOTIFY notchHeightChanged)
-    Q_PROPERTY(bool captureBusy READ captureBusy WRITE setCaptureBusy NOTIFY captureBusyChanged)
-    Q_PROPERTY(QString captureStatus READ captureStatus WRITE setCaptureStatus NOTIFY captureStatusChanged)
     Q_PROPERTY(QString settingsSection READ settingsSection WRITE setSettingsSection NOTIFY settingsSectionChanged)
     Q_PROPERTY(bool panelPinned READ panelPinned WRITE setPanelPinned NOTIFY panelPinnedChanged)
     Q_PROPERTY(QString hotkeyStatus READ hotkeyStatus WRITE setHotkeyStatus NOTIFY hotkeyStatusChanged)
@@ -70,8 +69,6 @@ class Model : public QObject {
     Q_PROPERTY(QList<Clip> clips READ clips WRITE setClips NOTIFY clipsChanged)
     Q_PROPERTY(QString historyStorageError READ historyStorageError WRITE setHistoryStorageError NOTIFY
             historyStorageErrorChanged)
-    Q_PROPERTY(QList<QUrl> files READ files WRITE setFiles NOTIFY filesChanged)
-    Q_PROPERTY(QList<QUrl> apps READ apps WRITE setApps NOTIFY appsChanged)
     Q_PROPERTY(bool trusted READ trusted WRITE setTrusted NOTIFY trustedChanged)
     Q_PROPERTY(qint64 seconds READ seconds WRITE setSeconds NOTIFY secondsChanged)
     Q_PROPERTY(qint64 duration READ duration WRITE assignDuration NOTIFY durationChanged)
@@ -107,10 +104,6 @@ public:
     void setNotchWidth(double value);
     double notchHeight() const { return m_notchHeight; }
     void setNotchHeight(double value);
-    bool captureBusy() const { return m_captureBusy; }
-    void setCaptureBusy(bool value);
-    const QString& captureStatus() const { return m_captureStatus; }
-    void setCaptureStatus(const QString& value);
     const QString& settingsSection() const { return m_settingsSection; }
     void setSettingsSection(const QString& value);
     bool panelPinned() const { return m_panelPinned; }
@@ -129,10 +122,6 @@ public:
     void setClips(const QList<Clip>& value);
     const QString& historyStorageError() const { return m_historyStorageError; }
     void setHistoryStorageError(const QString& value);
-    const QList<QUrl>& files() const { return m_files; }
-    void setFiles(const QList<QUrl>& value);
-    const QList<QUrl>& apps() const { return m_apps; }
-    void setApps(const QList<QUrl>& value);
     bool trusted() const { return m_trusted; }
     void setTrusted(bool value);
     qint64 seconds() const { return m_seconds; }
@@ -169,9 +158,9 @@ public:
     SerialQueue& mediaQueue() const { return *m_mediaQueue; }
     const Platform& platform() const { return m_platform; }
 
-    int interactionLocks() const { return m_interactionLocks; }
-    void raiseInteractionLock() { ++m_interactionLocks; }
-    void lowerInteractionLock() { m_interactionLocks = std::max(0, m_interactionLocks - 1); }
+    int interactionLocks() const;
+    void raiseInteractionLock();
+    void lowerInteractionLock();
 
     // Filled by the application delegate at launch; callers invoke them only when set.
     std::function<void()> startWelcome;
@@ -251,6 +240,7 @@ public:
     // the shelf.
     void capture(CaptureKind kind);
     CaptureRunner& captureRunner() const { return *m_captureRunner; }
+    bool captureBusy() const;
 
     // Setup (ModelSetup.cpp).
     void refreshPermissions();
@@ -282,8 +272,6 @@ Q_SIGNALS:
     void introActiveChanged();
     void notchWidthChanged();
     void notchHeightChanged();
-    void captureBusyChanged();
-    void captureStatusChanged();
     void settingsSectionChanged();
     void panelPinnedChanged();
     void hotkeyStatusChanged();
@@ -293,8 +281,6 @@ Q_SIGNALS:
     void expandedChanged();
     void clipsChanged();
     void historyStorageErrorChanged();
-    void filesChanged();
-    void appsChanged();
     void trustedChanged();
     void secondsChanged();
     void durationChanged();
@@ -322,6 +308,7 @@ private:
     std::unique_ptr<WeatherStore> m_weather;
     std::unique_ptr<Productivity> m_productivity;
     std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<InteractionLocks> m_locks;
     std::unique_ptr<HistoryFile> m_history;
     std::unique_ptr<SerialQueue> m_commandQueue;
     std::unique_ptr<SerialQueue> m_mediaQueue;
@@ -331,7 +318,6 @@ private:
     std::unique_ptr<CaptureRunner> m_captureRunner;
     std::unique_ptr<Shelf> m_shelf;
     QTimer* m_timer = nullptr;
-    int m_interactionLocks = 0;
     qint64 m_ticks = 0;
     std::optional<QDateTime> m_deadline;
     qint64 m_pasteCount = 0;
@@ -345,8 +331,6 @@ private:
     bool m_introActive = false;
     double m_notchWidth = 185.0;
     double m_notchHeight = 32.0;
-    bool m_captureBusy = false;
-    QString m_captureStatus;
     QString m_settingsSection = QStringLiteral("Ansicht");
     bool m_panelPinned = false;
     QString m_hotkeyStatus;
@@ -356,8 +340,6 @@ private:
     bool m_expanded = false;
     QList<Clip> m_clips;
     QString m_historyStorageError;
-    QList<QUrl> m_files;
-    QList<QUrl> m_apps;
     bool m_trusted = false;
     qint64 m_seconds = 1500;
     qint64 m_duration = 1500;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppDelegate.h"
+#include "capture/CaptureRunner.h"
 #include "core/ClipboardArchive.h"
 #include "core/MenuCommands.h"
 #include "core/Preferences.h"
@@ -360,7 +361,7 @@ TEST_F(AppDelegateTest, ReplayShrinksToTheGlowClearsThePinAndRestartsTheOnboardi
 TEST_F(AppDelegateTest, ReplayDuringACaptureDoesNothing)
 {
     launchCompleted();
-    model().setCaptureBusy(true);
+    model().captureRunner().setBusy(true);
     model().startWelcome();
     EXPECT_FALSE(model().introActive());
     EXPECT_FALSE(model().onboarding().active());
@@ -690,7 +691,7 @@ TEST_F(AppDelegateTest, WithHoverOffThePollChangesNothing)
 TEST_F(AppDelegateTest, DuringACaptureNothingOpens)
 {
     launchCompleted();
-    model().setCaptureBusy(true);
+    model().captureRunner().setBusy(true);
     pointer.point = kOnNotch;
     pollFor(0.5);
     model().show(Page::clipboard);
@@ -1364,7 +1365,7 @@ TEST_F(AppDelegateTest, WithHoverOffOrDuringACaptureThePollRestsUntilThatEnds)
     };
     const Case cases[] = {
         {"hover off", [&](bool on) { editPreferences([on](PreferenceValues& v) { v.hover = !on; }); }},
-        {"a capture", [&](bool on) { model().setCaptureBusy(on); }},
+        {"a capture", [&](bool on) { model().captureRunner().setBusy(on); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/Shelf.h"
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -31,11 +32,11 @@ TEST_F(ModelTest, ConstructionOnAnEmptySuite)
     EXPECT_EQ(model->duration(), 1500);
     EXPECT_EQ(model->seconds(), 1500);
     EXPECT_FALSE(model->timerRunning());
-    EXPECT_TRUE(model->files().isEmpty());
+    EXPECT_TRUE(model->shelf().files().isEmpty());
     QList<QUrl> apps;
     for (const QString& path : kDesktopDefaultApps)
         apps.append(QUrl::fromLocalFile(path));
-    EXPECT_EQ(model->apps(), apps);
+    EXPECT_EQ(model->shelf().apps(), apps);
     EXPECT_TRUE(model->clips().isEmpty());
     EXPECT_TRUE(model->historyStorageError().isEmpty());
     EXPECT_EQ(model->timer(), nullptr);

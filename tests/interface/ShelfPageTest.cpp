@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "interface/ShelfPage.h"
+#include "core/Shelf.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
+#include "interface/ShelfPage.h"
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/kit/Kit.h"
@@ -19,12 +20,10 @@ using namespace kestrum::test;
 
 namespace {
 
-TEST(ShelfTexts, HeaderNamesAndRemoval)
+TEST(ShelfTexts, HeaderAndNames)
 {
     EXPECT_EQ(shelf::filesHeader(0), QStringLiteral("DATEIABLAGE · 0"));
     EXPECT_EQ(shelf::filesHeader(3), QStringLiteral("DATEIABLAGE · 3"));
-    const QUrl a = QUrl::fromLocalFile(QStringLiteral("/tmp/a")), b = QUrl::fromLocalFile(QStringLiteral("/tmp/b"));
-    EXPECT_EQ(shelf::without({a, b, a}, a), QList<QUrl>{b});
 
     QTemporaryDir dir;
     const QString entry = dir.filePath(QStringLiteral("org.example.Editor.desktop"));
@@ -67,12 +66,11 @@ TEST_F(ShelfPageTest, FavouritesStartAndCollapseAndCanBeRemoved)
     QTest::mouseClick(page()->appTiles()[0], Qt::LeftButton);
     ASSERT_EQ(sim.desktop.calls.size(), 1);
     EXPECT_EQ(sim.desktop.calls[0].request, SimDesktop::Request::launch);
-    EXPECT_EQ(sim.desktop.calls[0].entryPath, model->apps()[0].toLocalFile());
+    EXPECT_EQ(sim.desktop.calls[0].entryPath, model->shelf().apps()[0].toLocalFile());
     EXPECT_EQ(closes, 1);
 
-    const QUrl removed = model->apps()[1];
-    model->setApps(shelf::without(model->apps(), removed));
-    model->persistShelf();
+    const QUrl removed = model->shelf().apps()[1];
+    model->shelf().remove(removed);
     EXPECT_EQ(page()->appTiles().size(), 2);
     EXPECT_FALSE(suite->stringArray(QStringLiteral("apps"))->contains(removed.toLocalFile()));
 
@@ -82,7 +80,7 @@ TEST_F(ShelfPageTest, FavouritesStartAndCollapseAndCanBeRemoved)
     const QUrl app = QUrl::fromLocalFile(QStringLiteral("/usr/share/applications/neu.DESKTOP"));
     sim.fileDialogs.choose(0, {app});
     EXPECT_EQ(page()->appTiles().size(), 3);
-    EXPECT_EQ(model->apps().last(), app);
+    EXPECT_EQ(model->shelf().apps().last(), app);
 }
 
 TEST_F(ShelfPageTest, FilesHeaderRowsAndTheirButtons)
@@ -100,7 +98,7 @@ TEST_F(ShelfPageTest, FilesHeaderRowsAndTheirButtons)
     EXPECT_EQ(page()->filesHeaderLabel()->text(), QStringLiteral("DATEIABLAGE · 2"));
     EXPECT_TRUE(page()->airDropAllButton()->isEnabled());
     EXPECT_TRUE(page()->emptyState()->isHidden());
-    EXPECT_TRUE(model->apps().contains(bundle)) << "an application goes to the favourites";
+    EXPECT_TRUE(model->shelf().apps().contains(bundle)) << "an application goes to the favourites";
     EXPECT_EQ(page()->list()->count(), 2);
     EXPECT_EQ(page()->list()->rowAt(0)->findChildren<QLabel*>().last()->text(), QStringLiteral("Bericht 1.pdf"));
 
@@ -113,7 +111,7 @@ TEST_F(ShelfPageTest, FilesHeaderRowsAndTheirButtons)
     EXPECT_EQ(sim.desktop.calls.last().urls, QList<QUrl>{first});
     EXPECT_EQ(closes, 0);
     QTest::mouseClick(buttons[2], Qt::LeftButton);
-    EXPECT_EQ(model->files(), QList<QUrl>{second});
+    EXPECT_EQ(model->shelf().files(), QList<QUrl>{second});
     EXPECT_EQ(suite->stringArray(QStringLiteral("files")), QStringList{QStringLiteral("/tmp/Foto.png")});
     EXPECT_EQ(page()->filesHeaderLabel()->text(), QStringLiteral("DATEIABLAGE · 1"));
 }
@@ -129,7 +127,7 @@ TEST_F(ShelfPageTest, AirDropAndDragOut)
 
     std::unique_ptr<QMimeData> drag(ShelfPage::dragData(second));
     EXPECT_EQ(drag->urls(), QList<QUrl>{second});
-    EXPECT_EQ(model->files().size(), 2) << "dragging out keeps the entry";
+    EXPECT_EQ(model->shelf().files().size(), 2) << "dragging out keeps the entry";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "capture/CaptureRunner.h"
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -189,7 +190,7 @@ TEST_F(TrackToastTest, NoWingWhileThePanelIsOpenCapturingOrIntroducing)
 {
     const std::pair<const char*, std::function<void(Model&, bool)>> gates[] = {
         {"panel open", [](Model& m, bool on) { m.setExpanded(on); }},
-        {"capture", [](Model& m, bool on) { m.setCaptureBusy(on); }},
+        {"capture", [](Model& m, bool on) { m.captureRunner().setBusy(on); }},
         {"intro", [](Model& m, bool on) { m.setIntroActive(on); }},
     };
     for (const auto& [what, gate] : gates) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/CaptureKind.h"
 #include "capture/CaptureRunner.h"
+#include "core/Shelf.h"
 #include "model/Model.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/X11CaptureTool.h"
@@ -83,14 +84,14 @@ TEST_F(CaptureToolTest, ADraggedSelectionBecomesAPngOfItsSizeAtTheChosenPath)
     begin(CaptureKind::screenshot, QStringLiteral("-Bild mit Leerzeichen.png"));
     drag({100, 100}, {300, 250});
     ASSERT_TRUE(ended());
-    EXPECT_EQ(model->captureStatus(), QStringLiteral("Screenshot gespeichert und zur Ablage hinzugefügt."));
+    EXPECT_EQ(model->captureRunner().status(), QStringLiteral("Screenshot gespeichert und zur Ablage hinzugefügt."));
     const QImage image(destination, "PNG");
     ASSERT_FALSE(image.isNull());
     // The corners dragged between are both inside the picture.
     EXPECT_NEAR(image.width(), 200, 1);
     EXPECT_NEAR(image.height(), 150, 1);
     EXPECT_EQ(entries(), QStringList{QStringLiteral("-Bild mit Leerzeichen.png")});
-    EXPECT_TRUE(model->files().contains(QUrl::fromLocalFile(destination)));
+    EXPECT_TRUE(model->shelf().files().contains(QUrl::fromLocalFile(destination)));
 }
 
 TEST_F(CaptureToolTest, ACancelledSelectionLeavesTheFolderAsItWas)
@@ -108,9 +109,9 @@ TEST_F(CaptureToolTest, ACancelledSelectionLeavesTheFolderAsItWas)
     const bool over = ended();
     xdotool({QStringLiteral("keyup"), QStringLiteral("Escape")});
     ASSERT_TRUE(over);
-    EXPECT_EQ(model->captureStatus(), QStringLiteral("Auswahl abgebrochen oder keine Datei erstellt."));
+    EXPECT_EQ(model->captureRunner().status(), QStringLiteral("Auswahl abgebrochen oder keine Datei erstellt."));
     EXPECT_EQ(entries(), before);
-    EXPECT_TRUE(model->files().isEmpty());
+    EXPECT_TRUE(model->shelf().files().isEmpty());
 }
 
 TEST_F(CaptureToolTest, ARecordingStoppedFromItsControlIsAMovieOfTheRegion)
@@ -133,7 +134,7 @@ TEST_F(CaptureToolTest, ARecordingStoppedFromItsControlIsAMovieOfTheRegion)
         15000));
     stopControl();
     ASSERT_TRUE(ended());
-    EXPECT_EQ(model->captureStatus(), QStringLiteral("Bildschirmaufnahme gespeichert und zur Ablage hinzugefügt."));
+    EXPECT_EQ(model->captureRunner().status(), QStringLiteral("Bildschirmaufnahme gespeichert und zur Ablage hinzugefügt."));
     EXPECT_EQ(entries(), QStringList{QStringLiteral("Film.mov")});
     const auto probe = test::runProgram(QStringLiteral("ffprobe"),
         {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
