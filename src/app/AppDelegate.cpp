@@ -6,7 +6,7 @@
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
 #include "media/ArtworkStore.h"
-#include "media/TrackToast.h"
+#include "media/ui/TrackToast.h"
 #include "menubar/MenuBarApps.h"
 #include "menubar/ui/ExtraMenu.h"
 #include "model/Model.h"

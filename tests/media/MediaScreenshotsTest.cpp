@@ -9,16 +9,16 @@
 #include "interface/HomePage.h"
 #include "interface/MiniView.h"
 #include "interface/RootView.h"
-#include "ui/kit/ElidedLabel.h"
 #include "media/ArtworkStore.h"
-#include "media/TrackToast.h"
 #include "media/TrackToastSettings.h"
 #include "media/ui/MusicCard.h"
 #include "media/ui/SongArtwork.h"
+#include "media/ui/TrackToast.h"
 #include "media/ui/TrackToastSettingsView.h"
 #include "media/ui/TrackToastView.h"
 #include "platform/sim/SimScreens.h"
 #include "productivity/Productivity.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/Kit.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "media/TrackToast.h"
+#include "media/ui/TrackToast.h"
 
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
