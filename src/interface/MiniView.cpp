@@ -3,6 +3,7 @@
 
 #include "core/HardwareMonitor.h"
 #include "interface/HomePage.h"
+#include "media/MediaPlayback.h"
 #include "media/ui/SongArtwork.h"
 #include "model/Model.h"
 #include "productivity/Productivity.h"
@@ -74,7 +75,9 @@ MiniView::MiniView(Model& model, QWidget* parent)
     });
     row->addWidget(m_expand);
 
-    for (auto signal : {&Model::songChanged, &Model::mediaAppChanged, &Model::timerRunningChanged, &Model::secondsChanged})
+    for (auto signal : {&MediaPlayback::songChanged, &MediaPlayback::appChanged})
+        connect(&m_model.mediaPlayback(), signal, this, &MiniView::refresh);
+    for (auto signal : {&Model::timerRunningChanged, &Model::secondsChanged})
         connect(&m_model, signal, this, &MiniView::refresh);
     for (auto signal :
         {&HardwareMonitor::hasBatteryChanged, &HardwareMonitor::batteryChanged, &HardwareMonitor::microphoneChanged})
@@ -84,7 +87,7 @@ MiniView::MiniView(Model& model, QWidget* parent)
 
 void MiniView::refresh()
 {
-    m_title->setText(title(m_model.song(), m_model.mediaApp()));
+    m_title->setText(title(m_model.mediaPlayback().song(), m_model.mediaPlayback().app()));
     const HardwareMonitor& hw = m_model.hardwareMonitor();
     m_status->setText(status(hw.hasBattery(), hw.battery(), hw.microphone()));
     m_focus->setText(m_model.timeText());

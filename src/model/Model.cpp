@@ -32,7 +32,6 @@ namespace {
 const QString kNoticesKey = QStringLiteral("notices.v1");
 const QString kRecordingKey = QStringLiteral("recording");
 const QString kLastPageKey = QStringLiteral("lastPage");
-const QString kMediaEnabledKey = QStringLiteral("mediaEnabled");
 const QString kSavedDuration = QStringLiteral("focus.savedDuration");
 const QString kSavedSeconds = QStringLiteral("focus.savedSeconds");
 const QString kSavedDeadline = QStringLiteral("focus.savedDeadline");
@@ -89,7 +88,9 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
     m_mediaQueue = m_platform.queues.make(QStringLiteral("Kestrum.media"));
     m_hardware = std::make_unique<HardwareMonitor>(m_platform.power, m_platform.cameras, m_platform.audio);
     connect(m_hardware.get(), &HardwareMonitor::notice, this, &Model::addNotice);
-    m_mediaPlayback = std::make_unique<MediaPlayback>(*this, m_platform.players, m_platform.clock, *m_mediaQueue);
+    m_mediaPlayback = std::make_unique<MediaPlayback>(
+        *m_defaults, m_platform.players, m_platform.clock, *m_mediaQueue, *m_artwork);
+    connect(m_mediaPlayback.get(), &MediaPlayback::message, this, &Model::setMessage);
     m_shelf = std::make_unique<Shelf>(*m_defaults, m_platform.sharing, m_platform.appCatalog, m_platform.fileDialogs,
         m_platform.scheduler, *m_locks);
     connect(m_shelf.get(), &Shelf::message, this, &Model::setMessage);
@@ -123,7 +124,7 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
     setRecording(storedRecording.metaType().id() == QMetaType::Bool ? storedRecording.toBool() : true);
 
     // Player polling.
-    setMediaEnabled(m_defaults->boolValue(kMediaEnabledKey));
+    m_mediaPlayback->restore();
 
     // Focus timer.
     restoreFocus();
@@ -333,26 +334,6 @@ void Model::setRecording(bool recording)
     Q_EMIT recordingChanged();
 }
 
-void Model::setMediaEnabled(bool enabled)
-{
-    m_mediaEnabled = enabled;
-    m_defaults->setBool(kMediaEnabledKey, enabled);
-    m_mediaPlayback->supersede();
-    Q_EMIT mediaEnabledChanged();
-    if (enabled) {
-        refreshMedia();
-        return;
-    }
-    m_artwork->update(std::nullopt);
-    setMedia(std::nullopt);
-    setMediaApp(QString());
-    setPlaying(false);
-    setSongPosition(0.0);
-    setSong(QStringLiteral("Noch keine Wiedergabe"));
-    setArtist(QStringLiteral("Apple Music & Spotify verbinden"));
-    setMediaStatus(QStringLiteral("Musikverbindung ausgeschaltet."));
-}
-
 // Heartbeat and focus timer.
 
 void Model::tick()
@@ -372,13 +353,12 @@ void Model::tick()
                 show(Page::home);
         }
     }
-    if (m_media)
-        setSongPosition(m_media->elapsed(m_platform.clock.now()));
+    m_mediaPlayback->updatePosition();
     if (m_ticks % 5 == 0) {
         refreshPermissions();
         refreshHardware();
     }
-    if (m_ticks % 3 == 0 && m_mediaEnabled)
+    if (m_ticks % 3 == 0 && m_mediaPlayback->enabled())
         refreshMedia();
 }
 
@@ -677,24 +657,6 @@ void Model::setHotkeyStatus(const QString& value)
     Q_EMIT hotkeyStatusChanged();
 }
 
-void Model::setMediaStatus(const QString& value)
-{
-    m_mediaStatus = value;
-    Q_EMIT mediaStatusChanged();
-}
-
-void Model::setMedia(const std::optional<MediaSnapshot>& value)
-{
-    m_media = value;
-    Q_EMIT mediaChanged();
-}
-
-void Model::setSongPosition(double value)
-{
-    m_songPosition = value;
-    Q_EMIT songPositionChanged();
-}
-
 void Model::setExpanded(bool value)
 {
     m_expanded = value;
@@ -732,30 +694,6 @@ void Model::setTimerRunning(bool value)
 {
     m_timerRunning = value;
     Q_EMIT timerRunningChanged();
-}
-
-void Model::setSong(const QString& value)
-{
-    m_song = value;
-    Q_EMIT songChanged();
-}
-
-void Model::setArtist(const QString& value)
-{
-    m_artist = value;
-    Q_EMIT artistChanged();
-}
-
-void Model::setMediaApp(const QString& value)
-{
-    m_mediaApp = value;
-    Q_EMIT mediaAppChanged();
-}
-
-void Model::setPlaying(bool value)
-{
-    m_playing = value;
-    Q_EMIT playingChanged();
 }
 
 void Model::assignDuration(qint64 value)

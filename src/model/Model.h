@@ -5,7 +5,6 @@
 #include "core/CommandItem.h"
 #include "core/Notice.h"
 #include "core/Page.h"
-#include "media/MediaSnapshot.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
 
@@ -55,16 +54,12 @@ class Model : public QObject {
     Q_PROPERTY(QList<kestrum::Notice> notices READ notices WRITE setNotices NOTIFY noticesChanged)
     Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)
     Q_PROPERTY(bool recording READ recording WRITE setRecording NOTIFY recordingChanged)
-    Q_PROPERTY(bool mediaEnabled READ mediaEnabled WRITE setMediaEnabled NOTIFY mediaEnabledChanged)
     Q_PROPERTY(bool introActive READ introActive WRITE setIntroActive NOTIFY introActiveChanged)
     Q_PROPERTY(double notchWidth READ notchWidth WRITE setNotchWidth NOTIFY notchWidthChanged)
     Q_PROPERTY(double notchHeight READ notchHeight WRITE setNotchHeight NOTIFY notchHeightChanged)
     Q_PROPERTY(QString settingsSection READ settingsSection WRITE setSettingsSection NOTIFY settingsSectionChanged)
     Q_PROPERTY(bool panelPinned READ panelPinned WRITE setPanelPinned NOTIFY panelPinnedChanged)
     Q_PROPERTY(QString hotkeyStatus READ hotkeyStatus WRITE setHotkeyStatus NOTIFY hotkeyStatusChanged)
-    Q_PROPERTY(QString mediaStatus READ mediaStatus WRITE setMediaStatus NOTIFY mediaStatusChanged)
-    Q_PROPERTY(std::optional<MediaSnapshot> media READ media WRITE setMedia NOTIFY mediaChanged)
-    Q_PROPERTY(double songPosition READ songPosition WRITE setSongPosition NOTIFY songPositionChanged)
     Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY expandedChanged)
     Q_PROPERTY(QList<Clip> clips READ clips WRITE setClips NOTIFY clipsChanged)
     Q_PROPERTY(QString historyStorageError READ historyStorageError WRITE setHistoryStorageError NOTIFY
@@ -73,10 +68,6 @@ class Model : public QObject {
     Q_PROPERTY(qint64 seconds READ seconds WRITE setSeconds NOTIFY secondsChanged)
     Q_PROPERTY(qint64 duration READ duration WRITE assignDuration NOTIFY durationChanged)
     Q_PROPERTY(bool timerRunning READ timerRunning WRITE setTimerRunning NOTIFY timerRunningChanged)
-    Q_PROPERTY(QString song READ song WRITE setSong NOTIFY songChanged)
-    Q_PROPERTY(QString artist READ artist WRITE setArtist NOTIFY artistChanged)
-    Q_PROPERTY(QString mediaApp READ mediaApp WRITE setMediaApp NOTIFY mediaAppChanged)
-    Q_PROPERTY(bool playing READ playing WRITE setPlaying NOTIFY playingChanged)
 
 public:
     // historyPath: the database file, or empty for the normal location (services on) or an
@@ -94,8 +85,6 @@ public:
     void setMessage(const QString& message);
     bool recording() const { return m_recording; }
     void setRecording(bool recording);
-    bool mediaEnabled() const { return m_mediaEnabled; }
-    void setMediaEnabled(bool enabled);
 
     // Published fields without handlers.
     bool introActive() const { return m_introActive; }
@@ -110,12 +99,6 @@ public:
     void setPanelPinned(bool value);
     const QString& hotkeyStatus() const { return m_hotkeyStatus; }
     void setHotkeyStatus(const QString& value);
-    const QString& mediaStatus() const { return m_mediaStatus; }
-    void setMediaStatus(const QString& value);
-    const std::optional<MediaSnapshot>& media() const { return m_media; }
-    void setMedia(const std::optional<MediaSnapshot>& value);
-    double songPosition() const { return m_songPosition; }
-    void setSongPosition(double value);
     bool expanded() const { return m_expanded; }
     void setExpanded(bool value);
     const QList<Clip>& clips() const { return m_clips; }
@@ -131,14 +114,6 @@ public:
     void assignDuration(qint64 value);
     bool timerRunning() const { return m_timerRunning; }
     void setTimerRunning(bool value);
-    const QString& song() const { return m_song; }
-    void setSong(const QString& value);
-    const QString& artist() const { return m_artist; }
-    void setArtist(const QString& value);
-    const QString& mediaApp() const { return m_mediaApp; }
-    void setMediaApp(const QString& value);
-    bool playing() const { return m_playing; }
-    void setPlaying(bool value);
 
     // Owned stores, created once by the constructor.
     PermissionStore& permissions() const { return *m_permissions; }
@@ -268,16 +243,12 @@ Q_SIGNALS:
     void noticesChanged();
     void messageChanged();
     void recordingChanged();
-    void mediaEnabledChanged();
     void introActiveChanged();
     void notchWidthChanged();
     void notchHeightChanged();
     void settingsSectionChanged();
     void panelPinnedChanged();
     void hotkeyStatusChanged();
-    void mediaStatusChanged();
-    void mediaChanged();
-    void songPositionChanged();
     void expandedChanged();
     void clipsChanged();
     void historyStorageErrorChanged();
@@ -285,10 +256,6 @@ Q_SIGNALS:
     void secondsChanged();
     void durationChanged();
     void timerRunningChanged();
-    void songChanged();
-    void artistChanged();
-    void mediaAppChanged();
-    void playingChanged();
 
 private:
     void openHistory(const QString& historyPath, bool startServices);
@@ -327,16 +294,12 @@ private:
     QList<Notice> m_notices;
     QString m_message;
     bool m_recording = true;
-    bool m_mediaEnabled = false;
     bool m_introActive = false;
     double m_notchWidth = 185.0;
     double m_notchHeight = 32.0;
     QString m_settingsSection = QStringLiteral("Ansicht");
     bool m_panelPinned = false;
     QString m_hotkeyStatus;
-    QString m_mediaStatus = QStringLiteral("Music oder Spotify verbinden, um die Wiedergabe zu steuern.");
-    std::optional<MediaSnapshot> m_media;
-    double m_songPosition = 0.0;
     bool m_expanded = false;
     QList<Clip> m_clips;
     QString m_historyStorageError;
@@ -344,10 +307,6 @@ private:
     qint64 m_seconds = 1500;
     qint64 m_duration = 1500;
     bool m_timerRunning = false;
-    QString m_song = QStringLiteral("Noch keine Wiedergabe");
-    QString m_artist = QStringLiteral("Apple Music & Spotify verbinden");
-    QString m_mediaApp;
-    bool m_playing = false;
 };
 
 } // namespace kestrum

@@ -5,6 +5,7 @@
 #include "core/MenuCommands.h"
 #include "core/Preferences.h"
 #include "media/ArtworkStore.h"
+#include "media/MediaPlayback.h"
 #include "menubar/MenuBarApps.h"
 #include "model/Model.h"
 #include "platform/sim/SimHotKeys.h"
@@ -1254,7 +1255,7 @@ TEST_F(AppDelegateTest, TheWingIsMadeAtLaunchPreviewedAndHiddenByACaptureAndTheT
     song.app = QStringLiteral("Spotify");
     song.trackID = QStringLiteral("a");
     song.playing = true;
-    model().setMedia(song);
+    model().mediaPlayback().setMedia(song);
     model().show(Page::home);
 
     model().previewTrackToast();

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "media/MediaPlayback.h"
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -218,10 +219,10 @@ TEST_F(FocusTimerTest, HeartbeatMovesTheSongPosition)
     song.duration = 120;
     song.position = 30;
     song.receivedAt = sim.clock.now();
-    model->setMedia(song);
+    model->mediaPlayback().setMedia(song);
     sim.clock.advance(10);
     model->tick();
-    EXPECT_DOUBLE_EQ(model->songPosition(), 40.0);
+    EXPECT_DOUBLE_EQ(model->mediaPlayback().position(), 40.0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Shelf.h"
+#include "media/MediaPlayback.h"
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -28,7 +29,7 @@ TEST_F(ModelTest, ConstructionOnAnEmptySuite)
     EXPECT_EQ(Notice::decodeList(*suite->data(QStringLiteral("notices.v1"))), model->notices());
     EXPECT_EQ(suite->object(QStringLiteral("recording")), QVariant(true));
     EXPECT_EQ(suite->object(QStringLiteral("mediaEnabled")), QVariant(false));
-    EXPECT_EQ(model->mediaStatus(), QStringLiteral("Musikverbindung ausgeschaltet."));
+    EXPECT_EQ(model->mediaPlayback().status(), QStringLiteral("Musikverbindung ausgeschaltet."));
     EXPECT_EQ(model->duration(), 1500);
     EXPECT_EQ(model->seconds(), 1500);
     EXPECT_FALSE(model->timerRunning());

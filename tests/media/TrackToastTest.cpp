@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/CaptureRunner.h"
+#include "media/MediaPlayback.h"
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -76,7 +77,7 @@ struct TrackToastTest : ::testing::Test {
     }
     void play(const std::optional<MediaSnapshot>& snapshot)
     {
-        model->setMedia(snapshot);
+        model->mediaPlayback().setMedia(snapshot);
         settle();
     }
     void showCover(const MediaSnapshot& snapshot, const QImage& image)
@@ -180,7 +181,7 @@ TEST_F(TrackToastTest, WhatHidesTheSongWingAtOnce)
         model->setExpanded(false);
         model->trackToastSettings().setEnabled(true);
         model->menuApps().setEnabled(true);
-        model->setMedia(std::nullopt);
+        model->mediaPlayback().setMedia(std::nullopt);
         screens.setScreens({plainScreen(kScreen)}, 0);
         settle();
     }
@@ -206,7 +207,7 @@ TEST_F(TrackToastTest, NoWingWhileThePanelIsOpenCapturingOrIntroducing)
         play(reading("c"));
         EXPECT_TRUE(window->isVisible());
         toast.reset();
-        model->setMedia(std::nullopt);
+        model->mediaPlayback().setMedia(std::nullopt);
     }
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "setup/ui/SettingsPane.h"
 #include "core/Preferences.h"
 #include "interface/RootView.h"
+#include "media/MediaPlayback.h"
 #include "menubar/ui/MenuBarAppsSettings.h"
 #include "platform/sim/SimLoginItems.h"
 #include "productivity/Productivity.h"
@@ -10,6 +10,7 @@
 #include "setup/ui/AutomationPermissions.h"
 #include "setup/ui/LoginItemSettings.h"
 #include "setup/ui/PermissionRefresh.h"
+#include "setup/ui/SettingsPane.h"
 #include "support/ModelTestSupport.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/PushButton.h"
@@ -545,7 +546,7 @@ TEST_F(SettingsPaneTest, NoAutomationButtonWhereThisDesktopHasNoAutomationPane)
 TEST_F(SettingsPaneTest, ConnectionsRowsAndTheirActions)
 {
     open(QStringLiteral("Verbindungen"));
-    EXPECT_TRUE(showsText(section(), model->mediaStatus()));
+    EXPECT_TRUE(showsText(section(), model->mediaPlayback().status()));
     EXPECT_NE(section()->findChild<AutomationPermissions*>(), nullptr);
     EXPECT_NE(section()->findChild<PermissionRefresh*>(), nullptr);
 
@@ -555,8 +556,8 @@ TEST_F(SettingsPaneTest, ConnectionsRowsAndTheirActions)
 
     auto* media = control<kit::Switch>(QStringLiteral("Apple Music und Spotify verbinden"));
     QTest::mouseClick(media, Qt::LeftButton);
-    EXPECT_TRUE(model->mediaEnabled());
-    model->setMediaStatus(QStringLiteral("Spotify spielt."));
+    EXPECT_TRUE(model->mediaPlayback().enabled());
+    model->mediaPlayback().setStatus(QStringLiteral("Spotify spielt."));
     EXPECT_TRUE(showsText(section(), QStringLiteral("Spotify spielt.")));
 
     // Accessibility granted: its row says so with a check mark, and "Öffnen" still prompts.

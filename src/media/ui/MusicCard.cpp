@@ -3,6 +3,7 @@
 
 #include "media/ArtworkStore.h"
 #include "media/MediaMath.h"
+#include "media/MediaPlayback.h"
 #include "media/ui/SeekSlider.h"
 #include "media/ui/SongArtwork.h"
 #include "model/Model.h"
@@ -198,7 +199,7 @@ MusicCard::MusicCard(Model& model, QWidget* parent)
     m_connect = new kit::TextButton(QStringLiteral("Audio verbinden"), 11, m_connectRow);
     m_connect->setColour(kit::accent());
     m_connect->setFixedHeight(28);
-    connect(m_connect, &QAbstractButton::clicked, this, [this] { m_model.setMediaEnabled(true); });
+    connect(m_connect, &QAbstractButton::clicked, this, [this] { m_model.mediaPlayback().setEnabled(true); });
     connectRow->addWidget(m_connect);
     connectRow->addStretch(1);
     controls->addWidget(m_connectRow);
@@ -224,7 +225,7 @@ MusicCard::MusicCard(Model& model, QWidget* parent)
     // A drag holds the thumb; a value change without one (assistive input setting the value) seeks
     // at once. The heartbeat moves the slider with its signals blocked, so it never seeks.
     connect(m_slider, &QSlider::sliderPressed, this, [this] {
-        m_scrub.begin(m_model.songPosition(), m_model.media());
+        m_scrub.begin(m_model.mediaPlayback().position(), m_model.mediaPlayback().media());
         refreshPosition();
     });
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
@@ -233,15 +234,16 @@ MusicCard::MusicCard(Model& model, QWidget* parent)
         refreshPosition();
     });
     connect(m_slider, &QSlider::sliderReleased, this, [this] {
-        if (const auto target = m_scrub.end(m_model.media()))
+        if (const auto target = m_scrub.end(m_model.mediaPlayback().media()))
             m_model.seek(*target);
         refreshPosition();
     });
 
-    for (auto signal : {&Model::mediaEnabledChanged, &Model::mediaAppChanged, &Model::songChanged,
-             &Model::artistChanged, &Model::playingChanged, &Model::mediaChanged})
-        connect(&m_model, signal, this, &MusicCard::refresh);
-    connect(&m_model, &Model::songPositionChanged, this, &MusicCard::refreshPosition);
+    MediaPlayback* playback = &m_model.mediaPlayback();
+    for (auto signal : {&MediaPlayback::enabledChanged, &MediaPlayback::appChanged, &MediaPlayback::songChanged,
+             &MediaPlayback::artistChanged, &MediaPlayback::playingChanged, &MediaPlayback::mediaChanged})
+        connect(playback, signal, this, &MusicCard::refresh);
+    connect(playback, &MediaPlayback::positionChanged, this, &MusicCard::refreshPosition);
     refresh();
 }
 
@@ -249,7 +251,7 @@ void MusicCard::press(const music::TransportButton& button)
 {
     switch (button.kind) {
     case music::Transport::seek:
-        m_model.seek(m_model.songPosition() + button.offset);
+        m_model.seek(m_model.mediaPlayback().position() + button.offset);
         break;
     case music::Transport::previous:
         m_model.mediaAction(QStringLiteral("previous track"));
@@ -265,24 +267,24 @@ void MusicCard::press(const music::TransportButton& button)
 
 void MusicCard::refresh()
 {
-    const auto& media = m_model.media();
-    m_player->setText(music::playerText(m_model.mediaApp()));
-    m_song->setText(m_model.song());
-    m_song->setToolTip(kit::tooltipText(m_model.song()));
-    m_artist->setText(m_model.artist());
-    m_artist->setToolTip(kit::tooltipText(m_model.artist()));
+    const auto& media = m_model.mediaPlayback().media();
+    m_player->setText(music::playerText(m_model.mediaPlayback().app()));
+    m_song->setText(m_model.mediaPlayback().song());
+    m_song->setToolTip(kit::tooltipText(m_model.mediaPlayback().song()));
+    m_artist->setText(m_model.mediaPlayback().artist());
+    m_artist->setToolTip(kit::tooltipText(m_model.mediaPlayback().artist()));
     m_song->update();
     m_artist->update();
 
-    const bool enabled = m_model.mediaEnabled();
+    const bool enabled = m_model.mediaPlayback().enabled();
     m_connectRow->setVisible(!enabled);
     m_transportRow->setVisible(enabled);
-    m_controls->setEnabled(music::controlsEnabled(enabled, m_model.mediaApp()));
+    m_controls->setEnabled(music::controlsEnabled(enabled, m_model.mediaPlayback().app()));
     const bool duration = music::hasDuration(media);
     for (qsizetype i = 0; i < m_transport.size(); ++i) {
         const music::TransportButton& row = music::kTransport[i];
         if (row.kind == music::Transport::playPause)
-            m_transport[i]->setSymbol(music::playSymbol(m_model.playing()), kit::accent());
+            m_transport[i]->setSymbol(music::playSymbol(m_model.mediaPlayback().playing()), kit::accent());
         m_transport[i]->setEnabled(row.kind != music::Transport::seek || duration);
     }
     refreshPosition();
@@ -290,8 +292,8 @@ void MusicCard::refresh()
 
 void MusicCard::refreshPosition()
 {
-    const auto& media = m_model.media();
-    const double elapsed = m_scrub.elapsed(m_model.songPosition());
+    const auto& media = m_model.mediaPlayback().media();
+    const double elapsed = m_scrub.elapsed(m_model.mediaPlayback().position());
     m_slider->setEnabled(music::hasDuration(media));
     if (!m_scrub.scrubbing) {
         const QSignalBlocker quiet(m_slider);

@@ -4,6 +4,7 @@
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
 #include "media/ArtworkStore.h"
+#include "media/MediaPlayback.h"
 #include "media/TrackToastSettings.h"
 #include "menubar/MenuBarApps.h"
 #include "model/Model.h"
@@ -50,8 +51,9 @@ TrackToast::TrackToast(Model& model, Screens& screens, Workspace& workspace, Ses
         QMetaObject::invokeMethod(
             this, [this, image] { display(image); }, Qt::QueuedConnection);
     };
-    connect(&m_model, &Model::mediaChanged, this, [this, deliverMedia] { deliverMedia(m_model.media()); });
-    deliverMedia(m_model.media());
+    connect(&m_model.mediaPlayback(), &MediaPlayback::mediaChanged, this,
+        [this, deliverMedia] { deliverMedia(m_model.mediaPlayback().media()); });
+    deliverMedia(m_model.mediaPlayback().media());
     ArtworkStore& artwork = m_model.artwork();
     connect(&artwork, &ArtworkStore::imageChanged, this, [&artwork, deliverImage] { deliverImage(artwork.image()); });
     deliverImage(artwork.image());
@@ -176,9 +178,9 @@ void TrackToast::hide()
 
 void TrackToast::preview()
 {
-    if (!m_model.trackToastSettings().enabled() || !m_model.media())
+    if (!m_model.trackToastSettings().enabled() || !m_model.mediaPlayback().media())
         return;
-    const MediaSnapshot snapshot = *m_model.media();
+    const MediaSnapshot snapshot = *m_model.mediaPlayback().media();
     if (m_model.close)
         m_model.close();
     show(m_model.artwork().image(), snapshot.title, snapshot.artist);

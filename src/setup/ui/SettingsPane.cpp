@@ -2,6 +2,7 @@
 #include "setup/ui/SettingsPane.h"
 
 #include "core/ShortcutController.h"
+#include "media/MediaPlayback.h"
 #include "model/Model.h"
 #include "platform/SettingsLinks.h"
 #include "productivity/Productivity.h"
@@ -357,9 +358,11 @@ SettingsPane::SettingsPane(Model& model, Preferences& preferences, PermissionSto
     // The observed stores; a change anywhere brings every control of the section up to date.
     connect(&m_preferences, &Preferences::valuesChanged, this, &SettingsPane::refresh);
     connect(&m_store, &Productivity::miniChanged, this, &SettingsPane::refresh);
-    for (auto signal : {&Model::recordingChanged, &Model::mediaEnabledChanged, &Model::mediaStatusChanged,
-             &Model::hotkeyStatusChanged, &Model::historyStorageErrorChanged, &Model::trustedChanged})
+    for (auto signal : {&Model::recordingChanged, &Model::hotkeyStatusChanged, &Model::historyStorageErrorChanged,
+             &Model::trustedChanged})
         connect(&m_model, signal, this, &SettingsPane::refresh);
+    for (auto signal : {&MediaPlayback::enabledChanged, &MediaPlayback::statusChanged})
+        connect(&m_model.mediaPlayback(), signal, this, &SettingsPane::refresh);
     for (auto signal : {&PermissionStore::accessibilityTrustChanged, &PermissionStore::screenCaptureChanged})
         connect(&m_permissions, signal, this, &SettingsPane::refresh);
 
@@ -665,9 +668,9 @@ QWidget* SettingsPane::connections(QWidget* parent)
     rows->addWidget(divider(section));
 
     rows->addWidget(switchRow(QStringLiteral("Apple Music und Spotify verbinden"),
-        {[this] { return m_model.mediaEnabled(); }, [this](bool on) { m_model.setMediaEnabled(on); }}, section));
+        {[this] { return m_model.mediaPlayback().enabled(); }, [this](bool on) { m_model.mediaPlayback().setEnabled(on); }}, section));
     QLabel* mediaStatus = note(QString(), kit::grey(), section);
-    follow([this, mediaStatus] { mediaStatus->setText(m_model.mediaStatus()); });
+    follow([this, mediaStatus] { mediaStatus->setText(m_model.mediaPlayback().status()); });
     rows->addWidget(mediaStatus);
     rows->addWidget(new AutomationPermissions(m_permissions, section));
     // Left out where this desktop has no such pane.
