@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/HomePage.h"
 
+#include "core/FocusTimer.h"
 #include "core/HardwareMonitor.h"
 #include "interface/StatusRow.h"
 #include "media/ui/MusicCard.h"
@@ -125,7 +126,7 @@ FocusCard::FocusCard(Model& model, QWidget* parent)
     m_reset->setFixedSize(14, 12);
     m_reset->setSymbolSize(10);
     connect(m_reset, &QAbstractButton::clicked, this,
-        [this] { m_model.setDuration(home::resetMinutes(m_model.duration())); });
+        [this] { m_model.focusTimer().setDuration(home::resetMinutes(m_model.focusTimer().duration())); });
     header->addWidget(m_reset);
 
     auto* time = new QHBoxLayout;
@@ -156,30 +157,30 @@ FocusCard::FocusCard(Model& model, QWidget* parent)
     presets->setSpacing(0);
     for (int minutes : home::kPresetMinutes) {
         auto* b = new kit::TextButton(home::presetLabel(minutes), 10, this);
-        connect(b, &QAbstractButton::clicked, this, [this, minutes] { m_model.setDuration(minutes); });
+        connect(b, &QAbstractButton::clicked, this, [this, minutes] { m_model.focusTimer().setDuration(minutes); });
         presets->addWidget(b);
         presets->addStretch(1);
         m_presets.append(b);
     }
     column->addLayout(presets);
 
-    connect(&m_model, &Model::secondsChanged, this, &FocusCard::refresh);
-    connect(&m_model, &Model::durationChanged, this, &FocusCard::refresh);
-    connect(&m_model, &Model::timerRunningChanged, this, &FocusCard::refresh);
+    connect(&m_model.focusTimer(), &FocusTimer::secondsChanged, this, &FocusCard::refresh);
+    connect(&m_model.focusTimer(), &FocusTimer::durationChanged, this, &FocusCard::refresh);
+    connect(&m_model.focusTimer(), &FocusTimer::runningChanged, this, &FocusCard::refresh);
     refresh();
 }
 
 void FocusCard::refresh()
 {
-    const bool running = m_model.timerRunning();
+    const bool running = m_model.focusTimer().running();
     m_time->setText(m_model.timeText());
     m_play->setSymbol(home::playSymbol(running), Qt::black);
     m_state->setText(home::focusState(running));
-    const auto [value, total] = home::progress(m_model.duration(), m_model.seconds());
+    const auto [value, total] = home::progress(m_model.focusTimer().duration(), m_model.focusTimer().seconds());
     m_progress->setRange(0, int(std::min<qint64>(total, INT_MAX)));
     m_progress->setValue(int(std::min<qint64>(value, INT_MAX)));
     for (int i = 0; i < m_presets.size(); ++i) {
-        const bool on = home::presetHighlighted(m_model.duration(), home::kPresetMinutes[size_t(i)]);
+        const bool on = home::presetHighlighted(m_model.focusTimer().duration(), home::kPresetMinutes[size_t(i)]);
         m_presets[i]->setColour(on ? kit::accent() : kit::grey());
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/MiniView.h"
 
+#include "core/FocusTimer.h"
 #include "core/HardwareMonitor.h"
 #include "interface/HomePage.h"
 #include "media/MediaPlayback.h"
@@ -77,8 +78,8 @@ MiniView::MiniView(Model& model, QWidget* parent)
 
     for (auto signal : {&MediaPlayback::songChanged, &MediaPlayback::appChanged})
         connect(&m_model.mediaPlayback(), signal, this, &MiniView::refresh);
-    for (auto signal : {&Model::timerRunningChanged, &Model::secondsChanged})
-        connect(&m_model, signal, this, &MiniView::refresh);
+    for (auto signal : {&FocusTimer::runningChanged, &FocusTimer::secondsChanged})
+        connect(&m_model.focusTimer(), signal, this, &MiniView::refresh);
     for (auto signal :
         {&HardwareMonitor::hasBatteryChanged, &HardwareMonitor::batteryChanged, &HardwareMonitor::microphoneChanged})
         connect(&m_model.hardwareMonitor(), signal, this, &MiniView::refresh);
@@ -91,7 +92,7 @@ void MiniView::refresh()
     const HardwareMonitor& hw = m_model.hardwareMonitor();
     m_status->setText(status(hw.hasBattery(), hw.battery(), hw.microphone()));
     m_focus->setText(m_model.timeText());
-    m_focus->setSymbol(home::playSymbol(m_model.timerRunning()));
+    m_focus->setSymbol(home::playSymbol(m_model.focusTimer().running()));
     m_focus->updateGeometry();
 }
 

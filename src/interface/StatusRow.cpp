@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/StatusRow.h"
 
+#include "core/FocusTimer.h"
 #include "core/HardwareMonitor.h"
 #include "model/Model.h"
 #include "productivity/Productivity.h"
@@ -154,8 +155,8 @@ StatusRow::StatusRow(Model& model, QWidget* parent)
     row->addWidget(status, 1);
 
     const auto timer = [this] { updateTimer(); };
-    connect(&m_model, &Model::timerRunningChanged, this, timer);
-    connect(&m_model, &Model::secondsChanged, this, timer);
+    connect(&m_model.focusTimer(), &FocusTimer::runningChanged, this, timer);
+    connect(&m_model.focusTimer(), &FocusTimer::secondsChanged, this, timer);
     connect(&m_model.preferences(), &Preferences::valuesChanged, this, timer);
     connect(&m_model.productivity(), &Productivity::miniChanged, this, timer);
     connect(&m_model.hardwareMonitor(), &HardwareMonitor::microphoneChanged, this, &StatusRow::updateMic);
@@ -193,7 +194,7 @@ void StatusRow::tickClock()
 void StatusRow::updateTimer()
 {
     const bool shown
-        = showsTimer(m_model.timerRunning(), m_model.preferences().values().layout, m_model.productivity().mini());
+        = showsTimer(m_model.focusTimer().running(), m_model.preferences().values().layout, m_model.productivity().mini());
     m_timer->setVisible(shown);
     if (shown)
         m_timer->setText(m_model.timeText());

@@ -3,6 +3,7 @@
 
 #include "capture/CaptureRunner.h"
 #include "core/ClipboardArchive.h"
+#include "core/FocusTimer.h"
 #include "core/HardwareMonitor.h"
 #include "core/HistoryFile.h"
 #include "core/InteractionLocks.h"
@@ -32,9 +33,6 @@ namespace {
 const QString kNoticesKey = QStringLiteral("notices.v1");
 const QString kRecordingKey = QStringLiteral("recording");
 const QString kLastPageKey = QStringLiteral("lastPage");
-const QString kSavedDuration = QStringLiteral("focus.savedDuration");
-const QString kSavedSeconds = QStringLiteral("focus.savedSeconds");
-const QString kSavedDeadline = QStringLiteral("focus.savedDeadline");
 
 const QString kHistoryOpenFailed
     = QStringLiteral("Lokaler Verlauf konnte nicht geöffnet werden. Vorhandene Daten werden nicht überschrieben.");
@@ -44,13 +42,6 @@ const QString kDeleteFailed = QStringLiteral("Eintrag konnte nicht gelöscht wer
 const QString kClearFailed = QStringLiteral("Verlauf konnte nicht geleert werden.");
 
 constexpr double kMessageSeconds = 6.0;
-
-// Whole seconds from now to `date`, rounded up, never below 0.
-qint64 secondsUntil(const QDateTime& now, const QDateTime& date)
-{
-    const double s = std::ceil(double(now.msecsTo(date)) / 1000.0);
-    return s > 0.0 ? qint64(s) : 0;
-}
 
 bool isBlank(const QString& text)
 {
@@ -84,6 +75,7 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
     m_productivity = std::make_unique<Productivity>(m_defaults, m_platform.clock);
     m_preferences = std::make_unique<Preferences>(m_defaults);
     m_locks = std::make_unique<InteractionLocks>();
+    m_focus = std::make_unique<FocusTimer>(*m_defaults, m_platform.clock);
     m_commandQueue = m_platform.queues.make(QStringLiteral("Kestrum.commands"));
     m_mediaQueue = m_platform.queues.make(QStringLiteral("Kestrum.media"));
     m_hardware = std::make_unique<HardwareMonitor>(m_platform.power, m_platform.cameras, m_platform.audio);
@@ -127,7 +119,7 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
     m_mediaPlayback->restore();
 
     // Focus timer.
-    restoreFocus();
+    m_focus->restore(m_preferences->values().focusMinutes);
 
     // Last page.
     if (m_preferences->values().rememberPage)
@@ -258,39 +250,6 @@ bool Model::joinPins()
     return true;
 }
 
-void Model::restoreFocus()
-{
-    const QDateTime now = m_platform.clock.now();
-    // A stored length outside what the settings offer would overflow once multiplied.
-    const qint64 minutes = std::clamp<qint64>(m_preferences->values().focusMinutes, 1, 120);
-    m_duration = minutes * 60;
-    m_seconds = m_duration;
-
-    if (auto resume = m_defaults->date(kResumeDeadline); resume && *resume > now) {
-        m_duration = std::max<qint64>(m_defaults->integer(kResumeDuration), 60);
-        m_deadline = *resume;
-        m_seconds = secondsUntil(now, *resume);
-        m_timerRunning = true;
-    }
-    if (m_defaults->contains(kSavedDuration)) {
-        m_duration = std::max<qint64>(m_defaults->integer(kSavedDuration), 60);
-        m_seconds = std::max<qint64>(m_defaults->integer(kSavedSeconds), 0);
-        m_deadline = m_defaults->date(kSavedDeadline);
-        if (m_deadline) {
-            m_seconds = secondsUntil(now, *m_deadline);
-            m_timerRunning = m_seconds > 0;
-            if (!m_timerRunning)
-                m_deadline.reset();
-        } else {
-            // The saved state is a paused timer: a countdown without a deadline would never move.
-            m_timerRunning = false;
-        }
-    }
-    Q_EMIT durationChanged();
-    Q_EMIT secondsChanged();
-    Q_EMIT timerRunningChanged();
-}
-
 // Fields with change handlers.
 
 void Model::setPage(Page page)
@@ -340,18 +299,12 @@ void Model::tick()
 {
     ++m_ticks;
     pollClipboard();
-    if (m_timerRunning && m_deadline) {
-        setSeconds(secondsUntil(m_platform.clock.now(), *m_deadline));
-        if (m_seconds == 0) {
-            setTimerRunning(false);
-            m_deadline.reset();
-            persistFocus();
-            addNotice(QStringLiteral("Fokus geschafft"), QStringLiteral("Zeit für eine Pause."));
-            if (m_preferences->values().focusSound)
-                m_platform.sounds.play(QStringLiteral("Glass"));
-            if (show)
-                show(Page::home);
-        }
+    if (m_focus->advance()) {
+        addNotice(QStringLiteral("Fokus geschafft"), QStringLiteral("Zeit für eine Pause."));
+        if (m_preferences->values().focusSound)
+            m_platform.sounds.play(QStringLiteral("Glass"));
+        if (show)
+            show(Page::home);
     }
     m_mediaPlayback->updatePosition();
     if (m_ticks % 5 == 0) {
@@ -364,47 +317,37 @@ void Model::tick()
 
 void Model::setDuration(qint64 minutes)
 {
-    const qint64 m = std::clamp<qint64>(minutes, 1, 120);
-    m_duration = m * 60;
-    Q_EMIT durationChanged();
-    setSeconds(m_duration);
-    setTimerRunning(false);
-    m_deadline.reset();
-    persistFocus();
+    m_focus->setDuration(minutes);
 }
 
 void Model::toggleTimer()
 {
-    const QDateTime now = m_platform.clock.now();
-    if (m_timerRunning) {
-        setSeconds(m_deadline ? secondsUntil(now, *m_deadline) : 0);
-        m_deadline.reset();
-        setTimerRunning(false);
-    } else {
-        if (m_seconds == 0)
-            setSeconds(m_duration);
-        m_deadline = now.addMSecs(m_seconds * 1000);
-        setTimerRunning(true);
-    }
-    persistFocus();
+    m_focus->toggle();
 }
 
 QString Model::timeText() const
 {
-    // Fixed digits, whatever the locale.
-    return QStringLiteral("%1:%2")
-        .arg(m_seconds / 60, 2, 10, QLatin1Char('0'))
-        .arg(m_seconds % 60, 2, 10, QLatin1Char('0'));
+    return m_focus->timeText();
 }
 
 void Model::persistFocus()
 {
-    m_defaults->setInteger(kSavedDuration, m_duration);
-    m_defaults->setInteger(kSavedSeconds, m_seconds);
-    if (m_deadline)
-        m_defaults->setDate(kSavedDeadline, *m_deadline);
-    else
-        m_defaults->remove(kSavedDeadline);
+    m_focus->persist();
+}
+
+qint64 Model::seconds() const
+{
+    return m_focus->seconds();
+}
+
+bool Model::timerRunning() const
+{
+    return m_focus->running();
+}
+
+const std::optional<QDateTime>& Model::deadline() const
+{
+    return m_focus->deadline();
 }
 
 void Model::stopTimer()
@@ -682,24 +625,6 @@ void Model::setTrusted(bool value)
         return;
     m_trusted = value;
     Q_EMIT trustedChanged();
-}
-
-void Model::setSeconds(qint64 value)
-{
-    m_seconds = value;
-    Q_EMIT secondsChanged();
-}
-
-void Model::setTimerRunning(bool value)
-{
-    m_timerRunning = value;
-    Q_EMIT timerRunningChanged();
-}
-
-void Model::assignDuration(qint64 value)
-{
-    m_duration = value;
-    Q_EMIT durationChanged();
 }
 
 } // namespace kestrum

@@ -22,12 +22,9 @@ class QTimer;
 
 namespace kestrum {
 
-// A running focus timer carried across a restart of the program.
-inline const QString kResumeDeadline = QStringLiteral("focus.resumeDeadline");
-inline const QString kResumeDuration = QStringLiteral("focus.resumeDuration");
-
 class ArtworkStore;
 class CaptureRunner;
+class FocusTimer;
 class ClipboardArchive;
 class HardwareMonitor;
 class HistoryFile;
@@ -65,9 +62,6 @@ class Model : public QObject {
     Q_PROPERTY(QString historyStorageError READ historyStorageError WRITE setHistoryStorageError NOTIFY
             historyStorageErrorChanged)
     Q_PROPERTY(bool trusted READ trusted WRITE setTrusted NOTIFY trustedChanged)
-    Q_PROPERTY(qint64 seconds READ seconds WRITE setSeconds NOTIFY secondsChanged)
-    Q_PROPERTY(qint64 duration READ duration WRITE assignDuration NOTIFY durationChanged)
-    Q_PROPERTY(bool timerRunning READ timerRunning WRITE setTimerRunning NOTIFY timerRunningChanged)
 
 public:
     // historyPath: the database file, or empty for the normal location (services on) or an
@@ -107,13 +101,6 @@ public:
     void setHistoryStorageError(const QString& value);
     bool trusted() const { return m_trusted; }
     void setTrusted(bool value);
-    qint64 seconds() const { return m_seconds; }
-    void setSeconds(qint64 value);
-    qint64 duration() const { return m_duration; }
-    // The focus length in seconds as it is; setDuration() takes minutes and resets the timer.
-    void assignDuration(qint64 value);
-    bool timerRunning() const { return m_timerRunning; }
-    void setTimerRunning(bool value);
 
     // Owned stores, created once by the constructor.
     PermissionStore& permissions() const { return *m_permissions; }
@@ -151,8 +138,10 @@ public:
     void tick();
     // The heartbeats so far.
     qint64 ticks() const { return m_ticks; }
-    // When the running focus timer ends; none while it is paused or stopped.
-    const std::optional<QDateTime>& deadline() const { return m_deadline; }
+    FocusTimer& focusTimer() const { return *m_focus; }
+    qint64 seconds() const;
+    bool timerRunning() const;
+    const std::optional<QDateTime>& deadline() const;
     void setDuration(qint64 minutes);
     void toggleTimer();
     QString timeText() const;
@@ -253,15 +242,11 @@ Q_SIGNALS:
     void clipsChanged();
     void historyStorageErrorChanged();
     void trustedChanged();
-    void secondsChanged();
-    void durationChanged();
-    void timerRunningChanged();
 
 private:
     void openHistory(const QString& historyPath, bool startServices);
     // Brings the pins into the history; false when the file refused one (it is closed then).
     bool joinPins();
-    void restoreFocus();
 
     Platform m_platform;
     std::shared_ptr<Defaults> m_defaults;
@@ -276,6 +261,7 @@ private:
     std::unique_ptr<Productivity> m_productivity;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<InteractionLocks> m_locks;
+    std::unique_ptr<FocusTimer> m_focus;
     std::unique_ptr<HistoryFile> m_history;
     std::unique_ptr<SerialQueue> m_commandQueue;
     std::unique_ptr<SerialQueue> m_mediaQueue;
@@ -286,7 +272,6 @@ private:
     std::unique_ptr<Shelf> m_shelf;
     QTimer* m_timer = nullptr;
     qint64 m_ticks = 0;
-    std::optional<QDateTime> m_deadline;
     qint64 m_pasteCount = 0;
     WorkItemHandle m_messageDismiss;
 
@@ -304,9 +289,6 @@ private:
     QList<Clip> m_clips;
     QString m_historyStorageError;
     bool m_trusted = false;
-    qint64 m_seconds = 1500;
-    qint64 m_duration = 1500;
-    bool m_timerRunning = false;
 };
 
 } // namespace kestrum

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/Model.h"
 
+#include "core/FocusTimer.h"
 #include "setup/OnboardingState.h"
 #include "setup/PermissionStore.h"
 #include "weather/WeatherStore.h"
@@ -69,10 +70,7 @@ void Model::revealCurrentApp()
 
 void Model::restartApp()
 {
-    if (m_deadline && m_timerRunning) {
-        m_defaults->setDate(kResumeDeadline, *m_deadline);
-        m_defaults->setInteger(kResumeDuration, m_duration);
-    }
+    m_focus->keepForRestart();
     const QStringList arguments = {QStringLiteral("-c"), kRelaunchScript, QStringLiteral("Kestrum-restart"),
         m_platform.processes.executablePath(), QString::number(m_platform.processes.processId())};
     if (m_platform.processes.startDetached(QStringLiteral("/bin/sh"), arguments))

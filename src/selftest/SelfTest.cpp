@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "selftest/SelfTest.h"
 
+#include "core/FocusTimer.h"
 #include "core/Preferences.h"
 #include "model/Model.h"
 #include "selftest/SelfTestSupport.h"
@@ -30,10 +31,10 @@ void testModel(Model& model)
         "notices are kept, newest first");
     model.setRecording(false);
     // A length of nothing ends on the next heartbeat; the length is put back for the restart.
-    model.assignDuration(0);
-    model.setSeconds(0);
+    model.focusTimer().assignDuration(0);
+    model.focusTimer().setSeconds(0);
     model.toggleTimer();
-    model.assignDuration(1500);
+    model.focusTimer().assignDuration(1500);
     model.tick();
     expect(model.seconds() == 0 && !model.timerRunning() && !model.deadline(), "expiration");
     model.toggleTimer();

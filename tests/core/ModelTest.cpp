@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/FocusTimer.h"
 #include "core/Shelf.h"
 #include "media/MediaPlayback.h"
 #include "support/ModelTestSupport.h"
@@ -30,7 +31,7 @@ TEST_F(ModelTest, ConstructionOnAnEmptySuite)
     EXPECT_EQ(suite->object(QStringLiteral("recording")), QVariant(true));
     EXPECT_EQ(suite->object(QStringLiteral("mediaEnabled")), QVariant(false));
     EXPECT_EQ(model->mediaPlayback().status(), QStringLiteral("Musikverbindung ausgeschaltet."));
-    EXPECT_EQ(model->duration(), 1500);
+    EXPECT_EQ(model->focusTimer().duration(), 1500);
     EXPECT_EQ(model->seconds(), 1500);
     EXPECT_FALSE(model->timerRunning());
     EXPECT_TRUE(model->shelf().files().isEmpty());

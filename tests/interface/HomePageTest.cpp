@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/FocusTimer.h"
 #include "core/HardwareMonitor.h"
 #include "core/Preferences.h"
 #include "interface/HomePage.h"
@@ -121,7 +122,7 @@ TEST_F(HomePageTest, APresetSetsTheLengthStopsAndHighlights)
         EXPECT_EQ(b->colour(), kit::grey()) << "25 minutes is no preset";
 
     QTest::mouseClick(focus->presets()[2], Qt::LeftButton);
-    EXPECT_EQ(model->duration(), 1800);
+    EXPECT_EQ(model->focusTimer().duration(), 1800);
     EXPECT_FALSE(model->timerRunning());
     EXPECT_EQ(focus->timeLabel()->text(), QStringLiteral("30:00"));
     EXPECT_EQ(focus->playButton()->symbolName(), QStringLiteral("play.fill"));
@@ -132,9 +133,9 @@ TEST_F(HomePageTest, APresetSetsTheLengthStopsAndHighlights)
 
 TEST_F(HomePageTest, ResetKeepsTheWholeMinutes)
 {
-    model->assignDuration(90);
+    model->focusTimer().assignDuration(90);
     QTest::mouseClick(page()->focusCard()->resetButton(), Qt::LeftButton);
-    EXPECT_EQ(model->duration(), 60);
+    EXPECT_EQ(model->focusTimer().duration(), 60);
     EXPECT_EQ(model->seconds(), 60);
     EXPECT_EQ(page()->focusCard()->timeLabel()->text(), QStringLiteral("01:00"));
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/FocusTimer.h"
 #include "core/HardwareMonitor.h"
 #include "core/MenuCommands.h"
 #include "core/NotchGeometry.h"
@@ -453,7 +454,7 @@ TEST_F(PanelChromeTest, StatusRowFollowsTheModel)
     EXPECT_EQ(row->gap()->width(), 208);
 
     setLayout(PanelLayout::wide);
-    model->setTimerRunning(true);
+    model->focusTimer().setRunning(true);
     EXPECT_FALSE(row->timerLabel()->isHidden());
     EXPECT_EQ(row->timerLabel()->text(), model->timeText());
     model->productivity().setMini(true);

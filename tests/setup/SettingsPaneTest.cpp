@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/FocusTimer.h"
 #include "core/Preferences.h"
 #include "interface/RootView.h"
 #include "media/MediaPlayback.h"
@@ -502,7 +503,7 @@ TEST_F(SettingsPaneTest, DataSectionResetsTheTimerAndLooksAfterTheHistory)
     click(QStringLiteral("Fokus jetzt auf Standard zurücksetzen"));
     EXPECT_FALSE(model->timerRunning());
     EXPECT_EQ(model->seconds(), 40 * 60);
-    EXPECT_EQ(model->duration(), 40 * 60);
+    EXPECT_EQ(model->focusTimer().duration(), 40 * 60);
 
     QTest::mouseClick(control<kit::Switch>(QStringLiteral("Ton am Ende der Fokuszeit")), Qt::LeftButton);
     EXPECT_FALSE(values().focusSound);

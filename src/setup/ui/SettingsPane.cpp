@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "setup/ui/SettingsPane.h"
 
+#include "core/FocusTimer.h"
 #include "core/ShortcutController.h"
 #include "media/MediaPlayback.h"
 #include "model/Model.h"
@@ -632,7 +633,7 @@ QWidget* SettingsPane::dataAndFocus(QWidget* parent)
 
     kit::PushButton* reset = pushButton(QStringLiteral("Fokus jetzt auf Standard zurücksetzen"), section);
     connect(reset, &QAbstractButton::clicked, section,
-        [this] { m_model.setDuration(m_preferences.values().focusMinutes); });
+        [this] { m_model.focusTimer().setDuration(m_preferences.values().focusMinutes); });
     rows->addWidget(reset, 0, Qt::AlignLeft);
     rows->addWidget(
         switchRow(QStringLiteral("Ton am Ende der Fokuszeit"), preference(&PreferenceValues::focusSound), section));
