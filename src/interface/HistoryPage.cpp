@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/HistoryPage.h"
 
+#include "core/ClipboardHistory.h"
 #include "interface/EmptyState.h"
 #include "interface/RootView.h"
 #include "model/Model.h"
@@ -143,7 +144,7 @@ HistoryPage::HistoryPage(Model& model, RootView& root, QWidget* parent)
         refresh();
     });
     header->addWidget(m_recording);
-    connect(m_recording, &QAbstractButton::clicked, this, [this] { m_model.setRecording(!m_model.recording()); });
+    connect(m_recording, &QAbstractButton::clicked, this, [this] { m_model.clipboardHistory().setRecording(!m_model.clipboardHistory().recording()); });
     m_clear->setColour(Qt::white);
     kit::setHelp(m_clear, QStringLiteral("Gesamten lokal gespeicherten Verlauf einschließlich Favoriten leeren"));
     connect(m_clear, &QAbstractButton::clicked, this, [this] { m_model.clearHistory(); });
@@ -179,16 +180,16 @@ HistoryPage::HistoryPage(Model& model, RootView& root, QWidget* parent)
         refreshChips();
         refresh();
     });
-    connect(&m_model, &Model::clipsChanged, this, &HistoryPage::refresh);
+    connect(&m_model.clipboardHistory(), &ClipboardHistory::clipsChanged, this, &HistoryPage::refresh);
     connect(&m_model.productivity(), &Productivity::pinsChanged, this, &HistoryPage::refresh);
     const auto recording
-        = [this] { m_recording->setSymbol(history::recordingSymbol(m_model.recording()), kit::white(0.85)); };
-    connect(&m_model, &Model::recordingChanged, this, recording);
+        = [this] { m_recording->setSymbol(history::recordingSymbol(m_model.clipboardHistory().recording()), kit::white(0.85)); };
+    connect(&m_model.clipboardHistory(), &ClipboardHistory::recordingChanged, this, recording);
     const auto error = [this] {
-        m_error->setText(m_model.historyStorageError());
-        m_error->setVisible(!m_model.historyStorageError().isEmpty());
+        m_error->setText(m_model.clipboardHistory().storageError());
+        m_error->setVisible(!m_model.clipboardHistory().storageError().isEmpty());
     };
-    connect(&m_model, &Model::historyStorageErrorChanged, this, error);
+    connect(&m_model.clipboardHistory(), &ClipboardHistory::storageErrorChanged, this, error);
     recording();
     error();
     refreshChips();
@@ -216,7 +217,7 @@ void HistoryPage::refresh()
 {
     const QStringList& pins = m_model.productivity().pins();
     m_shown = history::visibleClips(
-        m_model.clips(), pins, m_root.search(), m_root.clipFilter(), m_model.platform().clock.now());
+        m_model.clipboardHistory().clips(), pins, m_root.search(), m_root.clipFilter(), m_model.platform().clock.now());
     m_empty->setVisible(m_shown.isEmpty());
     m_list->setVisible(!m_shown.isEmpty());
     const QSet<QString> pinned(pins.begin(), pins.end());

@@ -3,9 +3,9 @@
 
 #include "capture/CaptureRunner.h"
 #include "core/ClipboardArchive.h"
+#include "core/ClipboardHistory.h"
 #include "core/FocusTimer.h"
 #include "core/HardwareMonitor.h"
-#include "core/HistoryFile.h"
 #include "core/InteractionLocks.h"
 #include "core/MenuCommands.h"
 #include "core/Preferences.h"
@@ -31,25 +31,9 @@ namespace kestrum {
 namespace {
 
 const QString kNoticesKey = QStringLiteral("notices.v1");
-const QString kRecordingKey = QStringLiteral("recording");
 const QString kLastPageKey = QStringLiteral("lastPage");
 
-const QString kHistoryOpenFailed
-    = QStringLiteral("Lokaler Verlauf konnte nicht geöffnet werden. Vorhandene Daten werden nicht überschrieben.");
-const QString kCaptureSaveFailed
-    = QStringLiteral("Kopie konnte nicht lokal gespeichert werden. Bitte freien Speicher prüfen.");
-const QString kDeleteFailed = QStringLiteral("Eintrag konnte nicht gelöscht werden.");
-const QString kClearFailed = QStringLiteral("Verlauf konnte nicht geleert werden.");
-
 constexpr double kMessageSeconds = 6.0;
-
-bool isBlank(const QString& text)
-{
-    for (const QChar c : text)
-        if (!c.isSpace())
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -71,7 +55,14 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
     m_trackToastSettings = std::make_unique<TrackToastSettings>(m_defaults);
     m_onboarding = std::make_unique<OnboardingState>(m_defaults);
     m_weather = std::make_unique<WeatherStore>(m_defaults, m_platform, startServices);
-    m_pasteCount = m_clipboard->changeCount();
+    QPointer<Model> self(this);
+    ClipboardHistory::Pins pins{[self] { return self ? self->m_productivity->pins() : QStringList(); },
+        [self](const QStringList& texts) {
+            if (self)
+                self->m_productivity->setPins(texts);
+        }};
+    m_history = std::make_unique<ClipboardHistory>(
+        *m_defaults, m_clipboard, m_platform.scheduler, m_platform.clock, std::move(pins));
     m_productivity = std::make_unique<Productivity>(m_defaults, m_platform.clock);
     m_preferences = std::make_unique<Preferences>(m_defaults);
     m_locks = std::make_unique<InteractionLocks>();
@@ -104,7 +95,12 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
     m_trusted = m_permissions->accessibility();
 
     // The history and the pins in it.
-    openHistory(historyPath, startServices);
+    std::optional<QUrl> historyUrl;
+    if (!historyPath.isEmpty())
+        historyUrl = QUrl::fromLocalFile(historyPath);
+    else if (startServices)
+        historyUrl = ClipboardArchive::localURL();
+    m_history->open(std::move(historyUrl));
 
     // Notices; a list that does not decode is left for the welcome notice to replace.
     if (auto data = m_defaults->data(kNoticesKey))
@@ -112,8 +108,7 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
             setNotices(*list);
 
     // Recording, through its setter so the key exists afterwards.
-    const QVariant storedRecording = m_defaults->object(kRecordingKey);
-    setRecording(storedRecording.metaType().id() == QMetaType::Bool ? storedRecording.toBool() : true);
+    m_history->restoreRecording();
 
     // Player polling.
     m_mediaPlayback->restore();
@@ -131,7 +126,6 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
     setTrusted(m_permissions->accessibility());
 
     // Callbacks into the model hold it weakly; changes before this point call nothing back.
-    QPointer<Model> self(this);
     m_permissions->accessibilityChanged = [self](bool trusted) {
         if (!self)
             return;
@@ -173,83 +167,6 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
 
 Model::~Model() = default;
 
-void Model::openHistory(const QString& historyPath, bool startServices)
-{
-    std::optional<QUrl> url;
-    if (!historyPath.isEmpty())
-        url = QUrl::fromLocalFile(historyPath);
-    else if (startServices)
-        url = ClipboardArchive::localURL();
-
-    const QPointer<Model> self(this);
-    HistoryFile::Hooks hooks;
-    // A file that another process held at start.
-    hooks.opened = [self](std::optional<QList<Clip>> clips) {
-        if (!self)
-            return;
-        self->m_clips = clips.value_or(QList<Clip>());
-        const bool open = clips && self->joinPins();
-        Q_EMIT self->clipsChanged();
-        self->setHistoryStorageError(open ? QString() : kHistoryOpenFailed);
-    };
-    hooks.refused = [self](const HistoryFile::Waiting& refused) {
-        if (!self)
-            return;
-        QList<Clip> clips = self->m_clips;
-        HistoryFile::undo(clips, refused);
-        self->setClips(clips);
-        self->setHistoryStorageError(kCaptureSaveFailed);
-    };
-    hooks.written = [self] {
-        if (self)
-            self->setHistoryStorageError(QString());
-    };
-    m_history = std::make_unique<HistoryFile>(m_platform.scheduler, std::move(url), std::move(hooks));
-
-    try {
-        m_clips = m_history->open();
-    } catch (const std::exception&) {
-        m_clips.clear();
-        m_historyStorageError = kHistoryOpenFailed;
-        return;
-    }
-    if (!joinPins())
-        m_historyStorageError = kHistoryOpenFailed;
-}
-
-bool Model::joinPins()
-{
-    const QStringList pins = m_productivity->pins();
-    if (pins.isEmpty())
-        return true;
-    // The pins already in the history, found in one pass over it instead of one per pin. Only
-    // texts with the length of some pin are hashed, so a handful of pins stays cheap.
-    QSet<QString> wanted(pins.begin(), pins.end());
-    QSet<qsizetype> lengths;
-    for (const QString& pin : pins)
-        lengths.insert(pin.size());
-    QSet<QString> present;
-    for (const Clip& c : std::as_const(m_clips)) {
-        if (lengths.contains(c.text.size()) && wanted.remove(c.text)) {
-            present.insert(c.text);
-            if (wanted.isEmpty())
-                break;
-        }
-    }
-    for (const QString& pin : pins) {
-        if (present.contains(pin))
-            continue;
-        Clip clip{QUuid::createUuid(), pin, m_platform.clock.now()};
-        if (m_history->save(clip, std::nullopt) == HistoryFile::Save::failed) {
-            m_history->close();
-            return false;
-        }
-        m_clips.append(clip);
-        present.insert(pin);
-    }
-    return true;
-}
-
 // Fields with change handlers.
 
 void Model::setPage(Page page)
@@ -284,13 +201,6 @@ void Model::setMessage(const QString& message)
         });
     }
     Q_EMIT messageChanged();
-}
-
-void Model::setRecording(bool recording)
-{
-    m_recording = recording;
-    m_defaults->setBool(kRecordingKey, recording);
-    Q_EMIT recordingChanged();
 }
 
 // Heartbeat and focus timer.
@@ -474,47 +384,13 @@ void Model::addNotice(const QString& title, const QString& detail)
 
 void Model::pollClipboard()
 {
-    const qint64 count = m_clipboard->changeCount();
-    if (count == m_pasteCount)
-        return;
-    m_pasteCount = count;
-    if (!m_recording)
-        return;
-    const QStringList types = m_clipboard->types();
-    for (const QString& marker : {PasteboardType::concealed, PasteboardType::transient, PasteboardType::autoGenerated})
-        if (types.contains(marker))
-            return;
-    // Over kMaxTextBytes: skipped whole, whether the board read it or not.
-    if (m_clipboard->stringTooLong())
-        return;
-    const std::optional<QString> text = m_clipboard->string();
-    if (!text || isBlank(*text))
-        return;
-    if (!m_history->usable())
-        return;
-    auto same = std::find_if(m_clips.begin(), m_clips.end(), [&](const Clip& c) { return c.text == *text; });
-    Clip clip{same != m_clips.end() ? same->id : QUuid::createUuid(), *text, m_platform.clock.now()};
-    // Written, or waiting for a file that another process holds: either way it shows at once.
-    const HistoryFile::Save saved
-        = m_history->save(clip, same != m_clips.end() ? std::optional<Clip>(*same) : std::nullopt);
-    if (saved == HistoryFile::Save::failed) {
-        setHistoryStorageError(kCaptureSaveFailed);
-        return;
-    }
-    QList<Clip> clips = m_clips;
-    clips.removeIf([&](const Clip& c) { return c.text == *text; });
-    clips.prepend(clip);
-    setClips(clips);
-    if (saved == HistoryFile::Save::written)
-        setHistoryStorageError(QString());
+    m_history->poll();
 }
 
 bool Model::copyBack(const QString& text)
 {
-    m_clipboard->clearContents();
-    if (!m_clipboard->setString(text))
+    if (!m_history->copyBack(text))
         return false;
-    m_pasteCount = m_clipboard->changeCount();
     if (close)
         close();
     return true;
@@ -522,34 +398,12 @@ bool Model::copyBack(const QString& text)
 
 void Model::deleteClip(const Clip& clip)
 {
-    if (!m_history->archive())
-        return;
-    // The clip may live in the list that is replaced below.
-    const QString text = clip.text;
-    if (!m_history->remove(text)) {
-        setHistoryStorageError(kDeleteFailed);
-        return;
-    }
-    QList<Clip> clips = m_clips;
-    clips.removeIf([&](const Clip& c) { return c.text == text; });
-    setClips(clips);
-    QStringList pins = m_productivity->pins();
-    pins.removeAll(text);
-    m_productivity->setPins(pins);
-    setHistoryStorageError(QString());
+    m_history->remove(clip);
 }
 
 void Model::clearHistory()
 {
-    if (!m_history->archive())
-        return;
-    if (!m_history->clear()) {
-        setHistoryStorageError(kClearFailed);
-        return;
-    }
-    setClips({});
-    m_productivity->setPins({});
-    setHistoryStorageError(QString());
+    m_history->clear();
 }
 
 void Model::flushHistory()
@@ -560,6 +414,16 @@ void Model::flushHistory()
 ClipboardArchive* Model::archive() const
 {
     return m_history->archive();
+}
+
+const QList<Clip>& Model::clips() const
+{
+    return m_history->clips();
+}
+
+const QString& Model::historyStorageError() const
+{
+    return m_history->storageError();
 }
 
 // Published fields without handlers: every assignment notifies.
@@ -604,18 +468,6 @@ void Model::setExpanded(bool value)
 {
     m_expanded = value;
     Q_EMIT expandedChanged();
-}
-
-void Model::setClips(const QList<Clip>& value)
-{
-    m_clips = value;
-    Q_EMIT clipsChanged();
-}
-
-void Model::setHistoryStorageError(const QString& value)
-{
-    m_historyStorageError = value;
-    Q_EMIT historyStorageErrorChanged();
 }
 
 void Model::setTrusted(bool value)

@@ -26,8 +26,8 @@ class ArtworkStore;
 class CaptureRunner;
 class FocusTimer;
 class ClipboardArchive;
+class ClipboardHistory;
 class HardwareMonitor;
-class HistoryFile;
 class InteractionLocks;
 class LoginItemStore;
 class MediaPlayback;
@@ -50,7 +50,6 @@ class Model : public QObject {
     Q_PROPERTY(kestrum::Page page READ page WRITE setPage NOTIFY pageChanged)
     Q_PROPERTY(QList<kestrum::Notice> notices READ notices WRITE setNotices NOTIFY noticesChanged)
     Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)
-    Q_PROPERTY(bool recording READ recording WRITE setRecording NOTIFY recordingChanged)
     Q_PROPERTY(bool introActive READ introActive WRITE setIntroActive NOTIFY introActiveChanged)
     Q_PROPERTY(double notchWidth READ notchWidth WRITE setNotchWidth NOTIFY notchWidthChanged)
     Q_PROPERTY(double notchHeight READ notchHeight WRITE setNotchHeight NOTIFY notchHeightChanged)
@@ -58,9 +57,6 @@ class Model : public QObject {
     Q_PROPERTY(bool panelPinned READ panelPinned WRITE setPanelPinned NOTIFY panelPinnedChanged)
     Q_PROPERTY(QString hotkeyStatus READ hotkeyStatus WRITE setHotkeyStatus NOTIFY hotkeyStatusChanged)
     Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY expandedChanged)
-    Q_PROPERTY(QList<Clip> clips READ clips WRITE setClips NOTIFY clipsChanged)
-    Q_PROPERTY(QString historyStorageError READ historyStorageError WRITE setHistoryStorageError NOTIFY
-            historyStorageErrorChanged)
     Q_PROPERTY(bool trusted READ trusted WRITE setTrusted NOTIFY trustedChanged)
 
 public:
@@ -77,8 +73,6 @@ public:
     void setNotices(const QList<Notice>& notices);
     const QString& message() const { return m_message; }
     void setMessage(const QString& message);
-    bool recording() const { return m_recording; }
-    void setRecording(bool recording);
 
     // Published fields without handlers.
     bool introActive() const { return m_introActive; }
@@ -95,10 +89,6 @@ public:
     void setHotkeyStatus(const QString& value);
     bool expanded() const { return m_expanded; }
     void setExpanded(bool value);
-    const QList<Clip>& clips() const { return m_clips; }
-    void setClips(const QList<Clip>& value);
-    const QString& historyStorageError() const { return m_historyStorageError; }
-    void setHistoryStorageError(const QString& value);
     bool trusted() const { return m_trusted; }
     void setTrusted(bool value);
 
@@ -155,8 +145,9 @@ public:
 
     // Clipboard history.
     void pollClipboard();
-    // The pasteboard's change count the last poll saw.
-    qint64 pasteCount() const { return m_pasteCount; }
+    ClipboardHistory& clipboardHistory() const { return *m_history; }
+    const QList<Clip>& clips() const;
+    const QString& historyStorageError() const;
     void deleteClip(const Clip& clip);
     void clearHistory();
     // At quit: the last try to write the copies that still wait for a history file held by
@@ -231,7 +222,6 @@ Q_SIGNALS:
     void pageChanged();
     void noticesChanged();
     void messageChanged();
-    void recordingChanged();
     void introActiveChanged();
     void notchWidthChanged();
     void notchHeightChanged();
@@ -239,14 +229,9 @@ Q_SIGNALS:
     void panelPinnedChanged();
     void hotkeyStatusChanged();
     void expandedChanged();
-    void clipsChanged();
-    void historyStorageErrorChanged();
     void trustedChanged();
 
 private:
-    void openHistory(const QString& historyPath, bool startServices);
-    // Brings the pins into the history; false when the file refused one (it is closed then).
-    bool joinPins();
 
     Platform m_platform;
     std::shared_ptr<Defaults> m_defaults;
@@ -262,7 +247,7 @@ private:
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<InteractionLocks> m_locks;
     std::unique_ptr<FocusTimer> m_focus;
-    std::unique_ptr<HistoryFile> m_history;
+    std::unique_ptr<ClipboardHistory> m_history;
     std::unique_ptr<SerialQueue> m_commandQueue;
     std::unique_ptr<SerialQueue> m_mediaQueue;
     std::unique_ptr<HardwareMonitor> m_hardware;
@@ -272,13 +257,11 @@ private:
     std::unique_ptr<Shelf> m_shelf;
     QTimer* m_timer = nullptr;
     qint64 m_ticks = 0;
-    qint64 m_pasteCount = 0;
     WorkItemHandle m_messageDismiss;
 
     Page m_page = Page::home;
     QList<Notice> m_notices;
     QString m_message;
-    bool m_recording = true;
     bool m_introActive = false;
     double m_notchWidth = 185.0;
     double m_notchHeight = 32.0;
@@ -286,8 +269,6 @@ private:
     bool m_panelPinned = false;
     QString m_hotkeyStatus;
     bool m_expanded = false;
-    QList<Clip> m_clips;
-    QString m_historyStorageError;
     bool m_trusted = false;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "selftest/SelfTest.h"
 
+#include "core/ClipboardHistory.h"
 #include "core/FocusTimer.h"
 #include "core/Preferences.h"
 #include "model/Model.h"
@@ -29,7 +30,7 @@ void testModel(Model& model)
         model.addNotice(QStringLiteral("Event %1").arg(n), QStringLiteral("Test"));
     expect(model.notices().size() >= 70 && model.notices().first().title == QStringLiteral("Event 69"),
         "notices are kept, newest first");
-    model.setRecording(false);
+    model.clipboardHistory().setRecording(false);
     // A length of nothing ends on the next heartbeat; the length is put back for the restart.
     model.focusTimer().assignDuration(0);
     model.focusTimer().setSeconds(0);

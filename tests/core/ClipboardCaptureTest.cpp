@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/ClipboardHistory.h"
 #include "support/HeldFile.h"
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
@@ -106,7 +107,7 @@ TEST_F(ClipboardCaptureTest, WhatIsNotCaptured)
         if (c.captured) {
             EXPECT_EQ(model->clips().first().text, c.text) << c.name;
         }
-        EXPECT_EQ(model->pasteCount(), board->changeCount()) << c.name << ": the change is consumed";
+        EXPECT_EQ(model->clipboardHistory().pasteCount(), board->changeCount()) << c.name << ": the change is consumed";
     }
 }
 
@@ -130,10 +131,10 @@ TEST_F(ClipboardCaptureTest, ContentsFromBeforeTheStartAreNeverCaptured)
 TEST_F(ClipboardCaptureTest, CopyWhilePausedIsNeverCapturedLater)
 {
     auto model = make();
-    model->setRecording(false);
+    model->clipboardHistory().setRecording(false);
     EXPECT_EQ(suite->object(QStringLiteral("recording")), QVariant(false));
     copy(*model, QStringLiteral("Pausiert"));
-    model->setRecording(true);
+    model->clipboardHistory().setRecording(true);
     model->pollClipboard();
     EXPECT_TRUE(model->clips().isEmpty());
     copy(*model, QStringLiteral("Danach"));
@@ -441,7 +442,7 @@ TEST_F(ClipboardCaptureTest, AFileHeldAtStartOpensOnceItIsFreeWithTheCopiesMadeM
     sim.scheduler.advance(5.0);
     EXPECT_EQ(model->archive(), nullptr);
 
-    QSignalSpy changed(model.get(), &Model::clipsChanged);
+    QSignalSpy changed(&model->clipboardHistory(), &ClipboardHistory::clipsChanged);
     holder.release();
     sim.scheduler.advance(HistoryFile::kRetrySeconds);
     ASSERT_NE(model->archive(), nullptr);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/ClipboardHistory.h"
 #include "core/FocusTimer.h"
 #include "core/Shelf.h"
 #include "media/MediaPlayback.h"
@@ -73,7 +74,7 @@ TEST_F(ModelTest, StoredRecordingAndMediaFlags)
         suite->clear();
         suite->setRaw(QStringLiteral("recording"), c.recording);
         auto model = make();
-        EXPECT_EQ(model->recording(), c.expected) << c.recording.toString().toStdString();
+        EXPECT_EQ(model->clipboardHistory().recording(), c.expected) << c.recording.toString().toStdString();
         EXPECT_EQ(suite->object(QStringLiteral("recording")), QVariant(c.expected));
     }
 }

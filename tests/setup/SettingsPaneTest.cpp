@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/ClipboardHistory.h"
 #include "core/FocusTimer.h"
 #include "core/Preferences.h"
 #include "interface/RootView.h"
@@ -515,7 +516,7 @@ TEST_F(SettingsPaneTest, DataSectionResetsTheTimerAndLooksAfterTheHistory)
     auto* recording = control<kit::Switch>(QStringLiteral("Copy-Verlauf erfassen"));
     EXPECT_TRUE(recording->isChecked());
     QTest::mouseClick(recording, Qt::LeftButton);
-    EXPECT_FALSE(model->recording());
+    EXPECT_FALSE(model->clipboardHistory().recording());
     EXPECT_EQ(model->clips().size(), 1) << "switching recording off keeps the history";
 
     const QString error = QStringLiteral("Verlauf konnte nicht gespeichert werden.");
@@ -526,7 +527,7 @@ TEST_F(SettingsPaneTest, DataSectionResetsTheTimerAndLooksAfterTheHistory)
         return n;
     };
     EXPECT_EQ(orangeLines(), 0) << "no empty orange line without an error";
-    model->setHistoryStorageError(error);
+    model->clipboardHistory().setStorageError(error);
     EXPECT_TRUE(showsText(section(), error));
     EXPECT_EQ(orangeLines(), 1);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "setup/ui/SettingsPane.h"
 
+#include "core/ClipboardHistory.h"
 #include "core/FocusTimer.h"
 #include "core/ShortcutController.h"
 #include "media/MediaPlayback.h"
@@ -359,9 +360,10 @@ SettingsPane::SettingsPane(Model& model, Preferences& preferences, PermissionSto
     // The observed stores; a change anywhere brings every control of the section up to date.
     connect(&m_preferences, &Preferences::valuesChanged, this, &SettingsPane::refresh);
     connect(&m_store, &Productivity::miniChanged, this, &SettingsPane::refresh);
-    for (auto signal : {&Model::recordingChanged, &Model::hotkeyStatusChanged, &Model::historyStorageErrorChanged,
-             &Model::trustedChanged})
+    for (auto signal : {&Model::hotkeyStatusChanged, &Model::trustedChanged})
         connect(&m_model, signal, this, &SettingsPane::refresh);
+    for (auto signal : {&ClipboardHistory::recordingChanged, &ClipboardHistory::storageErrorChanged})
+        connect(&m_model.clipboardHistory(), signal, this, &SettingsPane::refresh);
     for (auto signal : {&MediaPlayback::enabledChanged, &MediaPlayback::statusChanged})
         connect(&m_model.mediaPlayback(), signal, this, &SettingsPane::refresh);
     for (auto signal : {&PermissionStore::accessibilityTrustChanged, &PermissionStore::screenCaptureChanged})
@@ -640,7 +642,7 @@ QWidget* SettingsPane::dataAndFocus(QWidget* parent)
     rows->addWidget(divider(section));
 
     rows->addWidget(switchRow(QStringLiteral("Copy-Verlauf erfassen"),
-        {[this] { return m_model.recording(); }, [this](bool on) { m_model.setRecording(on); }}, section));
+        {[this] { return m_model.clipboardHistory().recording(); }, [this](bool on) { m_model.clipboardHistory().setRecording(on); }}, section));
     rows->addWidget(note(QStringLiteral("Alle erfassten Kopien bleiben auf diesem Mac gespeichert – ohne automatische "
                                         "Begrenzung oder Ablaufdatum. Lösche einzelne Einträge im Verlauf oder leere "
                                         "alles einschließlich Favoriten. Vertraulich markierte Kopien werden "
@@ -648,8 +650,8 @@ QWidget* SettingsPane::dataAndFocus(QWidget* parent)
         kit::grey(), section));
     QLabel* error = note(QString(), kit::orange(), section);
     follow([this, error] {
-        error->setText(m_model.historyStorageError());
-        error->setVisible(!m_model.historyStorageError().isEmpty());
+        error->setText(m_model.clipboardHistory().storageError());
+        error->setVisible(!m_model.clipboardHistory().storageError().isEmpty());
     });
     rows->addWidget(error);
     kit::PushButton* clear = pushButton(QStringLiteral("Verlauf vollständig leeren"), section);
