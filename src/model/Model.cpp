@@ -21,10 +21,7 @@
 #include "weather/WeatherStore.h"
 
 #include <QPointer>
-#include <QSet>
 #include <QTimer>
-
-#include <cmath>
 
 namespace kestrum {
 
@@ -44,7 +41,8 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
     , m_defaults(std::move(defaults))
     , m_clipboard(std::move(clipboard))
 {
-    // The stores, in their fixed order; the change count is taken before the productivity store.
+    // The stores, in their fixed order; the history takes the pasteboard's change count after the
+    // weather store and before the productivity store.
     m_permissions = std::make_unique<PermissionStore>(
         m_platform.accessibility, m_platform.screenCapture, m_platform.automation, m_platform.clock, m_platform.queues);
     m_loginItem = std::make_unique<LoginItemStore>(m_platform.loginItems);
@@ -55,7 +53,7 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
     m_trackToastSettings = std::make_unique<TrackToastSettings>(m_defaults);
     m_onboarding = std::make_unique<OnboardingState>(m_defaults);
     m_weather = std::make_unique<WeatherStore>(m_defaults, m_platform, startServices);
-    QPointer<Model> self(this);
+    const QPointer<Model> self(this);
     ClipboardHistory::Pins pins{[self] { return self ? self->m_productivity->pins() : QStringList(); },
         [self](const QStringList& texts) {
             if (self)
@@ -65,32 +63,9 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
         *m_defaults, m_clipboard, m_platform.scheduler, m_platform.clock, std::move(pins));
     m_productivity = std::make_unique<Productivity>(m_defaults, m_platform.clock);
     m_preferences = std::make_unique<Preferences>(m_defaults);
-    m_locks = std::make_unique<InteractionLocks>();
-    m_focus = std::make_unique<FocusTimer>(*m_defaults, m_platform.clock);
     m_commandQueue = m_platform.queues.make(QStringLiteral("Kestrum.commands"));
     m_mediaQueue = m_platform.queues.make(QStringLiteral("Kestrum.media"));
-    m_hardware = std::make_unique<HardwareMonitor>(m_platform.power, m_platform.cameras, m_platform.audio);
-    connect(m_hardware.get(), &HardwareMonitor::notice, this, &Model::addNotice);
-    m_mediaPlayback = std::make_unique<MediaPlayback>(
-        *m_defaults, m_platform.players, m_platform.clock, *m_mediaQueue, *m_artwork);
-    connect(m_mediaPlayback.get(), &MediaPlayback::message, this, &Model::setMessage);
-    m_shelf = std::make_unique<Shelf>(*m_defaults, m_platform.sharing, m_platform.appCatalog, m_platform.fileDialogs,
-        m_platform.scheduler, *m_locks);
-    connect(m_shelf.get(), &Shelf::message, this, &Model::setMessage);
-    m_captureRunner = std::make_unique<CaptureRunner>(
-        m_platform.fileDialogs, m_platform.captureTool, m_platform.scheduler, m_platform.clock, *m_locks, *m_shelf);
-    connect(m_captureRunner.get(), &CaptureRunner::panelHidden, this, [this](bool hidden) {
-        if (captureVisibility)
-            captureVisibility(hidden);
-    });
-    connect(m_captureRunner.get(), &CaptureRunner::notice, this, &Model::addNotice);
-    connect(m_captureRunner.get(), &CaptureRunner::message, this, &Model::setMessage);
-    m_menuCommands = std::make_unique<MenuCommands>(
-        m_platform.accessibility, m_platform.applications, m_platform.clock, m_platform.scheduler, *m_commandQueue);
-    connect(m_menuCommands.get(), &MenuCommands::closeRequested, this, [this] {
-        if (close)
-            close();
-    });
+    makeFeatures();
     // The permission store made this very check without prompting a moment ago.
     m_trusted = m_permissions->accessibility();
 
@@ -167,7 +142,37 @@ Model::Model(const Platform& platform, std::shared_ptr<Defaults> defaults, bool 
 
 Model::~Model() = default;
 
-// Fields with change handlers.
+void Model::makeFeatures()
+{
+    m_locks = std::make_unique<InteractionLocks>();
+    m_focus = std::make_unique<FocusTimer>(*m_defaults, m_platform.clock);
+    m_hardware = std::make_unique<HardwareMonitor>(m_platform.power, m_platform.cameras, m_platform.audio);
+    m_mediaPlayback = std::make_unique<MediaPlayback>(
+        *m_defaults, m_platform.players, m_platform.clock, *m_mediaQueue, *m_artwork);
+    m_shelf = std::make_unique<Shelf>(*m_defaults, m_platform.sharing, m_platform.appCatalog, m_platform.fileDialogs,
+        m_platform.scheduler, *m_locks);
+    m_captureRunner = std::make_unique<CaptureRunner>(
+        m_platform.fileDialogs, m_platform.captureTool, m_platform.scheduler, m_platform.clock, *m_locks, *m_shelf);
+    m_menuCommands = std::make_unique<MenuCommands>(
+        m_platform.accessibility, m_platform.applications, m_platform.clock, m_platform.scheduler, *m_commandQueue);
+
+    // What the features announce reaches the panel's notices and status line.
+    connect(m_hardware.get(), &HardwareMonitor::notice, this, &Model::addNotice);
+    connect(m_captureRunner.get(), &CaptureRunner::notice, this, &Model::addNotice);
+    connect(m_mediaPlayback.get(), &MediaPlayback::message, this, &Model::setMessage);
+    connect(m_shelf.get(), &Shelf::message, this, &Model::setMessage);
+    connect(m_captureRunner.get(), &CaptureRunner::message, this, &Model::setMessage);
+    connect(m_captureRunner.get(), &CaptureRunner::panelHidden, this, [this](bool hidden) {
+        if (captureVisibility)
+            captureVisibility(hidden);
+    });
+    connect(m_menuCommands.get(), &MenuCommands::closeRequested, this, [this] {
+        if (close)
+            close();
+    });
+}
+
+// The panel.
 
 void Model::setPage(Page page)
 {
@@ -178,12 +183,43 @@ void Model::setPage(Page page)
         resize();
 }
 
+void Model::setExpanded(bool value)
+{
+    m_expanded = value;
+    Q_EMIT expandedChanged();
+}
+
+void Model::setPanelPinned(bool value)
+{
+    m_panelPinned = value;
+    Q_EMIT panelPinnedChanged();
+}
+
+void Model::setNotchWidth(double value)
+{
+    m_notchWidth = value;
+    Q_EMIT notchWidthChanged();
+}
+
+void Model::setNotchHeight(double value)
+{
+    m_notchHeight = value;
+    Q_EMIT notchHeightChanged();
+}
+
 void Model::setNotices(const QList<Notice>& notices)
 {
     m_notices = notices;
     if (auto data = Notice::encodeList(m_notices))
         m_defaults->setData(kNoticesKey, *data);
     Q_EMIT noticesChanged();
+}
+
+void Model::addNotice(const QString& title, const QString& detail)
+{
+    QList<Notice> list = m_notices;
+    list.prepend(Notice{QUuid::createUuid(), title, detail, m_platform.clock.now()});
+    setNotices(list);
 }
 
 void Model::setMessage(const QString& message)
@@ -201,6 +237,32 @@ void Model::setMessage(const QString& message)
         });
     }
     Q_EMIT messageChanged();
+}
+
+void Model::setHotkeyStatus(const QString& value)
+{
+    m_hotkeyStatus = value;
+    Q_EMIT hotkeyStatusChanged();
+}
+
+int Model::interactionLocks() const
+{
+    return m_locks->count();
+}
+
+void Model::raiseInteractionLock()
+{
+    m_locks->raise();
+}
+
+void Model::lowerInteractionLock()
+{
+    m_locks->lower();
+}
+
+void Model::present(const FileDialogRequest& request, std::function<void(QList<QUrl>)> completion)
+{
+    presentOpenPanel(m_platform.fileDialogs, *m_locks, request, std::move(completion));
 }
 
 // Heartbeat and focus timer.
@@ -223,6 +285,12 @@ void Model::tick()
     }
     if (m_ticks % 3 == 0 && m_mediaPlayback->enabled())
         refreshMedia();
+}
+
+void Model::stopTimer()
+{
+    if (m_timer)
+        m_timer->stop();
 }
 
 void Model::setDuration(qint64 minutes)
@@ -260,10 +328,77 @@ const std::optional<QDateTime>& Model::deadline() const
     return m_focus->deadline();
 }
 
-void Model::stopTimer()
+// Clipboard history.
+
+void Model::pollClipboard()
 {
-    if (m_timer)
-        m_timer->stop();
+    m_history->poll();
+}
+
+bool Model::copyBack(const QString& text)
+{
+    if (!m_history->copyBack(text))
+        return false;
+    if (close)
+        close();
+    return true;
+}
+
+void Model::deleteClip(const Clip& clip)
+{
+    m_history->remove(clip);
+}
+
+void Model::clearHistory()
+{
+    m_history->clear();
+}
+
+void Model::flushHistory()
+{
+    m_history->finish();
+}
+
+ClipboardArchive* Model::archive() const
+{
+    return m_history->archive();
+}
+
+const QList<Clip>& Model::clips() const
+{
+    return m_history->clips();
+}
+
+const QString& Model::historyStorageError() const
+{
+    return m_history->storageError();
+}
+
+// Shelf.
+
+void Model::addFiles(const QList<QUrl>& urls)
+{
+    m_shelf->add(urls);
+}
+
+void Model::persistShelf()
+{
+    m_shelf->persist();
+}
+
+void Model::chooseFiles(bool appOnly)
+{
+    m_shelf->choose(appOnly);
+}
+
+std::function<void(QList<QUrl>)> Model::chooseFilesCompletion()
+{
+    return m_shelf->chooseCompletion();
+}
+
+void Model::airDrop(const QList<QUrl>& urls)
+{
+    m_shelf->share(urls);
 }
 
 // Hardware status.
@@ -324,109 +459,7 @@ bool Model::captureBusy() const
     return m_captureRunner->busy();
 }
 
-// Shelf.
-
-void Model::addFiles(const QList<QUrl>& urls)
-{
-    m_shelf->add(urls);
-}
-
-void Model::persistShelf()
-{
-    m_shelf->persist();
-}
-
-void Model::present(const FileDialogRequest& request, std::function<void(QList<QUrl>)> completion)
-{
-    presentOpenPanel(m_platform.fileDialogs, *m_locks, request, std::move(completion));
-}
-
-void Model::chooseFiles(bool appOnly)
-{
-    m_shelf->choose(appOnly);
-}
-
-std::function<void(QList<QUrl>)> Model::chooseFilesCompletion()
-{
-    return m_shelf->chooseCompletion();
-}
-
-void Model::airDrop(const QList<QUrl>& urls)
-{
-    m_shelf->share(urls);
-}
-
-int Model::interactionLocks() const
-{
-    return m_locks->count();
-}
-
-void Model::raiseInteractionLock()
-{
-    m_locks->raise();
-}
-
-void Model::lowerInteractionLock()
-{
-    m_locks->lower();
-}
-
-// Notices.
-
-void Model::addNotice(const QString& title, const QString& detail)
-{
-    QList<Notice> list = m_notices;
-    list.prepend(Notice{QUuid::createUuid(), title, detail, m_platform.clock.now()});
-    setNotices(list);
-}
-
-// Clipboard history.
-
-void Model::pollClipboard()
-{
-    m_history->poll();
-}
-
-bool Model::copyBack(const QString& text)
-{
-    if (!m_history->copyBack(text))
-        return false;
-    if (close)
-        close();
-    return true;
-}
-
-void Model::deleteClip(const Clip& clip)
-{
-    m_history->remove(clip);
-}
-
-void Model::clearHistory()
-{
-    m_history->clear();
-}
-
-void Model::flushHistory()
-{
-    m_history->finish();
-}
-
-ClipboardArchive* Model::archive() const
-{
-    return m_history->archive();
-}
-
-const QList<Clip>& Model::clips() const
-{
-    return m_history->clips();
-}
-
-const QString& Model::historyStorageError() const
-{
-    return m_history->storageError();
-}
-
-// Published fields without handlers: every assignment notifies.
+// Setup; its operations are in ModelSetup.cpp.
 
 void Model::setIntroActive(bool value)
 {
@@ -434,40 +467,10 @@ void Model::setIntroActive(bool value)
     Q_EMIT introActiveChanged();
 }
 
-void Model::setNotchWidth(double value)
-{
-    m_notchWidth = value;
-    Q_EMIT notchWidthChanged();
-}
-
-void Model::setNotchHeight(double value)
-{
-    m_notchHeight = value;
-    Q_EMIT notchHeightChanged();
-}
-
 void Model::setSettingsSection(const QString& value)
 {
     m_settingsSection = value;
     Q_EMIT settingsSectionChanged();
-}
-
-void Model::setPanelPinned(bool value)
-{
-    m_panelPinned = value;
-    Q_EMIT panelPinnedChanged();
-}
-
-void Model::setHotkeyStatus(const QString& value)
-{
-    m_hotkeyStatus = value;
-    Q_EMIT hotkeyStatusChanged();
-}
-
-void Model::setExpanded(bool value)
-{
-    m_expanded = value;
-    Q_EMIT expandedChanged();
 }
 
 void Model::setTrusted(bool value)

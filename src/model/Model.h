@@ -8,10 +8,10 @@
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
-#include <QSet>
-#include <QStringList>
+#include <QString>
 #include <QUrl>
 
 #include <functional>
@@ -24,9 +24,9 @@ namespace kestrum {
 
 class ArtworkStore;
 class CaptureRunner;
-class FocusTimer;
 class ClipboardArchive;
 class ClipboardHistory;
+class FocusTimer;
 class HardwareMonitor;
 class InteractionLocks;
 class LoginItemStore;
@@ -42,21 +42,24 @@ class TrackToastSettings;
 class WeatherStore;
 enum class CaptureKind;
 
-// The one observable state of the program. It owns every feature store for its whole life and
-// carries the closures through which views and stores ask the application delegate to open,
-// close or re-lay out the panel. Main thread only.
+// The panel's state and the owner of every feature: the stores and the feature classes live as
+// long as the model and publish their own fields; the model keeps what the panel itself shows,
+// runs the operations that tie the features together and carries the closures through which views
+// and stores ask the application delegate to open, close or re-lay out the panel. Main thread only.
 class Model : public QObject {
     Q_OBJECT
+    // The panel.
     Q_PROPERTY(kestrum::Page page READ page WRITE setPage NOTIFY pageChanged)
-    Q_PROPERTY(QList<kestrum::Notice> notices READ notices WRITE setNotices NOTIFY noticesChanged)
-    Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)
-    Q_PROPERTY(bool introActive READ introActive WRITE setIntroActive NOTIFY introActiveChanged)
+    Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY expandedChanged)
+    Q_PROPERTY(bool panelPinned READ panelPinned WRITE setPanelPinned NOTIFY panelPinnedChanged)
     Q_PROPERTY(double notchWidth READ notchWidth WRITE setNotchWidth NOTIFY notchWidthChanged)
     Q_PROPERTY(double notchHeight READ notchHeight WRITE setNotchHeight NOTIFY notchHeightChanged)
-    Q_PROPERTY(QString settingsSection READ settingsSection WRITE setSettingsSection NOTIFY settingsSectionChanged)
-    Q_PROPERTY(bool panelPinned READ panelPinned WRITE setPanelPinned NOTIFY panelPinnedChanged)
+    Q_PROPERTY(QList<kestrum::Notice> notices READ notices WRITE setNotices NOTIFY noticesChanged)
+    Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)
     Q_PROPERTY(QString hotkeyStatus READ hotkeyStatus WRITE setHotkeyStatus NOTIFY hotkeyStatusChanged)
-    Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY expandedChanged)
+    // Setup.
+    Q_PROPERTY(bool introActive READ introActive WRITE setIntroActive NOTIFY introActiveChanged)
+    Q_PROPERTY(QString settingsSection READ settingsSection WRITE setSettingsSection NOTIFY settingsSectionChanged)
     Q_PROPERTY(bool trusted READ trusted WRITE setTrusted NOTIFY trustedChanged)
 
 public:
@@ -66,53 +69,9 @@ public:
         std::shared_ptr<Pasteboard> clipboard, const QString& historyPath = {}, QObject* parent = nullptr);
     ~Model() override;
 
-    // Fields with change handlers; each handler runs on every assignment.
-    Page page() const { return m_page; }
-    void setPage(Page page);
-    const QList<Notice>& notices() const { return m_notices; }
-    void setNotices(const QList<Notice>& notices);
-    const QString& message() const { return m_message; }
-    void setMessage(const QString& message);
-
-    // Published fields without handlers.
-    bool introActive() const { return m_introActive; }
-    void setIntroActive(bool value);
-    double notchWidth() const { return m_notchWidth; }
-    void setNotchWidth(double value);
-    double notchHeight() const { return m_notchHeight; }
-    void setNotchHeight(double value);
-    const QString& settingsSection() const { return m_settingsSection; }
-    void setSettingsSection(const QString& value);
-    bool panelPinned() const { return m_panelPinned; }
-    void setPanelPinned(bool value);
-    const QString& hotkeyStatus() const { return m_hotkeyStatus; }
-    void setHotkeyStatus(const QString& value);
-    bool expanded() const { return m_expanded; }
-    void setExpanded(bool value);
-    bool trusted() const { return m_trusted; }
-    void setTrusted(bool value);
-
-    // Owned stores, created once by the constructor.
-    PermissionStore& permissions() const { return *m_permissions; }
-    LoginItemStore& loginItem() const { return *m_loginItem; }
-    OnboardingState& onboarding() const { return *m_onboarding; }
-    MenuBarApps& menuApps() const { return *m_menuApps; }
-    TrackToastSettings& trackToastSettings() const { return *m_trackToastSettings; }
-    WeatherStore& weather() const { return *m_weather; }
-    ArtworkStore& artwork() const { return *m_artwork; }
-    Productivity& productivity() const { return *m_productivity; }
-    Preferences& preferences() const { return *m_preferences; }
+    const Platform& platform() const { return m_platform; }
     const std::shared_ptr<Defaults>& defaults() const { return m_defaults; }
     const std::shared_ptr<Pasteboard>& clipboard() const { return m_clipboard; }
-    // The open archive; null while the history file is closed or not open yet.
-    ClipboardArchive* archive() const;
-    SerialQueue& commandQueue() const { return *m_commandQueue; }
-    SerialQueue& mediaQueue() const { return *m_mediaQueue; }
-    const Platform& platform() const { return m_platform; }
-
-    int interactionLocks() const;
-    void raiseInteractionLock();
-    void lowerInteractionLock();
 
     // Filled by the application delegate at launch; callers invoke them only when set.
     std::function<void()> startWelcome;
@@ -124,49 +83,73 @@ public:
     std::function<void(std::optional<Page>)> show;
     std::function<void()> close;
 
+    // The panel. The page's change handler stores it and re-lays out the panel; notices are
+    // stored on every change; a message goes again after a few seconds.
+    Page page() const { return m_page; }
+    void setPage(Page page);
+    bool expanded() const { return m_expanded; }
+    void setExpanded(bool value);
+    bool panelPinned() const { return m_panelPinned; }
+    void setPanelPinned(bool value);
+    double notchWidth() const { return m_notchWidth; }
+    void setNotchWidth(double value);
+    double notchHeight() const { return m_notchHeight; }
+    void setNotchHeight(double value);
+    const QList<Notice>& notices() const { return m_notices; }
+    void setNotices(const QList<Notice>& notices);
+    void addNotice(const QString& title, const QString& detail);
+    const QString& message() const { return m_message; }
+    void setMessage(const QString& message);
+    const QString& hotkeyStatus() const { return m_hotkeyStatus; }
+    void setHotkeyStatus(const QString& value);
+    Preferences& preferences() const { return *m_preferences; }
+    // While one is held (an open panel, a share, a capture), hovering away leaves the panel open.
+    int interactionLocks() const;
+    void raiseInteractionLock();
+    void lowerInteractionLock();
+    // Shows an open panel above the notch panel and holds an interaction lock until it is closed.
+    // The completion gets the chosen URLs (empty on cancel) and runs before the lock is lowered.
+    void present(const FileDialogRequest& request, std::function<void(QList<QUrl>)> completion);
+
     // Heartbeat and focus timer.
     void tick();
     // The heartbeats so far.
     qint64 ticks() const { return m_ticks; }
+    // The repeating 1 s heartbeat; null with services off.
+    QTimer* timer() const { return m_timer; }
+    void stopTimer();
     FocusTimer& focusTimer() const { return *m_focus; }
-    qint64 seconds() const;
-    bool timerRunning() const;
-    const std::optional<QDateTime>& deadline() const;
     void setDuration(qint64 minutes);
     void toggleTimer();
     QString timeText() const;
     void persistFocus();
-    // The repeating 1 s heartbeat; null with services off.
-    QTimer* timer() const { return m_timer; }
-    void stopTimer();
-
-    // Notices.
-    void addNotice(const QString& title, const QString& detail);
+    qint64 seconds() const;
+    bool timerRunning() const;
+    const std::optional<QDateTime>& deadline() const;
 
     // Clipboard history.
-    void pollClipboard();
     ClipboardHistory& clipboardHistory() const { return *m_history; }
-    const QList<Clip>& clips() const;
-    const QString& historyStorageError() const;
+    void pollClipboard();
+    // What the history page does when the user picks an entry: puts the text on the pasteboard as
+    // a new plain-text item, takes the new change count as seen so that the own copy is not
+    // captured, and closes the panel. When the pasteboard refuses the write (another application
+    // copied after it), nothing of that happens and it returns false: that copy is captured by the
+    // next poll instead of being taken for the own one.
+    bool copyBack(const QString& text);
     void deleteClip(const Clip& clip);
     void clearHistory();
     // At quit: the last try to write the copies that still wait for a history file held by
     // another process.
     void flushHistory();
-    // What the history page does when the user picks an entry: puts the text on the pasteboard as
-    // a new plain-text item, takes the new change count into pasteCount so that the own copy is not
-    // captured, and closes the panel. When the pasteboard refuses the write (another application
-    // copied after it), nothing of that happens and it returns false: that copy is captured by the
-    // next poll instead of being taken for the own one.
-    bool copyBack(const QString& text);
+    // The open archive; null while the history file is closed or not open yet.
+    ClipboardArchive* archive() const;
+    const QList<Clip>& clips() const;
+    const QString& historyStorageError() const;
 
     // Shelf: desktop entries go to the apps, other files to the files; each once.
+    Shelf& shelf() const { return *m_shelf; }
     void addFiles(const QList<QUrl>& urls);
     void persistShelf();
-    Shelf& shelf() const { return *m_shelf; }
-    // Shows an open panel above the notch panel and holds an interaction lock until it is closed.
-    // The completion gets the chosen URLs (empty on cancel) and runs before the lock is lowered.
-    void present(const FileDialogRequest& request, std::function<void(QList<QUrl>)> completion);
     // The shelf's open panel, for files and folders or, with appOnly, for applications.
     void chooseFiles(bool appOnly);
     // What chooseFiles does with the chosen URLs: hands them to addFiles, also when there are none
@@ -175,7 +158,25 @@ public:
     // Starts a share of the URLs, or says in the message why not.
     void airDrop(const QList<QUrl>& urls);
 
+    // Hardware status.
+    HardwareMonitor& hardwareMonitor() const { return *m_hardware; }
+    void refreshHardware();
+    // Flips the hardware mute of the default microphone, then reads the hardware again.
+    void toggleMute();
+
+    // Menu commands.
+    MenuCommands& menuCommands() const { return *m_menuCommands; }
+    void readCommands(std::optional<RunningApplication> app);
+    // Presses the item's menu entry in the target application after the panel has collapsed.
+    void executeCommand(const CommandItem& item);
+
+    // Productivity.
+    Productivity& productivity() const { return *m_productivity; }
+
     // Media.
+    MediaPlayback& mediaPlayback() const { return *m_mediaPlayback; }
+    ArtworkStore& artwork() const { return *m_artwork; }
+    TrackToastSettings& trackToastSettings() const { return *m_trackToastSettings; }
     // Starts one poll of the running players unless switched off or a poll is in flight.
     void refreshMedia();
     // Sends "playpause", "next track" or "previous track" to the current player; any other text
@@ -183,21 +184,30 @@ public:
     void mediaAction(const QString& action);
     // Moves the current track to a position in seconds, showing it at once.
     void seek(double seconds);
-    MediaPlayback& mediaPlayback() const { return *m_mediaPlayback; }
 
-    // Hardware status.
-    void refreshHardware();
-    // Flips the hardware mute of the default microphone, then reads the hardware again.
-    void toggleMute();
-    HardwareMonitor& hardwareMonitor() const { return *m_hardware; }
+    // Menu bar apps.
+    MenuBarApps& menuApps() const { return *m_menuApps; }
+
+    // Weather.
+    WeatherStore& weather() const { return *m_weather; }
 
     // Screen capture: asks where the file goes, then runs the screenshot tool and puts its file on
     // the shelf.
-    void capture(CaptureKind kind);
     CaptureRunner& captureRunner() const { return *m_captureRunner; }
+    void capture(CaptureKind kind);
     bool captureBusy() const;
 
     // Setup (ModelSetup.cpp).
+    PermissionStore& permissions() const { return *m_permissions; }
+    LoginItemStore& loginItem() const { return *m_loginItem; }
+    OnboardingState& onboarding() const { return *m_onboarding; }
+    bool introActive() const { return m_introActive; }
+    void setIntroActive(bool value);
+    const QString& settingsSection() const { return m_settingsSection; }
+    void setSettingsSection(const QString& value);
+    // The Accessibility trust; notifies only when it changes.
+    bool trusted() const { return m_trusted; }
+    void setTrusted(bool value);
     void refreshPermissions();
     void finishWelcome();
     // Collapses the panel, lets the system grant Accessibility and shows its settings.
@@ -212,30 +222,27 @@ public:
     // Starts this program again once this instance has quit, keeping a running focus timer.
     void restartApp();
 
-    // Menu commands.
-    void readCommands(std::optional<RunningApplication> app);
-    // Presses the item's menu entry in the target application after the panel has collapsed.
-    void executeCommand(const CommandItem& item);
-    MenuCommands& menuCommands() const { return *m_menuCommands; }
-
 Q_SIGNALS:
     void pageChanged();
-    void noticesChanged();
-    void messageChanged();
-    void introActiveChanged();
+    void expandedChanged();
+    void panelPinnedChanged();
     void notchWidthChanged();
     void notchHeightChanged();
-    void settingsSectionChanged();
-    void panelPinnedChanged();
+    void noticesChanged();
+    void messageChanged();
     void hotkeyStatusChanged();
-    void expandedChanged();
+    void introActiveChanged();
+    void settingsSectionChanged();
     void trustedChanged();
 
 private:
+    // The feature classes and the ties from what they announce to the panel.
+    void makeFeatures();
 
     Platform m_platform;
     std::shared_ptr<Defaults> m_defaults;
     std::shared_ptr<Pasteboard> m_clipboard;
+    // The stores in the order of their making; the features after them, so that they go first.
     std::unique_ptr<PermissionStore> m_permissions;
     std::unique_ptr<LoginItemStore> m_loginItem;
     std::unique_ptr<ArtworkStore> m_artwork;
@@ -245,30 +252,30 @@ private:
     std::unique_ptr<WeatherStore> m_weather;
     std::unique_ptr<Productivity> m_productivity;
     std::unique_ptr<Preferences> m_preferences;
-    std::unique_ptr<InteractionLocks> m_locks;
-    std::unique_ptr<FocusTimer> m_focus;
-    std::unique_ptr<ClipboardHistory> m_history;
     std::unique_ptr<SerialQueue> m_commandQueue;
     std::unique_ptr<SerialQueue> m_mediaQueue;
+    std::unique_ptr<InteractionLocks> m_locks;
+    std::unique_ptr<ClipboardHistory> m_history;
+    std::unique_ptr<FocusTimer> m_focus;
     std::unique_ptr<HardwareMonitor> m_hardware;
-    std::unique_ptr<MenuCommands> m_menuCommands;
     std::unique_ptr<MediaPlayback> m_mediaPlayback;
-    std::unique_ptr<CaptureRunner> m_captureRunner;
     std::unique_ptr<Shelf> m_shelf;
+    std::unique_ptr<CaptureRunner> m_captureRunner;
+    std::unique_ptr<MenuCommands> m_menuCommands;
     QTimer* m_timer = nullptr;
     qint64 m_ticks = 0;
     WorkItemHandle m_messageDismiss;
 
     Page m_page = Page::home;
-    QList<Notice> m_notices;
-    QString m_message;
-    bool m_introActive = false;
+    bool m_expanded = false;
+    bool m_panelPinned = false;
     double m_notchWidth = 185.0;
     double m_notchHeight = 32.0;
-    QString m_settingsSection = QStringLiteral("Ansicht");
-    bool m_panelPinned = false;
+    QList<Notice> m_notices;
+    QString m_message;
     QString m_hotkeyStatus;
-    bool m_expanded = false;
+    bool m_introActive = false;
+    QString m_settingsSection = QStringLiteral("Ansicht");
     bool m_trusted = false;
 };
 
