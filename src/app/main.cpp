@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppDelegate.h"
+#include "app/FoldedLog.h"
 #include "app/NotchPanel.h"
 #include "app/QtFileDialogs.h"
 #include "app/QtTranslations.h"
@@ -252,6 +253,10 @@ int runNormal(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // A message that repeats reaches the session log once with its count; what is still counted
+    // at the end is written then.
+    static FoldedLog log;
+    FoldedLog::install(&log);
     switch (runModeFor(argumentsOf(argc, argv))) {
     case RunMode::permissionProbe:
         return runProbe(argc, argv);
