@@ -44,7 +44,16 @@ void FoldedLog::message(QtMsgType type, const QMessageLogContext& context, const
         return;
     }
     const Clock::time_point now = m_now();
-    writeCounts([now](const Entry& e) { return now - e.since >= kWindow; });
+    // A window that ended: its count is written and counting goes on; a message that did not
+    // come again is forgotten.
+    for (Entry& e : m_entries) {
+        if (now - e.since >= kWindow && e.more > 0) {
+            writeCount(e);
+            e.more = 0;
+            e.since = now;
+        }
+    }
+    std::erase_if(m_entries, [now](const Entry& e) { return now - e.since >= kWindow; });
     const QByteArrayView category(context.category ? context.category : "");
     const auto known = std::find_if(m_entries.begin(), m_entries.end(),
         [&](const Entry& e) { return e.type == type && e.category == category && e.text == text; });

@@ -12,16 +12,16 @@
 
 namespace kestrum {
 
-// Qt's messages with repeats folded: a message written once is not written again for a while
-// (same type, category and text); how often it came meanwhile follows as one line of its own,
-// "… (N more times)". So a message that comes thousands of times a second costs the session log
-// two lines every few seconds. Safe to call from any thread.
+// Qt's messages with repeats folded: a message that was written (same type, category and text)
+// is counted instead while it keeps coming, and its count is written as a line of its own,
+// "… (N more times)", once per window. So a message that comes thousands of times a second costs
+// the session log a line every few seconds. Safe to call from any thread.
 class FoldedLog {
 public:
     using Clock = std::chrono::steady_clock;
     using Write = std::function<void(QtMsgType, const QMessageLogContext&, const QString&)>;
 
-    // How long a message that was written is only counted.
+    // How often the count of a message that keeps coming is written.
     static constexpr std::chrono::seconds kWindow{5};
     // Messages counted at once; the oldest one's count is written to make room.
     static constexpr std::size_t kTracked = 64;

@@ -95,7 +95,7 @@ TEST_F(FoldedLogTest, MessagesAreTheSameOnlyInTypeCategoryAndText)
             QStringLiteral("1 kestrum.core: a (2 more times)"), QStringLiteral("4 kestrum.media: a (2 more times)")}));
 }
 
-TEST_F(FoldedLogTest, AfterTheWindowTheCountAndTheMessageAreWrittenAgain)
+TEST_F(FoldedLogTest, CountsAreWrittenOncePerWindow)
 {
     say("kestrum.platform", QStringLiteral("raised"));
     now += 1s;
@@ -103,21 +103,21 @@ TEST_F(FoldedLogTest, AfterTheWindowTheCountAndTheMessageAreWrittenAgain)
     now += FoldedLog::kWindow;
     say("kestrum.platform", QStringLiteral("raised"));
     EXPECT_EQ(lines,
-        QStringList({QStringLiteral("1 kestrum.platform: raised"), QStringLiteral("1 kestrum.platform: raised (once more)"),
-            QStringLiteral("1 kestrum.platform: raised")}));
+        QStringList({QStringLiteral("1 kestrum.platform: raised"), QStringLiteral("1 kestrum.platform: raised (once more)")}));
     // Quiet for a window: the next message writes what was still counted first.
-    say("kestrum.platform", QStringLiteral("raised"));
     now += FoldedLog::kWindow;
     say("kestrum.core", QStringLiteral("other"));
-    EXPECT_EQ(lines.mid(3),
+    EXPECT_EQ(lines.mid(2),
         QStringList({QStringLiteral("1 kestrum.platform: raised (once more)"), QStringLiteral("1 kestrum.core: other")}));
-    // A message that came once is written again after its window, with nothing to count.
+    // Quiet for another window, nothing left to count: it is written as new.
     now += FoldedLog::kWindow;
+    say("kestrum.platform", QStringLiteral("raised"));
     say("kestrum.core", QStringLiteral("other"));
-    EXPECT_EQ(lines.mid(5), QStringList{QStringLiteral("1 kestrum.core: other")});
+    EXPECT_EQ(lines.mid(4),
+        QStringList({QStringLiteral("1 kestrum.platform: raised"), QStringLiteral("1 kestrum.core: other")}));
 }
 
-TEST_F(FoldedLogTest, ALongFloodCostsTwoLinesAWindow)
+TEST_F(FoldedLogTest, ALongFloodCostsALineAWindow)
 {
     // A thousand a second for a minute.
     for (int i = 0; i < 60'000; ++i) {
@@ -126,8 +126,9 @@ TEST_F(FoldedLogTest, ALongFloodCostsTwoLinesAWindow)
     }
     log.flush();
     const qsizetype windows = 60 / FoldedLog::kWindow.count();
-    EXPECT_EQ(lines.size(), 2 * windows);
+    EXPECT_EQ(lines.size(), 1 + windows);
     EXPECT_EQ(lines.value(1), QStringLiteral("1 kestrum.platform: raised (4999 more times)"));
+    EXPECT_EQ(lines.value(2), QStringLiteral("1 kestrum.platform: raised (5000 more times)"));
 }
 
 TEST_F(FoldedLogTest, ManyDifferentMessagesAreAllWritten)
