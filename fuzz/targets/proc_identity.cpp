@@ -56,8 +56,8 @@ struct Tree {
         ::unlink(path.constData());
         if (target.startsWith('@'))
             target.replace(0, 1, QFile::encodeName(bin));
-        if (!target.isEmpty() && !target.contains('\0'))
-            [[maybe_unused]] int ignored = ::symlink(target.constData(), path.constData());
+        if (!target.isEmpty() && !target.contains('\0')) [[maybe_unused]]
+            int ignored = ::symlink(target.constData(), path.constData());
     }
 };
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace kestrum {
 
@@ -79,7 +79,8 @@ void TeardownWatchdog::run()
         return;
     const auto deadline = std::chrono::steady_clock::now() + m_budget;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
         // Further arms are the same quit asked again.

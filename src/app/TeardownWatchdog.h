@@ -7,9 +7,9 @@
 namespace kestrum {
 
 // Ends the program when quitting takes longer than its budget. Teardown waits for the worker
-// threads to finish their current work, and a worker can be stuck in another process's file (a
-// FUSE file that never answers) for ever; a quit that the user, a signal or the session's end
-// asked for must still happen.
+// threads to finish their current work, and a worker can be stuck for good in what another
+// process serves (a file on a network or FUSE file system whose server hangs); a quit that the
+// user, a signal or the session's end asked for must still happen.
 class TeardownWatchdog {
 public:
     explicit TeardownWatchdog(std::chrono::milliseconds budget);
@@ -26,7 +26,7 @@ private:
     void run();
 
     std::chrono::milliseconds m_budget;
-    // Written by arm() and the destructor, read by the thread.
+    // Written by arm() and finish(), read by the thread.
     int m_pipe[2] = {-1, -1};
     std::thread m_thread;
 };

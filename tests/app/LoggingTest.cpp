@@ -22,8 +22,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QLoggingCategory& (*const kCategories[])() = {lcApp, lcCapture, lcCore, lcInterface, lcMedia, lcMenuBar,
-    lcPlatform, lcProductivity, lcSetup, lcKit, lcWeather};
+const QLoggingCategory& (*const kCategories[])() = {
+    lcApp, lcCapture, lcCore, lcInterface, lcMedia, lcMenuBar, lcPlatform, lcProductivity, lcSetup, lcKit, lcWeather};
 
 TEST(LoggingTest, DebugLinesOnlyWhenAskedFor)
 {
@@ -91,8 +91,9 @@ TEST_F(FoldedLogTest, MessagesAreTheSameOnlyInTypeCategoryAndText)
     EXPECT_EQ(lines, first) << "interleaved repeats are folded too";
     log.flush();
     EXPECT_EQ(lines.mid(4),
-        QStringList({QStringLiteral("1 kestrum.media: a (2 more times)"), QStringLiteral("1 kestrum.media: b (2 more times)"),
-            QStringLiteral("1 kestrum.core: a (2 more times)"), QStringLiteral("4 kestrum.media: a (2 more times)")}));
+        QStringList({QStringLiteral("1 kestrum.media: a (2 more times)"),
+            QStringLiteral("1 kestrum.media: b (2 more times)"), QStringLiteral("1 kestrum.core: a (2 more times)"),
+            QStringLiteral("4 kestrum.media: a (2 more times)")}));
 }
 
 TEST_F(FoldedLogTest, CountsAreWrittenOncePerWindow)
@@ -103,12 +104,14 @@ TEST_F(FoldedLogTest, CountsAreWrittenOncePerWindow)
     now += FoldedLog::kWindow;
     say("kestrum.platform", QStringLiteral("raised"));
     EXPECT_EQ(lines,
-        QStringList({QStringLiteral("1 kestrum.platform: raised"), QStringLiteral("1 kestrum.platform: raised (once more)")}));
+        QStringList(
+            {QStringLiteral("1 kestrum.platform: raised"), QStringLiteral("1 kestrum.platform: raised (once more)")}));
     // Quiet for a window: the next message writes what was still counted first.
     now += FoldedLog::kWindow;
     say("kestrum.core", QStringLiteral("other"));
     EXPECT_EQ(lines.mid(2),
-        QStringList({QStringLiteral("1 kestrum.platform: raised (once more)"), QStringLiteral("1 kestrum.core: other")}));
+        QStringList(
+            {QStringLiteral("1 kestrum.platform: raised (once more)"), QStringLiteral("1 kestrum.core: other")}));
     // Quiet for another window, nothing left to count: it is written as new.
     now += FoldedLog::kWindow;
     say("kestrum.platform", QStringLiteral("raised"));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/linux/AppIdentity.h"
 #include "platform/linux/PeerFile.h"
+#include "platform/linux/AppIdentity.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -166,7 +166,9 @@ TEST(AppIdentityTest, HostileProcessFilesAreSkipped)
         SCOPED_TRACE(c.what);
         const QString base = proc + QLatin1Char('/') + QString::number(++pid);
         ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/root")));
-        ASSERT_EQ(::symlink(QFile::encodeName(c.exe).constData(), QFile::encodeName(base + QStringLiteral("/exe")).constData()), 0);
+        ASSERT_EQ(::symlink(QFile::encodeName(c.exe).constData(),
+                      QFile::encodeName(base + QStringLiteral("/exe")).constData()),
+            0);
         writeFile(base + QStringLiteral("/cmdline"), QFile::encodeName(c.exe) + '\0');
         writeFile(base + QStringLiteral("/cgroup"), "0::/\n");
         const QString info = base + QStringLiteral("/root/.flatpak-info");

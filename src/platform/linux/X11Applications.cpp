@@ -4,7 +4,6 @@
 #include "platform/linux/PeerFile.h"
 #include "platform/linux/Xcb.h"
 
-
 #include <cstring>
 #include <unistd.h>
 

@@ -38,7 +38,8 @@ TEST(LoggingRulesDeathTest, TheEnvironmentTurnsDebugLinesOn)
                 qCDebug(lcMedia) << "a debug line";
                 std::exit((lcMedia().isDebugEnabled() ? 1 : 0) + (lcCore().isDebugEnabled() ? 2 : 0));
             },
-            ::testing::ExitedWithCode((c.media ? 1 : 0) + (c.core ? 2 : 0)), c.media ? "kestrum.media: a debug line" : "");
+            ::testing::ExitedWithCode((c.media ? 1 : 0) + (c.core ? 2 : 0)),
+            c.media ? "kestrum.media: a debug line" : "");
     }
     qunsetenv("QT_LOGGING_RULES");
 }

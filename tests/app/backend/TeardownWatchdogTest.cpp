@@ -46,7 +46,9 @@ TEST_F(TeardownWatchdogDeathTest, LeavesATeardownThatFinishes)
         ::testing::ExitedWithCode(3), "");
     EXPECT_EXIT(
         {
-            { TeardownWatchdog unarmed(0ms); }
+            {
+                TeardownWatchdog unarmed(0ms);
+            }
             std::exit(4);
         },
         ::testing::ExitedWithCode(4), "");

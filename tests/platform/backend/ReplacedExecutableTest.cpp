@@ -39,7 +39,9 @@ TEST(ReplacedExecutableTest, AProgramUpgradedWhileItRunsIsTheSameApplication)
 
     // The new version takes the old one's place, as a package manager renames it over.
     ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program + QStringLiteral(".new")));
-    ASSERT_EQ(::rename(QFile::encodeName(program + QStringLiteral(".new")).constData(), QFile::encodeName(program).constData()), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(program + QStringLiteral(".new")).constData(),
+                  QFile::encodeName(program).constData()),
+        0);
     ASSERT_EQ(QFileInfo(exe).symLinkTarget(), program + QStringLiteral(" (deleted)")) << "what the kernel shows";
     EXPECT_EQ(appidentity::programOf(pid, QStringLiteral("/proc")), program);
     EXPECT_EQ(appidentity::resolve(pid, QStringLiteral("/proc"), installed), QStringLiteral("org.example.Chat"));
