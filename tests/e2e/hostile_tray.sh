@@ -63,11 +63,7 @@ e2e_wait_for 10 grep -qs ready "$E2E_ROOT/boxed.log" || e2e_fail "the jailed tra
 panel_profile_layout balanced ',
         "menuApps.enabled": { "type": "bool", "value": true }'
 panel_start
-xdotool key super+v
-panel_expect 620 466 5 "Super+V"
-atspi_press "push button" "Einstellungen" || panel_fail "no settings button: $(atspi_names "push button")"
-atspi_wait "push button" "Menüleiste" 5 || panel_fail "the settings page did not open: $(atspi_tree)"
-atspi_press "push button" Menüleiste || panel_fail "no section Menüleiste"
+panel_open_settings_section Menüleiste
 listed=yes
 atspi_wait "check box" "Boxed" 10 || listed=no
 panel_shot settings-block 620 466
