@@ -55,11 +55,7 @@ start_keepassxc keepassxc
 panel_profile_layout balanced ',
         "menuApps.enabled": { "type": "bool", "value": true }'
 panel_start
-xdotool key super+v
-panel_expect 620 466 5 "Super+V"
-atspi_press "push button" "Einstellungen" || panel_fail "no settings button: $(atspi_names "push button")"
-atspi_wait "push button" "Menüleiste" 5 || panel_fail "the settings page did not open: $(atspi_tree)"
-atspi_press "push button" Menüleiste || panel_fail "no section Menüleiste"
+panel_open_settings_section Menüleiste
 atspi_wait "check box" "KeePassXC" 10 ||
   panel_fail "KeePassXC is not listed under its name: $(atspi_names "check box")"
 atspi_press "check box" "KeePassXC" || panel_fail "the KeePassXC row could not be switched"

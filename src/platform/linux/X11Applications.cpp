@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/X11Applications.h"
 
+#include "platform/linux/PeerFile.h"
 #include "platform/linux/Xcb.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <cstring>
 #include <unistd.h>
@@ -13,23 +11,12 @@ namespace kestrum {
 
 namespace {
 
-QString processName(qint64 pid)
-{
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    if (!comm.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLocal8Bit(comm.readAll().trimmed());
-}
-
 // A zombie counts as ended: it has no windows and no menus any more.
 bool processAlive(qint64 pid)
 {
     if (pid <= 0)
         return false;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
+    const QByteArray line = peerfile::read(QStringLiteral("/proc/%1/stat").arg(pid), 4096).value_or(QByteArray());
     const qsizetype close = line.lastIndexOf(')');
     return close >= 0 && close + 2 < line.size() && line.at(close + 2) != 'Z' && line.at(close + 2) != 'X';
 }
@@ -68,7 +55,7 @@ std::optional<RunningApplication> X11Applications::application(qint64 pid)
 {
     if (!processAlive(pid))
         return std::nullopt;
-    return RunningApplication{pid, processName(pid), QString()};
+    return RunningApplication{pid, peerfile::processName(pid), QString()};
 }
 
 bool X11Applications::isTerminated(const RunningApplication& app)

@@ -224,6 +224,15 @@ panel_stop() {
   panel_await_exit "$KESTRUM_PID" 10 || panel_fail "kestrum still runs 10 s after SIGTERM"
 }
 
+# Opens the panel with Super+V, its settings page and there the section $1.
+panel_open_settings_section() {
+  xdotool key super+v
+  panel_expect 620 466 5 "Super+V"
+  atspi_press "push button" "Einstellungen" || panel_fail "no settings button: $(atspi_names "push button")"
+  atspi_wait "push button" "$1" 5 || panel_fail "the settings page did not open: $(atspi_tree)"
+  atspi_press "push button" "$1" || panel_fail "no section $1"
+}
+
 # The selection tool holds the pointer: a grab of our own is refused.
 panel_pointer_taken() {
   python3 - <<'PY'
