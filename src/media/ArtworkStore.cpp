@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
+#include <QtEndian>
 #include <QPointer>
 #include <QUrl>
 
@@ -52,15 +53,35 @@ qint64 jpegWholePictureBytes(const QByteArray& bytes)
         return 0;
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
+    jpeg_mem_src(
+        &info, reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
     qint64 total = 0;
     if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK
         && (info.progressive_mode || info.comps_in_scan < info.num_components)) {
         for (int i = 0; i < info.num_components; ++i)
-            total += qint64(info.comp_info[i].width_in_blocks) * info.comp_info[i].height_in_blocks * qint64(sizeof(JBLOCK));
+            total += qint64(info.comp_info[i].width_in_blocks) * info.comp_info[i].height_in_blocks
+                * qint64(sizeof(JBLOCK));
     }
     jpeg_destroy_decompress(&info);
     return total;
+}
+
+// libpng allocates the length a chunk's header declares, up to 2 GB, before it reads the chunk.
+// A PNG one of whose chunks claims more bytes than follow is broken and refused before that.
+bool pngChunksFit(const QByteArray& bytes)
+{
+    constexpr qsizetype kSignature = 8;
+    constexpr qsizetype kHeader = 8; // length and type; the checksum follows the data
+    qsizetype at = kSignature;
+    while (at + kHeader <= bytes.size()) {
+        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + at);
+        if (length > quint64(bytes.size() - at - kHeader))
+            return false;
+        if (QByteArrayView(bytes).sliced(at + 4, 4) == "IEND")
+            return true;
+        at += kHeader + qsizetype(length) + 4;
+    }
+    return true;
 }
 
 QImage::Format trueColour(const QImage& image)
@@ -113,7 +134,8 @@ QImage ArtworkStore::decode(const QByteArray& bytes, int edge)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QByteArray format = reader.format();
-    if (format == "jpeg" && jpegWholePictureBytes(bytes) > kDecodeLimitBytes)
+    if ((format == "jpeg" && jpegWholePictureBytes(bytes) > kDecodeLimitBytes)
+        || (format == "png" && !pngChunksFit(bytes)))
         return {};
     // Decoding straight to a smaller size never holds the whole picture. Qt widens a colour map or
     // grey levels to true colour at full size before it scales them, so those decode whole (within
