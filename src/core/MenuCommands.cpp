@@ -56,8 +56,10 @@ struct MenuWalk {
         const QString cmdChar = std::holds_alternative<QString>(charValue) ? std::get<QString>(charValue) : QString();
         if (!cmdChar.isEmpty()) {
             const AxValue modValue = read(element, axattr::kCmdModifiers);
-            const QString keys = MenuCommands::keysLabel(cmdChar,
-                std::holds_alternative<qint64>(modValue) ? std::optional<qint64>(std::get<qint64>(modValue)) : std::nullopt);
+            const std::optional<qint64> mods = std::holds_alternative<qint64>(modValue)
+                ? std::optional<qint64>(std::get<qint64>(modValue))
+                : std::nullopt;
+            const QString keys = MenuCommands::keysLabel(cmdChar, mods);
             const QString name = path.isEmpty() ? title : path + QStringLiteral(" \u203A ") + title;
             const AxValue enabledValue = read(element, axattr::kEnabled);
             const bool enabled = std::holds_alternative<bool>(enabledValue) && std::get<bool>(enabledValue);

@@ -85,6 +85,8 @@ public:
 private:
     // One accelerator: "Ctrl+Shift+E", "<Primary><Shift>e", "F5".
     static std::optional<Shortcut> parseKeys(const QString& accelerator);
+    // A character, or the name of a key ("F11", "Page_Up").
+    static bool isOneKey(const QString& key);
 
     struct Ref {
         // Empty for an application element that has not been found on the bus yet.
