@@ -4,9 +4,9 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
-#include <QtEndian>
 #include <QPointer>
 #include <QUrl>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>

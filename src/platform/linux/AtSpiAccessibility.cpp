@@ -675,8 +675,8 @@ bool AtSpiAccessibility::isOneKey(const QString& key)
     if (characters.size() == 1)
         return !QChar::isSpace(characters.constFirst())
             && QChar::category(characters.constFirst()) != QChar::Other_Control;
-    return !key.isEmpty()
-        && std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); });
+    const auto nameCharacter = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    return !key.isEmpty() && std::all_of(key.cbegin(), key.cend(), nameCharacter);
 }
 
 std::optional<AtSpiAccessibility::Shortcut> AtSpiAccessibility::parseKeys(const QString& accelerator)

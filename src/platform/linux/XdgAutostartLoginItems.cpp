@@ -20,8 +20,8 @@ namespace kestrum {
 
 namespace {
 
-// Whether the desktop starts anything from an entry it reads: not when the user switched it off
-// in the desktop's settings, which gives one of these two keys rather than a deleted file.
+// Whether the user switched the entry off in the desktop's settings, which writes one of these two
+// keys rather than deleting the file.
 bool switchedOff(const DesktopEntry& entry)
 {
     return entry.hidden || !entry.autostartEnabled;
