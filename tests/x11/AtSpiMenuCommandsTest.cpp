@@ -269,6 +269,9 @@ TEST(AtSpiKeyBindingTest, OnlyAcceleratorsBecomeACharacterAndModifierBits)
         {QStringLiteral("Hyper+Q"), QString()},
         // A sequence of two keys cannot be shown as one character.
         {QStringLiteral("Ctrl+K, Ctrl+D"), QString()},
+        {QStringLiteral("Ctrl+K, D"), QString()},
+        {QStringLiteral("Alt+\t"), QString()},
+        {QStringLiteral("<Control>+x+y"), QString()},
     };
     for (const Case& c : cases) {
         const auto parsed = AtSpiAccessibility::parseKeyBinding(c.binding);
