@@ -501,10 +501,10 @@ std::optional<QList<MenuExtraReading>> SniMenuExtras::extras(const MenuExtraApp&
             if (!menuPath.isEmpty() && menuPath != QLatin1String("/") && menuPath != QLatin1String("/NO_DBUSMENU"))
                 element->menuPath = menuPath;
         }
-        // A left click is always offered; a menu too when the item has one.
-        element->actions = QStringList{kPressAction};
-        if (element->itemIsMenu || !element->menuPath.isEmpty())
-            element->actions.append(kShowMenuAction);
+        // Pressing an extra opens its own menu. A tray's left click (Activate) mostly shows or
+        // hides the main window instead, so it is only what an item without a menu offers.
+        const bool hasMenu = element->itemIsMenu || !element->menuPath.isEmpty();
+        element->actions = QStringList{hasMenu ? kShowMenuAction : kPressAction};
         reading.actions = element->actions;
         if (const auto id = stringValue(map, QStringLiteral("Id")))
             reading.identifier = capped(*id, kMaxIdentifier);
