@@ -52,14 +52,9 @@ E2E_PIDS+=($!)
 e2e_wait_for 10 test -s "$E2E_ROOT/monitor.log" || e2e_fail "the bus monitor did not start"
 activated() { grep -q 'member=Activate' "$E2E_ROOT/monitor.log"; }
 
-strings() {
-  local out="" s
-  for s in "$@"; do out+="${out:+, }{ \"type\": \"string\", \"value\": \"$s\" }"; done
-  echo "[ $out ]"
-}
 panel_profile_layout balanced ",
         \"menuApps.enabled\": { \"type\": \"bool\", \"value\": true },
-        \"menuApps.selected\": { \"type\": \"array\", \"value\": $(strings com.github.hluk.copyq:CopyQ_copyq vlc:vlc) }"
+        \"menuApps.selected\": { \"type\": \"array\", \"value\": $(panel_json_strings com.github.hluk.copyq:CopyQ_copyq vlc:vlc) }"
 panel_start
 
 open_page() {
