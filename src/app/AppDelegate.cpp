@@ -178,6 +178,10 @@ void AppDelegate::applicationDidFinishLaunching()
         if (self)
             self->collapse();
     };
+    model.activate = [self] {
+        if (self && self->m_panel && self->m_model->expanded())
+            self->m_panel->makeKey();
+    };
     model.startWelcome = [self] {
         if (self)
             self->welcome(true);

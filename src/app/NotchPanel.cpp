@@ -3,6 +3,7 @@
 
 #include "interface/RootView.h"
 #include "platform/linux/ScreenSpace.h"
+#include "platform/linux/X11CompositorWatch.h"
 #include "platform/linux/X11StayAbove.h"
 #include "platform/linux/Xcb.h"
 #include "ui/kit/KeyboardFocus.h"
@@ -10,6 +11,7 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QRegion>
 #include <QVBoxLayout>
@@ -29,12 +31,9 @@ NotchPanel::NotchPanel(Model& model, Workspace* workspace)
     // Opened by hover the panel never holds the keyboard, and that is how it mostly opens: its
     // help texts show all the same.
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    m_composited = compositorRunning();
-    if (m_composited)
-        setAttribute(Qt::WA_TranslucentBackground);
-    // Without a compositor the window ground is opaque: make it the panel's own colour, so the
-    // antialiased rounded edges and the intro's clear ground blend into near-black instead of
-    // the default light window colour. The mask cuts the shape.
+    // A window with an alpha channel from the start, so that translucency can come and go with
+    // the compositor.
+    setAttribute(Qt::WA_TranslucentBackground);
     kit::applyDarkStyle(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -45,9 +44,34 @@ NotchPanel::NotchPanel(Model& model, Workspace* workspace)
     connect(m_root, &RootView::shapeChanged, this, &NotchPanel::updateMask);
     if (qtXcbConnection())
         m_stayAbove = new X11StayAbove({}, this);
+    auto* compositor = new X11CompositorWatch(this);
+    connect(compositor, &X11CompositorWatch::compositedChanged, this, &NotchPanel::setComposited);
+    setComposited(compositor->composited());
+}
+
+void NotchPanel::setComposited(bool composited)
+{
+    m_composited = composited;
+    if (composited)
+        clearMask();
+    else
+        updateMask();
+    update();
 }
 
 NotchPanel::~NotchPanel() = default;
+
+void NotchPanel::paintEvent(QPaintEvent*)
+{
+    // Without a compositor the window's transparent pixels show black: its ground is opaque, the
+    // panel's own colour (so the antialiased rounded edges and the intro's clear ground blend into
+    // near-black), and the mask cuts the shape.
+    if (m_composited)
+        return;
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(rect(), kit::panelGround());
+}
 
 void NotchPanel::updateMask()
 {

@@ -16,8 +16,9 @@ class X11StayAbove;
 class Workspace;
 
 // The one borderless window over the notch: above other windows and panels, on every workspace,
-// never moved by a window manager, showing the root view. Translucent where a compositor runs;
-// shaped by a mask otherwise, so the rounded corners are real.
+// never moved by a window manager, showing the root view. Translucent while a compositor runs;
+// shaped by a mask otherwise, so the rounded corners are real. It follows the compositor as it
+// comes and goes.
 class NotchPanel final : public QWidget, public PanelWindow {
     Q_OBJECT
 
@@ -41,6 +42,8 @@ public:
     quintptr nativeId() const override { return quintptr(winId()); }
 
     RootView* rootView() const { return m_root; }
+    // Drawn translucent over what lies below (a compositor runs), else opaque and cut by a mask.
+    bool composited() const { return m_composited; }
 
 Q_SIGNALS:
     // The pointer entered or left the window, also by a warp, which moves it without motion.
@@ -49,12 +52,14 @@ Q_SIGNALS:
 protected:
     void enterEvent(QEnterEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
     void updateMask();
+    void setComposited(bool composited);
 
     RootView* m_root = nullptr;
     X11StayAbove* m_stayAbove = nullptr;

@@ -166,7 +166,13 @@ void MenuCommands::read(std::optional<RunningApplication> app)
     Accessibility& ax = m_accessibility;
     const Clock& clock = m_clock;
     QPointer<MenuCommands> self(this);
-    m_queue.async([self, pid, generation, started, &ax, &clock] {
+    m_queue.async([self, pid, generation, started, &ax, &clock, &apps, app = *target] {
+        // The window's class stands in until the application's own name is found.
+        if (auto name = apps.localizedName(app))
+            onMainThread([self, generation, name = std::move(*name)] {
+                if (self && self->m_generation == generation)
+                    self->m_model.setCommandApp(name);
+            });
         const AxElement application = ax.applicationElement(pid);
         ax.setMessagingTimeout(application, kReadTimeout);
         const AxAttribute bar = ax.attribute(application, axattr::kMenuBar);

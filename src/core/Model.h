@@ -224,6 +224,9 @@ public:
     std::function<void()> resize;
     std::function<void(std::optional<Page>)> show;
     std::function<void()> close;
+    // Brings the application to the front, taking the keyboard from the application that has it:
+    // the open panel becomes the key window.
+    std::function<void()> activate;
 
     // Heartbeat and focus timer.
     void tick();

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "platform/linux/InstalledPrograms.h"
+
+#include <QStandardPaths>
+
 namespace kestrum {
 
 namespace {
@@ -145,6 +149,20 @@ std::optional<qint64> X11Applications::frontmostPid()
 qint64 X11Applications::ownPid() const
 {
     return qint64(::getpid());
+}
+
+std::optional<QString> X11Applications::localizedName(const RunningApplication& app)
+{
+    if (app.pid <= 0)
+        return std::nullopt;
+    const QStringList folders = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+    const QString locale = DesktopEntry::messagesLocale();
+    QStringList classes;
+    for (const QString& name : {app.id, app.name})
+        if (!name.isEmpty())
+            classes.append(name);
+    const auto id = appidentity::resolve(app.pid, QStringLiteral("/proc"), installed::read(folders, locale), {}, classes);
+    return id ? installed::name(folders, *id, locale) : std::nullopt;
 }
 
 } // namespace kestrum

@@ -22,6 +22,9 @@ public:
     bool isTerminated(const RunningApplication& app) override;
     bool activate(const RunningApplication& app) override;
     std::optional<qint64> frontmostPid() override;
+    // The entry found the way the tray icons' applications are (window → process → program →
+    // entry, or the window class against StartupWMClass and entry ids).
+    std::optional<QString> localizedName(const RunningApplication& app) override;
     qint64 ownPid() const override;
 
 private:

@@ -78,7 +78,12 @@ e2e_setup() {
   e2e_wait_for 10 test -s "$fd_file" || e2e_fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$fd_file")"
 
-  eval "$(dbus-launch --sh-syntax)"
+  # E2E_BUS_CONFIG: a bus configuration of the run's own (peers that join as another user).
+  if [ -n "${E2E_BUS_CONFIG:-}" ]; then
+    eval "$(dbus-launch --sh-syntax --config-file="$E2E_BUS_CONFIG")"
+  else
+    eval "$(dbus-launch --sh-syntax)"
+  fi
   export DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_PID
 }
 

@@ -24,6 +24,13 @@ panel_profile_completed() {
 EOF
 }
 
+# The items of an array default of strings, as the defaults files store them.
+panel_json_strings() {
+  local out="" s
+  for s in "$@"; do out+="${out:+, }{ \"type\": \"string\", \"value\": \"$s\" }"; done
+  echo "[ $out ]"
+}
+
 # The raw value of a string default of the standard suite (the files are written indented, one
 # member per line), or nothing.
 panel_default_string() {
