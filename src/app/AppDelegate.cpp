@@ -334,7 +334,9 @@ void AppDelegate::reposition()
 bool AppDelegate::pointerInside()
 {
     const QRectF frame = m_panel ? m_panel->frame() : QRectF();
-    return kestrum::pointerInside(m_windowing.pointer.location(), m_activationRect, m_model->expanded(), frame);
+    // A pointer on a surface we cannot see is on none of ours, wherever it was last seen.
+    return m_windowing.pointer.located()
+        && kestrum::pointerInside(m_windowing.pointer.location(), m_activationRect, m_model->expanded(), frame);
 }
 
 void AppDelegate::pollPointer()
@@ -349,8 +351,8 @@ void AppDelegate::pollPointer()
     const QPointF location = m_windowing.pointer.location();
     HoverInputs in;
     in.now = m_platform.clock.uptime();
-    in.pointerInside = kestrum::pointerInside(
-        location, m_activationRect, m_model->expanded(), m_panel ? m_panel->frame() : QRectF());
+    in.pointerInside = m_windowing.pointer.located()
+        && kestrum::pointerInside(location, m_activationRect, m_model->expanded(), m_panel ? m_panel->frame() : QRectF());
     in.expanded = m_model->expanded();
     in.hover = prefs.hover;
     in.openDelay = prefs.openDelay;

@@ -484,6 +484,29 @@ TEST_F(AppDelegateTest, LeavingClosesAfterTheCloseDelay)
     EXPECT_EQ(panel->frame(), kTab);
 }
 
+// Beside XWayland the pointer can go where X cannot follow it, its last point still on the panel.
+TEST_F(AppDelegateTest, APointerOnASurfaceXCannotSeeIsOnNoneOfOurs)
+{
+    launchCompleted();
+    openByHover();
+    pointer.point = hanging(620, 378).center();
+    pointer.isLocated = false;
+    EXPECT_FALSE(delegate->pointerInside());
+    pollAfter(0.0);
+    pollAfter(0.45);
+    EXPECT_TRUE(model().expanded());
+    pollAfter(0.1);
+    EXPECT_FALSE(model().expanded());
+
+    // Nor does its last point on the notch open the panel again.
+    pointer.point = kOnNotch;
+    pollFor(1.0);
+    EXPECT_FALSE(model().expanded());
+    pointer.isLocated = true;
+    pollAfter(0.0);
+    EXPECT_TRUE(model().expanded());
+}
+
 TEST_F(AppDelegateTest, AfterACollapseOnTheNotchItStaysClosedUntilThePointerLeftOnce)
 {
     launchCompleted();

@@ -76,6 +76,7 @@ X11Pointer::X11Pointer(const Clock& clock, const QByteArray& displayName, QObjec
         return;
     }
     m_connection = c;
+    m_rootless = xwaylandServer();
 
     m_watching = selectRawEvents(c, m_root);
     if (!m_watching)
@@ -127,6 +128,9 @@ void X11Pointer::refresh()
     if (reply) {
         m_native = QPoint(reply->root_x, reply->root_y);
         m_mask = reply->mask;
+        // XWayland moves the pointer to its root when the compositor says it left for a
+        // surface of another client, and leaves the point where it was.
+        m_located = !m_rootless || reply->child != XCB_WINDOW_NONE;
     }
     // Events read while waiting for the reply sit in xcb's queue, where the socket notifier never
     // sees them. They may be older than the reply; counting them only costs one more query. They
@@ -154,6 +158,14 @@ QPointF X11Pointer::location()
         return ScreenSpace::current().toYUp(QPointF(QCursor::pos()));
     refresh();
     return ScreenSpace::current().toYUp(nativeToQt(m_native));
+}
+
+bool X11Pointer::located()
+{
+    if (!m_connection)
+        return true;
+    refresh();
+    return m_located;
 }
 
 MouseButtons X11Pointer::pressedButtons()
