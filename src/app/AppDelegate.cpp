@@ -69,7 +69,10 @@ AppDelegate::AppDelegate(const Platform& platform, const Windowing& windowing, P
               [this] { return m_windowing.workspace.frontmostApplication(); },
               [this](const RunningApplication& app) { return app.pid == m_windowing.workspace.ownPid(); },
               [this](const std::optional<RunningApplication>& app) { m_model->readCommands(app); },
-              [this] { expand(Page::commands, false); },
+              // Like a hover, the gesture leaves the keyboard with the application whose commands
+              // it shows: taking it would move the focus, and the desktop may then release the
+              // held key and press it again, which ends the gesture at once.
+              [this] { open(Page::commands, false); },
               [this] { collapse(); },
           })
 {
@@ -384,6 +387,11 @@ void AppDelegate::pollPointer()
 
 void AppDelegate::expand(std::optional<Page> page, bool fromHover)
 {
+    open(page, !fromHover);
+}
+
+void AppDelegate::open(std::optional<Page> page, bool takeKeyboard)
+{
     Model& model = *m_model;
     if (model.captureBusy() || model.introActive())
         return;
@@ -399,7 +407,7 @@ void AppDelegate::expand(std::optional<Page> page, bool fromHover)
     if (m_panel)
         m_panel->orderFrontRegardless();
     m_hover = HoverPolicy::afterExpand(pointerInside());
-    if (!fromHover && m_panel)
+    if (takeKeyboard && m_panel)
         m_panel->makeKey();
     QPointer<AppDelegate> self(this);
     m_platform.scheduler.async([self] {

@@ -93,6 +93,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The opening; only takeKeyboard makes the panel the key window.
+    void open(std::optional<Page> page, bool takeKeyboard);
     void setPointerPollInterval(double seconds);
     // Starts the hover poll at its full rate, unless it runs already.
     void wakePointerPoll();

@@ -4,6 +4,9 @@
 # Wayland Mousepad beside Kestrum, with real input through Mutter's remote-desktop interface.
 #   - the panel opened by hover closes when the pointer leaves onto the Wayland window, where X
 #     cannot follow it, also when it clicks there;
+#   - holding Ctrl over an X application (FeatherPad through XWayland) opens its commands page
+#     without taking its keyboard, another window taking the keyboard meanwhile leaves the page
+#     open (XWayland lets go of the key and presses it again), and the release closes it;
 #
 #   wayland.sh PATH/TO/kestrum
 KESTRUM=$(realpath "${1:?usage: wayland.sh PATH/TO/kestrum}")
@@ -83,6 +86,46 @@ wl_input click
 expect 160 24 3 "a click on the Wayland window"
 shot closed-after-click 160 24
 echo "wayland: a click on the Wayland window closed the panel"
+
+entries() { atspi_names "push button" | grep -E '^File › ' | head -n 3 | paste -sd'|' -; }
+test_entries() { [ -n "$(entries)" ]; }
+
+# --- 2. Holding Ctrl over an X application: the page opens, the keyboard stays with it.
+# Qt 5's bridge registers before it has connected unless the bus address is on the root window,
+# where an X session's launcher puts it.
+xprop -root -f AT_SPI_BUS 8s -set AT_SPI_BUS "$ATSPI_BUS"
+QT_QPA_PLATFORM=xcb featherpad "$E2E_ROOT/notes.txt" >>"$E2E_ROOT/featherpad.log" 2>&1 &
+E2E_PIDS+=($!)
+featherpad=$!
+featherpad_shown() { xdotool search --onlyvisible --pid "$featherpad" >/dev/null 2>&1; }
+e2e_wait_for 20 featherpad_shown || panel_fail "FeatherPad did not show a window"
+window=$(printf '0x%x' "$(xdotool search --onlyvisible --pid "$featherpad" | tail -n1)")
+e2e_wait_equal 10 "$window" focused_window || panel_fail "FeatherPad does not have the keyboard: $(focused_window)"
+featherpad_on_bus() { ATSPI_APP="*" ATSPI_PID=$featherpad atspi_find "menu bar" "*"; }
+e2e_wait_for 20 featherpad_on_bus || panel_fail "FeatherPad is not on the accessibility bus"
+wl_input key ctrl down
+e2e_wait_for 3 at 620 466 || panel_fail "holding Ctrl over FeatherPad did not open the commands page [$(panel_geometry)]"
+sleep 1
+at 620 466 || panel_fail "the commands page did not stay while Ctrl was held [$(panel_geometry)]"
+[ "$(focused_window)" = "$window" ] || panel_fail "the commands page took the keyboard from FeatherPad: $(focused_window)"
+e2e_wait_for 10 test_entries || panel_fail "the commands page lists none of FeatherPad's menus: $(atspi_tree | head -n 60)"
+echo "wayland: holding Ctrl over FeatherPad lists [$(entries)]"
+shot commands-held 620 466
+# A window that takes the keyboard while Ctrl is held: XWayland lets go of the key for the old
+# window and presses it again for the new one. The key is still held, the page stays.
+xev -name kestrum-e2e-focus -geometry 300x200+100+500 >/dev/null 2>&1 &
+E2E_PIDS+=($!)
+other_shown() { xdotool search --onlyvisible --name '^kestrum-e2e-focus$' >/dev/null 2>&1; }
+e2e_wait_for 10 other_shown || panel_fail "the second X window did not show"
+other=$(printf '0x%x' "$(xdotool search --onlyvisible --name '^kestrum-e2e-focus$' | head -n1)")
+e2e_wait_equal 5 "$other" focused_window || panel_fail "the second X window did not take the keyboard: $(focused_window)"
+sleep 0.5
+at 620 466 || panel_fail "the focus moving to another X window closed the commands page [$(panel_geometry)]"
+window=$other
+wl_input key ctrl up
+expect 160 24 3 "the release of Ctrl"
+[ "$(focused_window)" = "$window" ] || panel_fail "the X window lost the keyboard: $(focused_window)"
+echo "wayland: holding Ctrl over FeatherPad opened its commands page and left it the keyboard; a window taking the keyboard meanwhile did not close it"
 
 panel_stop
 echo "wayland: ok (screenshots in $PANEL_ARTIFACTS)"
