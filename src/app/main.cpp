@@ -144,8 +144,9 @@ int runProbe(int argc, char** argv)
 
 // The desktop facilities of the panel, on X11.
 struct LinuxWindowing {
-    explicit LinuxWindowing(const Clock& clock)
+    LinuxWindowing(const Clock& clock, const AtSpiFrontmost& frontmost)
         : pointer(clock)
+        , workspace(&frontmost)
     {
     }
     QtScreens screens;
@@ -212,7 +213,7 @@ int runNormal(int argc, char** argv)
 
     // Never null: without a private settings folder the suite only keeps its values in memory.
     const std::shared_ptr<Defaults> defaults = platform->defaults.standard();
-    auto windowing = std::make_unique<LinuxWindowing>(platform->clock);
+    auto windowing = std::make_unique<LinuxWindowing>(platform->clock, platform->frontmost);
     auto fileDialogs = std::make_unique<QtFileDialogs>();
     // A running recording is ended from the tray, or from a button of our own without a tray host.
     platform->captureTool.setStopControl([items = &windowing->statusItems](std::function<void()> stop) {

@@ -4,6 +4,8 @@
 # Wayland Mousepad beside Kestrum, with real input through Mutter's remote-desktop interface.
 #   - the panel opened by hover closes when the pointer leaves onto the Wayland window, where X
 #     cannot follow it, also when it clicks there;
+#   - with the Wayland application in front (X names no active window) the commands page lists
+#     its menus, read over the accessibility bus, and an entry clicked runs there;
 #   - holding Ctrl over an X application (FeatherPad through XWayland) opens its commands page
 #     without taking its keyboard, another window taking the keyboard meanwhile leaves the page
 #     open (XWayland lets go of the key and presses it again), and the release closes it;
@@ -89,6 +91,22 @@ echo "wayland: a click on the Wayland window closed the panel"
 
 entries() { atspi_names "push button" | grep -E '^File › ' | head -n 3 | paste -sd'|' -; }
 test_entries() { [ -n "$(entries)" ]; }
+
+# --- 3. With the Wayland application in front, the commands page lists its menus.
+[ "$(active_window)" = 0x0 ] || panel_fail "an X window is active with the Wayland Mousepad in front: $(active_window)"
+wl_glide "$centre" 10
+expect 620 378 3 "the pointer on the notch over the Wayland Mousepad"
+click_element "page tab" "Befehle" || panel_fail "no tab Befehle: $(atspi_tree | head -n 40)"
+expect 620 466 5 "the commands tab"
+e2e_wait_for 10 test_entries || panel_fail "the commands page lists none of Mousepad's menus: $(atspi_tree | head -n 60)"
+echo "wayland: with the Wayland Mousepad in front the commands page lists [$(entries)]"
+shot commands-wayland 620 466
+# A click on an entry runs it in the application in front, which X cannot raise but need not.
+click_element "push button" "File › New" || panel_fail "no entry File › New"
+expect 160 24 3 "running File › New"
+second_tab() { ATSPI_APP="*" ATSPI_PID=$WL_MOUSEPAD_PID atspi_find frame "Untitled 2 - Mousepad"; }
+e2e_wait_for 10 second_tab || panel_fail "File › New did not open a tab in Mousepad: $(ATSPI_APP="*" ATSPI_PID=$WL_MOUSEPAD_PID atspi_tree | head -n 2)"
+echo "wayland: clicking File › New opened a tab in the Wayland Mousepad"
 
 # --- 2. Holding Ctrl over an X application: the page opens, the keyboard stays with it.
 # Qt 5's bridge registers before it has connected unless the bus address is on the root window,

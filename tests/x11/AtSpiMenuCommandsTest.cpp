@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Model.h"
 #include "platform/linux/AtSpiAccessibility.h"
+#include "platform/linux/AtSpiFrontmost.h"
+#include "platform/linux/Xcb.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/sim/SimPlatform.h"
 #include "support/AtSpiBus.h"
@@ -124,6 +126,51 @@ TEST_F(AtSpiMenuCommandsTest, TheActiveWindowsMenuBarIsFoundDeepInside)
     sim.applications.frontmost = fixture.pid();
     const QStringList expected = {QStringLiteral("Fenster › Schließen ⌘W")};
     EXPECT_TRUE(readUntil([&] { return names() == expected; })) << names().join(QLatin1Char('|')).toStdString();
+}
+
+// Where X names no active window, the front comes from the accessibility bus: the active frame
+// found at the start, then the windows' own activation and deactivation.
+TEST_F(AtSpiMenuCommandsTest, TheFrontIsTheApplicationWhoseWindowTheBusAnnouncedActive)
+{
+    fixture.stop();
+    ASSERT_TRUE(fixture.start(KESTRUM_MENU_FIXTURE, {markers.path(), QStringLiteral("--second")}));
+    sim.applications.add(fixture.pid(), QStringLiteral("MenuFixture"));
+    sim.applications.frontmost = fixture.pid();
+    ASSERT_TRUE(readUntilListed()) << model->commandStatus().toStdString();
+
+    ThreadQueueFactory queues;
+    AtSpiFrontmost frontmost(queues);
+    const auto until = [](auto condition) {
+        QDeadlineTimer deadline(10000);
+        while (!condition() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        return condition();
+    };
+    const auto front = [&] { return frontmost.current().value_or(RunningApplication{}); };
+    EXPECT_TRUE(until([&] { return front().pid == fixture.pid(); })) << front().pid;
+    EXPECT_EQ(front().name, QStringLiteral("MenuFixture"));
+
+    // The keyboard to nobody: the fixture's window deactivates.
+    xcb_window_t root = 0;
+    xcb_connection_t* c = connectDisplay({}, &root);
+    ASSERT_TRUE(c);
+    xcb_window_t window = XCB_WINDOW_NONE;
+    {
+        const XcbReply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        ASSERT_TRUE(focus);
+        window = focus->focus;
+    }
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_NONE, XCB_WINDOW_NONE, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    EXPECT_TRUE(until([&] { return !frontmost.current(); })) << front().pid;
+
+    // And back: it activates again.
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_NONE, window, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    EXPECT_TRUE(until([&] { return front().pid == fixture.pid(); })) << front().pid;
+    xcb_disconnect(c);
 }
 
 TEST_F(AtSpiMenuCommandsTest, ExecutingAnEntryRunsItsAction)

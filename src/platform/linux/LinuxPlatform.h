@@ -3,6 +3,7 @@
 
 #include "platform/Platform.h"
 #include "platform/linux/AtSpiAccessibility.h"
+#include "platform/linux/AtSpiFrontmost.h"
 #include "platform/linux/CanberraSounds.h"
 #include "platform/linux/DBusAppInstance.h"
 #include "platform/linux/DBusPlayerAutomation.h"
@@ -50,7 +51,9 @@ struct LinuxPlatform {
     ProcCameras cameras;
     KdeConnectSharing sharing;
     PlocateFileIndex fileIndex;
-    X11Applications applications;
+    // The application in front where X cannot tell.
+    AtSpiFrontmost frontmost{queues};
+    X11Applications applications{&frontmost};
     DBusPlayerAutomation automation;
     DesktopSettingsLinks settingsLinks;
     LinuxProcesses processes;

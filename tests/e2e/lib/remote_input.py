@@ -73,6 +73,10 @@ class Session:
             print("remote_input: no screen cast (%s); motion is relative" % e.message, file=sys.stderr)
             self.stream = None
             self.open(cast=False)
+        # Mutter gives the seat a keyboard with the first key of the virtual device; until then no
+        # window has the keyboard focus, and toolkits announce none as active.
+        self.key("shift", True)
+        self.key("shift", False)
 
     def call(self, name, path, iface, method, args=None, reply=None):
         return self.bus.call_sync(name, path, iface, method, args, reply and GLib.VariantType(reply),
