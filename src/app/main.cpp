@@ -216,9 +216,11 @@ int runNormal(int argc, char** argv)
     auto windowing = std::make_unique<LinuxWindowing>(platform->clock, platform->frontmost);
     auto fileDialogs = std::make_unique<QtFileDialogs>();
     // A running recording is ended from the tray, or from a button of our own without a tray host.
-    platform->captureTool.setStopControl([items = &windowing->statusItems](std::function<void()> stop) {
+    const auto stopControl = [items = &windowing->statusItems](std::function<void()> stop) {
         return makeRecordingStop(*items, &QSystemTrayIcon::isSystemTrayAvailable, std::move(stop));
-    });
+    };
+    platform->captureTool.setStopControl(stopControl);
+    platform->portalCapture.setStopControl(stopControl);
     auto delegate = std::make_unique<AppDelegate>(platform->platform(*fileDialogs), windowing->windowing(),
         windowing->windows(), defaults, platform->pasteboards.general());
     AppDelegate* d = delegate.get();

@@ -18,6 +18,7 @@
 #include "platform/linux/LogindSessionEvents.h"
 #include "platform/linux/MprisPlayers.h"
 #include "platform/linux/PlocateFileIndex.h"
+#include "platform/linux/PortalCaptureTool.h"
 #include "platform/linux/ProcCameras.h"
 #include "platform/linux/PulseAudioDevices.h"
 #include "platform/linux/QtHttp.h"
@@ -28,6 +29,7 @@
 #include "platform/linux/X11CaptureTool.h"
 #include "platform/linux/XdgAppCatalog.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
+#include "platform/linux/Xcb.h"
 
 namespace kestrum {
 
@@ -62,6 +64,8 @@ struct LinuxPlatform {
     GeonamesGeocoder geocoder{queues};
     SniMenuExtras menuExtras;
     X11CaptureTool captureTool;
+    // Where X shows none of the desktop (XWayland), the desktop's portals take the pictures.
+    PortalCaptureTool portalCapture;
     LogindSessionEvents sessionEvents;
 
     // The open panels are widgets, which this library does not link: the caller brings them.
@@ -69,7 +73,8 @@ struct LinuxPlatform {
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
             loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex,
-            applications, automation, settingsLinks, processes, players, http, geocoder, menuExtras, captureTool,
+            applications, automation, settingsLinks, processes, players, http, geocoder, menuExtras,
+            xwaylandServer() ? static_cast<ScreenCaptureTool&>(portalCapture) : captureTool,
             sessionEvents};
     }
 };

@@ -58,6 +58,11 @@ wayland_setup() {
     esac
   done <"$env_file"
   e2e_wait_for 20 xdpyinfo >/dev/null 2>&1 || e2e_fail "wayland: XWayland on $DISPLAY does not answer"
+  # What the bus starts (the desktop's portals) sees the session as GNOME's.
+  export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland
+  dbus-update-activation-environment DISPLAY WAYLAND_DISPLAY XAUTHORITY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE \
+    XDG_RUNTIME_DIR GSETTINGS_BACKEND HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME ||
+    e2e_fail "wayland: the bus took no environment"
   WL_INPUT_SOCKET="$E2E_ROOT/input.sock"
   /usr/bin/python3 "$WL_INPUT_TOOL" serve "$WL_INPUT_SOCKET" >>"$E2E_ROOT/input.log" 2>&1 &
   E2E_PIDS+=($!)
