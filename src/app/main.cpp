@@ -164,6 +164,7 @@ struct LinuxWindowing {
                 auto panel = std::make_unique<NotchPanel>(model, &workspace);
                 // A warp onto the notch sends no raw motion; the crossing tells the pointer.
                 QObject::connect(panel.get(), &NotchPanel::pointerCrossed, &pointer, [this] { pointer.invalidate(); });
+                pointer.watchCrossings(std::uint32_t(panel->winId()));
                 notch = panel.get();
                 return panel;
             },

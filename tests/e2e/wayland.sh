@@ -9,6 +9,8 @@
 #   - holding Ctrl over an X application (FeatherPad through XWayland) opens its commands page
 #     without taking its keyboard, another window taking the keyboard meanwhile leaves the page
 #     open (XWayland lets go of the key and presses it again), and the release closes it;
+#   - a screenshot goes through the desktop's portal (GNOME's, whose dialog is answered), and
+#     what it does not take ends with the capture's failure text, with no file written.
 #
 #   wayland.sh PATH/TO/kestrum
 KESTRUM=$(realpath "${1:?usage: wayland.sh PATH/TO/kestrum}")
@@ -144,6 +146,66 @@ wl_input key ctrl up
 expect 160 24 3 "the release of Ctrl"
 [ "$(focused_window)" = "$window" ] || panel_fail "the X window lost the keyboard: $(focused_window)"
 echo "wayland: holding Ctrl over FeatherPad opened its commands page and left it the keyboard; a window taking the keyboard meanwhile did not close it"
+
+# --- 4. A screenshot: X shows none of the desktop (maim reads a black picture there), so the
+# desktop's portal takes it, asking in its own dialog. GNOME's portal cannot take the picture
+# without GNOME Shell and then leaves the request unanswered, so the dialog is cancelled here;
+# what a portal refuses or lacks is the stand-in portal's test (PortalCaptureToolTest).
+portal_pid() {
+  dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.impl.portal.desktop.gnome 2>/dev/null |
+    awk '{ print $2 }'
+}
+# The size "W H" of the portal's dialog; GTK 4 tells no position under Wayland, and Mutter
+# centres the dialog on the monitor.
+portal_dialog_size() {
+  ATSPI_APP="*" ATSPI_PID=$(portal_pid) atspi_tree 2>/dev/null |
+    awk -F'\t' '$1 == "frame" && $2 == "Screenshot" { split($4, e, " "); print e[3], e[4]; exit }'
+}
+portal_dialog_shown() { [ -n "$(portal_dialog_size)" ]; }
+# Clicks the dialog's button $1 (Cancel, Take Screenshot), where GNOME's dialog has it in its
+# title bar: at its left and right end.
+portal_click() {
+  local -a size=($(portal_dialog_size))
+  local monitor=${WL_SCREEN%x*} height=${WL_SCREEN#*x}
+  local left=$(((monitor - size[0]) / 2)) top=$(((height - size[1]) / 2))
+  case $1 in
+  Cancel) wl_glide $((left + 45)) $((top + 22)) ;;
+  *) wl_glide $((left + size[0] - 90)) $((top + 22)) ;;
+  esac
+  wl_input click
+}
+pictures="$E2E_ROOT/Bilder"
+mkdir -p "$pictures"
+# Takes a screenshot through the capture page into the folder above, answering the portal's
+# dialog with its button $1; $2 is the status the page shows afterwards.
+screenshot_answered() {
+  wl_glide "$centre" 10
+  expect 620 378 3 "the pointer on the notch for a screenshot"
+  atspi_press "push button" "Screenshot, Bildschirmaufnahme & Kameraspiegel" || panel_fail "no capture button"
+  expect 620 466 5 "the capture page"
+  atspi_wait "push button" "Screenshot" 5 || panel_fail "no screenshot button: $(atspi_names 'push button')"
+  atspi_press "push button" "Screenshot" || panel_fail "the screenshot button could not be pressed"
+  atspi_wait "dialog" "Screenshot speichern" 5 || panel_fail "no save panel: $(atspi_names dialog)"
+  atspi_set_text text "*" "$pictures/shot.png" || panel_fail "the save panel's name field could not be written"
+  atspi_press "push button" "Save" || atspi_press "push button" "Speichern" || panel_fail "the save panel could not be confirmed"
+  e2e_wait_for 10 portal_dialog_shown || panel_fail "the portal showed no dialog"
+  sleep 0.5
+  wl_input shot "$PANEL_ARTIFACTS/portal-dialog.png" || true
+  portal_click "$1"
+  expect 160 24 10 "back after the portal's answer"
+  # Closed with the pointer on the notch, the panel opens again once the pointer has left it.
+  wl_glide "$centre" 500
+  wl_glide "$centre" 10
+  expect 620 378 3 "the pointer on the notch after the screenshot"
+  atspi_press "push button" "Screenshot, Bildschirmaufnahme & Kameraspiegel" || panel_fail "no capture button afterwards"
+  atspi_wait label "$2" 5 || panel_fail "the capture page does not say \"$2\": $(atspi_names label | paste -sd'|' -)"
+  [ -z "$(ls -A "$pictures")" ] || panel_fail "the capture left files: $(ls -A "$pictures")"
+  wl_glide "$centre" 800
+  expect 160 24 3 "leaving the capture page"
+}
+screenshot_answered "Cancel" "Auswahl abgebrochen oder keine Datei erstellt."
+echo "wayland: the screenshot asked GNOME's portal; cancelling its dialog cancelled it, no file written"
 
 panel_stop
 echo "wayland: ok (screenshots in $PANEL_ARTIFACTS)"

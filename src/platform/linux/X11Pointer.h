@@ -52,6 +52,10 @@ public:
     // With raw events (and the panel's crossings for warps onto the notch).
     bool reportsActivity() const override { return m_watching; }
 
+    // Under XWayland, has the crossings of this window of ours come on the pointer's own
+    // connection too, in order with its raw events.
+    void watchCrossings(std::uint32_t window);
+
     // Whether the X connection works; without it the pointer comes from Qt on every call.
     bool connected() const { return m_connection != nullptr; }
     // Whether raw events arrive; without them every call asks the server.
@@ -61,6 +65,8 @@ public:
 
 private:
     void readEvents();
+    // What one event of this connection (its response type) says about where the pointer is.
+    void note(std::uint8_t responseType);
     void refresh();
 
     const Clock& m_clock;

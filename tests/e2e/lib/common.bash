@@ -14,8 +14,14 @@ e2e_fail() {
   exit 1
 }
 
+# Commands run first at clean-up, in order (a session's bus-started services to end).
+E2E_CLEANUP_HOOKS=()
+
 e2e_cleanup() {
-  local pid
+  local pid hook
+  for hook in "${E2E_CLEANUP_HOOKS[@]}"; do
+    "$hook" || true
+  done
   for pid in "${E2E_PIDS[@]}"; do
     kill "$pid" 2>/dev/null || true
   done

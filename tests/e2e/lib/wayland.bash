@@ -63,10 +63,32 @@ wayland_setup() {
   dbus-update-activation-environment DISPLAY WAYLAND_DISPLAY XAUTHORITY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE \
     XDG_RUNTIME_DIR GSETTINGS_BACKEND HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME ||
     e2e_fail "wayland: the bus took no environment"
+  # The desktop's portals, GNOME's first as in its session.
+  local portal
+  for portal in xdg-desktop-portal-gnome xdg-desktop-portal-gtk xdg-desktop-portal; do
+    if [ -x "/usr/libexec/$portal" ]; then
+      "/usr/libexec/$portal" >>"$E2E_ROOT/portal.log" 2>&1 &
+      E2E_PIDS+=($!)
+    fi
+  done
+  E2E_CLEANUP_HOOKS+=(wl_end_bus_services)
   WL_INPUT_SOCKET="$E2E_ROOT/input.sock"
   /usr/bin/python3 "$WL_INPUT_TOOL" serve "$WL_INPUT_SOCKET" >>"$E2E_ROOT/input.log" 2>&1 &
   E2E_PIDS+=($!)
   e2e_wait_for 10 wl_input ping >/dev/null 2>&1 || e2e_fail "wayland: no remote-desktop session [$(tail -n 3 "$E2E_ROOT/input.log")]"
+}
+
+# The services the session bus started on demand (the portals' document and permission stores):
+# they are this session's, found by their names on its bus.
+wl_end_bus_services() {
+  local name pid
+  for name in org.freedesktop.portal.Documents org.freedesktop.impl.portal.PermissionStore \
+    org.freedesktop.impl.portal.desktop.gnome org.freedesktop.impl.portal.desktop.gtk org.freedesktop.portal.Desktop; do
+    pid=$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null | awk '{ print $2 }')
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  done
+  return 0
 }
 
 wl_input() { /usr/bin/python3 "$WL_INPUT_TOOL" "$WL_INPUT_SOCKET" "$@"; }
