@@ -10,7 +10,8 @@
 #     without taking its keyboard, another window taking the keyboard meanwhile leaves the page
 #     open (XWayland lets go of the key and presses it again), and the release closes it;
 #   - a screenshot goes through the desktop's portal (GNOME's, whose dialog is answered), and
-#     what it does not take ends with the capture's failure text, with no file written.
+#     what it does not take ends with the capture's failure text, with no file written; a
+#     recording is the ScreenCast portal's stream, recorded until the stop button.
 #
 #   wayland.sh PATH/TO/kestrum
 KESTRUM=$(realpath "${1:?usage: wayland.sh PATH/TO/kestrum}")
@@ -156,29 +157,27 @@ portal_pid() {
     org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.impl.portal.desktop.gnome 2>/dev/null |
     awk '{ print $2 }'
 }
-# The size "W H" of the portal's dialog; GTK 4 tells no position under Wayland, and Mutter
-# centres the dialog on the monitor.
+# The size "W H" of the portal's dialog titled $1; GTK 4 tells no position under Wayland, and
+# Mutter centres the dialog on the monitor.
 portal_dialog_size() {
   ATSPI_APP="*" ATSPI_PID=$(portal_pid) atspi_tree 2>/dev/null |
-    awk -F'\t' '$1 == "frame" && $2 == "Screenshot" { split($4, e, " "); print e[3], e[4]; exit }'
+    awk -F'\t' -v title="$1" '$1 == "frame" && $2 == title { split($4, e, " "); print e[3], e[4]; exit }'
 }
-portal_dialog_shown() { [ -n "$(portal_dialog_size)" ]; }
-# Clicks the dialog's button $1 (Cancel, Take Screenshot), where GNOME's dialog has it in its
-# title bar: at its left and right end.
+portal_dialog_shown() { [ -n "$(portal_dialog_size "$1")" ]; }
+# Clicks a button in the title bar of the portal's dialog $1, GNOME's layout: $2 points from its
+# left edge, or from its right edge when negative.
 portal_click() {
-  local -a size=($(portal_dialog_size))
-  local monitor=${WL_SCREEN%x*} height=${WL_SCREEN#*x}
+  local -a size=($(portal_dialog_size "$1"))
+  local monitor=${WL_SCREEN%x*} height=${WL_SCREEN#*x} x=$2
   local left=$(((monitor - size[0]) / 2)) top=$(((height - size[1]) / 2))
-  case $1 in
-  Cancel) wl_glide $((left + 45)) $((top + 22)) ;;
-  *) wl_glide $((left + size[0] - 90)) $((top + 22)) ;;
-  esac
+  [ "$x" -lt 0 ] && x=$((size[0] + x))
+  wl_glide $((left + x)) $((top + 22))
   wl_input click
 }
 pictures="$E2E_ROOT/Bilder"
 mkdir -p "$pictures"
 # Takes a screenshot through the capture page into the folder above, answering the portal's
-# dialog with its button $1; $2 is the status the page shows afterwards.
+# dialog with its button at $1 (see portal_click); $2 is the status the page shows afterwards.
 screenshot_answered() {
   wl_glide "$centre" 10
   expect 620 378 3 "the pointer on the notch for a screenshot"
@@ -189,10 +188,10 @@ screenshot_answered() {
   atspi_wait "dialog" "Screenshot speichern" 5 || panel_fail "no save panel: $(atspi_names dialog)"
   atspi_set_text text "*" "$pictures/shot.png" || panel_fail "the save panel's name field could not be written"
   atspi_press "push button" "Save" || atspi_press "push button" "Speichern" || panel_fail "the save panel could not be confirmed"
-  e2e_wait_for 10 portal_dialog_shown || panel_fail "the portal showed no dialog"
+  e2e_wait_for 10 portal_dialog_shown Screenshot || panel_fail "the portal showed no dialog"
   sleep 0.5
-  wl_input shot "$PANEL_ARTIFACTS/portal-dialog.png" || true
-  portal_click "$1"
+  wl_input shot "$PANEL_ARTIFACTS/portal-screenshot.png" || true
+  portal_click Screenshot "$1"
   expect 160 24 10 "back after the portal's answer"
   # Closed with the pointer on the notch, the panel opens again once the pointer has left it.
   wl_glide "$centre" 500
@@ -204,8 +203,40 @@ screenshot_answered() {
   wl_glide "$centre" 800
   expect 160 24 3 "leaving the capture page"
 }
-screenshot_answered "Cancel" "Auswahl abgebrochen oder keine Datei erstellt."
+# Cancel, at the dialog's left end.
+screenshot_answered 45 "Auswahl abgebrochen oder keine Datei erstellt."
 echo "wayland: the screenshot asked GNOME's portal; cancelling its dialog cancelled it, no file written"
+
+# --- 5. A recording: the ScreenCast portal lets the user choose the screen in its dialog, Mutter
+# casts it over PipeWire and GStreamer records the stream until the stop button.
+wl_glide "$centre" 10
+expect 620 378 3 "the pointer on the notch for a recording"
+atspi_press "push button" "Screenshot, Bildschirmaufnahme & Kameraspiegel" || panel_fail "no capture button"
+expect 620 466 5 "the capture page"
+atspi_press "push button" "Bildschirmaufnahme" || panel_fail "no recording button: $(atspi_names 'push button')"
+atspi_wait "dialog" "Bildschirmaufnahme speichern" 5 || panel_fail "no save panel: $(atspi_names dialog)"
+atspi_set_text text "*" "$pictures/clip.mov" || panel_fail "the save panel's name field could not be written"
+atspi_press "push button" "Save" || atspi_press "push button" "Speichern" || panel_fail "the save panel could not be confirmed"
+e2e_wait_for 10 portal_dialog_shown "Screen Share" || panel_fail "the ScreenCast portal showed no dialog"
+sleep 0.5
+wl_input shot "$PANEL_ARTIFACTS/portal-screencast.png" || true
+# Share, at the right end; the monitor is chosen already.
+portal_click "Screen Share" -48
+atspi_wait "push button" "Aufnahme beenden" 10 || panel_fail "no stop button while recording: $(atspi_names 'push button')"
+# Something to record: the pointer moves over Mousepad for a while.
+for x in 300 600 900 1200; do wl_glide "$x" 600 5; sleep 0.3; done
+atspi_press "push button" "Aufnahme beenden" || panel_fail "the stop button could not be pressed"
+e2e_wait_for 15 test -s "$pictures/clip.mov" || panel_fail "no recording at the chosen path: $(ls -A "$pictures")"
+frames=$(ffprobe -v error -select_streams v:0 -count_frames -show_entries stream=codec_name,width,nb_read_frames \
+  -of csv=p=0 "$pictures/clip.mov") || panel_fail "the recording does not read as a movie"
+case $frames in mjpeg,1470,*) ;; *) panel_fail "the recording is [$frames], not a motion JPEG of the monitor" ;; esac
+wl_glide "$centre" 500
+wl_glide "$centre" 10
+expect 620 378 3 "the pointer on the notch after the recording"
+atspi_press "push button" "Screenshot, Bildschirmaufnahme & Kameraspiegel" || panel_fail "no capture button afterwards"
+atspi_wait label "Bildschirmaufnahme gespeichert und zur Ablage hinzugefügt." 5 ||
+  panel_fail "the capture page does not report the recording: $(atspi_names label | paste -sd'|' -)"
+echo "wayland: a recording through the ScreenCast portal is a movie of the screen [$frames] at the chosen path"
 
 panel_stop
 echo "wayland: ok (screenshots in $PANEL_ARTIFACTS)"
