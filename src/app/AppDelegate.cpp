@@ -336,10 +336,15 @@ void AppDelegate::reposition()
 
 bool AppDelegate::pointerInside()
 {
+    return pointerInsideAt(m_windowing.pointer.location());
+}
+
+bool AppDelegate::pointerInsideAt(const QPointF& location)
+{
     const QRectF frame = m_panel ? m_panel->frame() : QRectF();
     // A pointer on a surface we cannot see is on none of ours, wherever it was last seen.
     return m_windowing.pointer.located()
-        && kestrum::pointerInside(m_windowing.pointer.location(), m_activationRect, m_model->expanded(), frame);
+        && kestrum::pointerInside(location, m_activationRect, m_model->expanded(), frame);
 }
 
 void AppDelegate::pollPointer()
@@ -354,8 +359,7 @@ void AppDelegate::pollPointer()
     const QPointF location = m_windowing.pointer.location();
     HoverInputs in;
     in.now = m_platform.clock.uptime();
-    in.pointerInside = m_windowing.pointer.located()
-        && kestrum::pointerInside(location, m_activationRect, m_model->expanded(), m_panel ? m_panel->frame() : QRectF());
+    in.pointerInside = pointerInsideAt(location);
     in.expanded = m_model->expanded();
     in.hover = prefs.hover;
     in.openDelay = prefs.openDelay;

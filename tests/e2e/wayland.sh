@@ -49,16 +49,6 @@ active_window() {
   id=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')
   echo "${id:-0x0}"
 }
-# Clicks the middle of the first showing element ROLE NAME of $ATSPI_APP with the pointer.
-click_element() {
-  local extents
-  extents=$(atspi_tree | awk -F'\t' -v role="$1" -v name="$2" \
-    '{ r = $1; sub(/^ +/, "", r) } r == role && $2 == name { print $4; exit }')
-  [ -n "$extents" ] || return 1
-  local -a e=($extents)
-  wl_glide $((e[0] + e[2] / 2)) $((e[1] + e[3] / 2))
-  wl_input click
-}
 
 # --- The native Wayland application, maximised, in front.
 wl_mousepad
@@ -99,13 +89,13 @@ test_entries() { [ -n "$(entries)" ]; }
 [ "$(active_window)" = 0x0 ] || panel_fail "an X window is active with the Wayland Mousepad in front: $(active_window)"
 wl_glide "$centre" 10
 expect 620 378 3 "the pointer on the notch over the Wayland Mousepad"
-click_element "page tab" "Befehle" || panel_fail "no tab Befehle: $(atspi_tree | head -n 40)"
+atspi_click "page tab" "Befehle" || panel_fail "no tab Befehle: $(atspi_tree | head -n 40)"
 expect 620 466 5 "the commands tab"
 e2e_wait_for 10 test_entries || panel_fail "the commands page lists none of Mousepad's menus: $(atspi_tree | head -n 60)"
 echo "wayland: with the Wayland Mousepad in front the commands page lists [$(entries)]"
 shot commands-wayland 620 466
 # A click on an entry runs it in the application in front, which X cannot raise but need not.
-click_element "push button" "File › New" || panel_fail "no entry File › New"
+atspi_click "push button" "File › New" || panel_fail "no entry File › New"
 expect 160 24 3 "running File › New"
 second_tab() { ATSPI_APP="*" ATSPI_PID=$WL_MOUSEPAD_PID atspi_find frame "Untitled 2 - Mousepad"; }
 e2e_wait_for 10 second_tab || panel_fail "File › New did not open a tab in Mousepad: $(ATSPI_APP="*" ATSPI_PID=$WL_MOUSEPAD_PID atspi_tree | head -n 2)"

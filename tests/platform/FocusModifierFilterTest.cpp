@@ -74,8 +74,7 @@ TEST(FocusModifierFilter, ReportsWhatKeysDoAndDropsWhatAMovingFocusUndoes)
         {"the key event after its state", kCtrl, {State{0}, Key{}}, {0}, false},
         {"a real release after a moving focus", kCtrl, {State{0}, State{kCtrl}, Key{}, State{0}}, {0}, false},
         {"a key changes what a focus change did", kCtrl, {State{0}, Key{}, State{kShift}}, {0, kShift}, false},
-        {"comes back other than it went", kCtrl, {State{0}, State{kCtrl | kShift}, Settled{}}, {kCtrl | kShift},
-            false},
+        {"comes back other than it went", kCtrl, {State{0}, State{kCtrl | kShift}, Settled{}}, {kCtrl | kShift}, false},
         {"the same state again is no change", kCtrl, {Key{}, State{kCtrl}, State{kCtrl}}, {}, false},
         {"a late timer after the pair", kCtrl, {State{0}, State{kCtrl}, Settled{}}, {}, false},
     };

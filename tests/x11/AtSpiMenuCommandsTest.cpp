@@ -2,8 +2,8 @@
 #include "core/Model.h"
 #include "platform/linux/AtSpiAccessibility.h"
 #include "platform/linux/AtSpiFrontmost.h"
-#include "platform/linux/Xcb.h"
 #include "platform/linux/SystemClock.h"
+#include "platform/linux/Xcb.h"
 #include "platform/sim/SimPlatform.h"
 #include "support/AtSpiBus.h"
 
@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -158,19 +159,24 @@ TEST_F(AtSpiMenuCommandsTest, TheFrontIsTheApplicationWhoseWindowTheBusAnnounced
     ASSERT_TRUE(c);
     xcb_window_t window = XCB_WINDOW_NONE;
     {
-        const XcbReply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        const XcbReply<xcb_get_input_focus_reply_t> focus(
+            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         ASSERT_TRUE(focus);
         window = focus->focus;
     }
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_NONE, XCB_WINDOW_NONE, XCB_CURRENT_TIME);
+    // The keyboard goes back where a display without a window manager keeps it, whatever happens.
+    const auto restore = qScopeGuard([c] {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+        xcb_disconnect(c);
+    });
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_WINDOW_NONE, XCB_CURRENT_TIME);
     xcb_flush(c);
     EXPECT_TRUE(until([&] { return !frontmost.current(); })) << front().pid;
 
     // And back: it activates again.
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_NONE, window, XCB_CURRENT_TIME);
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
     xcb_flush(c);
     EXPECT_TRUE(until([&] { return front().pid == fixture.pid(); })) << front().pid;
-    xcb_disconnect(c);
 }
 
 TEST_F(AtSpiMenuCommandsTest, ExecutingAnEntryRunsItsAction)

@@ -40,8 +40,8 @@ QDBusMessage method(const QString& service, const QString& path, const QString& 
 
 QDBusMessage pidRequest(const QString& sender)
 {
-    return method(kDBus, QStringLiteral("/org/freedesktop/DBus"), kDBus, QStringLiteral("GetConnectionUnixProcessID"),
-        {sender});
+    return method(
+        kDBus, QStringLiteral("/org/freedesktop/DBus"), kDBus, QStringLiteral("GetConnectionUnixProcessID"), {sender});
 }
 
 QDBusMessage nameRequest(const QString& sender)
@@ -117,9 +117,8 @@ void AtSpiFrontmost::start()
         QDBusConnection session = QDBusConnection::sessionBus();
         if (!session.isConnected())
             return;
-        const QDBusMessage reply
-            = session.call(method(kBusService, kBusPath, kBusService, QStringLiteral("GetAddress")), QDBus::Block,
-                kTimeoutMs);
+        const QDBusMessage reply = session.call(
+            method(kBusService, kBusPath, kBusService, QStringLiteral("GetAddress")), QDBus::Block, kTimeoutMs);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return;
         address = reply.arguments().constFirst().toString();
@@ -142,8 +141,8 @@ void AtSpiFrontmost::start()
             QDBus::Block, kTimeoutMs);
 
     // Which window is active now: the frames of each application, asked all at once.
-    const QDBusMessage apps = c.call(
-        method(kRegistry, QStringLiteral("/org/a11y/atspi/accessible/root"), kAccessible, QStringLiteral("GetChildren")),
+    const QDBusMessage apps = c.call(method(kRegistry, QStringLiteral("/org/a11y/atspi/accessible/root"), kAccessible,
+                                         QStringLiteral("GetChildren")),
         QDBus::Block, kTimeoutMs);
     if (apps.type() != QDBusMessage::ReplyMessage || apps.arguments().isEmpty())
         return;

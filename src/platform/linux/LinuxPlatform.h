@@ -27,9 +27,9 @@
 #include "platform/linux/UPowerSources.h"
 #include "platform/linux/X11Applications.h"
 #include "platform/linux/X11CaptureTool.h"
+#include "platform/linux/Xcb.h"
 #include "platform/linux/XdgAppCatalog.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
-#include "platform/linux/Xcb.h"
 
 namespace kestrum {
 
@@ -74,8 +74,7 @@ struct LinuxPlatform {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
             loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex,
             applications, automation, settingsLinks, processes, players, http, geocoder, menuExtras,
-            xwaylandServer() ? static_cast<ScreenCaptureTool&>(portalCapture) : captureTool,
-            sessionEvents};
+            xwaylandServer() ? static_cast<ScreenCaptureTool&>(portalCapture) : captureTool, sessionEvents};
     }
 };
 

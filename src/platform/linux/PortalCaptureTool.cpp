@@ -93,22 +93,25 @@ public:
         const QString what = QStringLiteral("Bildschirmfoto-Portal");
         const QString token = newToken();
         ask(kScreenshot, QStringLiteral("Screenshot"),
-            {QString(), QVariantMap{{QStringLiteral("handle_token"), token}, {QStringLiteral("interactive"), true},
-                            {QStringLiteral("modal"), true}}},
+            {QString(),
+                QVariantMap{{QStringLiteral("handle_token"), token}, {QStringLiteral("interactive"), true},
+                    {QStringLiteral("modal"), true}}},
             token, what, [this, path](const QVariantMap& results) {
                 const std::optional<QString> file = localFile(results);
                 if (!file) {
-                    end(1, QByteArrayLiteral("Das Bildschirmfoto-Portal gab kein Bild zur\xc3\xbc"
-                                             "ck."));
+                    end(1,
+                        QByteArrayLiteral("Das Bildschirmfoto-Portal gab kein Bild zur\xc3\xbc"
+                                          "ck."));
                     return;
                 }
                 // The portal saved the picture where the desktop keeps them; it belongs where the
                 // user chose.
                 QFile::remove(path);
                 if (!QFile::rename(*file, path) && !(QFile::copy(*file, path) && QFile::remove(*file))) {
-                    end(1, QStringLiteral("Das Bild des Portals unter %1 konnte nicht übernommen werden.")
-                               .arg(*file)
-                               .toUtf8());
+                    end(1,
+                        QStringLiteral("Das Bild des Portals unter %1 konnte nicht übernommen werden.")
+                            .arg(*file)
+                            .toUtf8());
                     return;
                 }
                 end(0, {});
@@ -121,7 +124,8 @@ public:
         const QString what = QStringLiteral("Bildschirmübertragungs-Portal");
         const QString token = newToken();
         ask(kScreenCast, QStringLiteral("CreateSession"),
-            {QVariantMap{{QStringLiteral("handle_token"), token}, {QStringLiteral("session_handle_token"), newToken()}}},
+            {QVariantMap{
+                {QStringLiteral("handle_token"), token}, {QStringLiteral("session_handle_token"), newToken()}}},
             token, what, [this, what, recorder, path](const QVariantMap& results) {
                 m_session = results.value(QStringLiteral("session_handle")).toString();
                 if (m_session.isEmpty()) {
@@ -149,8 +153,8 @@ private Q_SLOTS:
     {
         if (message.path() != m_pendingPath || !m_onResponse)
             return;
-        m_bus.disconnect(kPortal, m_pendingPath, kRequest, QStringLiteral("Response"), this,
-            SLOT(onResponse(QDBusMessage)));
+        m_bus.disconnect(
+            kPortal, m_pendingPath, kRequest, QStringLiteral("Response"), this, SLOT(onResponse(QDBusMessage)));
         m_pendingPath.clear();
         auto next = std::exchange(m_onResponse, {});
         const QList<QVariant> args = message.arguments();
@@ -197,8 +201,8 @@ private:
     void listen(const QString& path)
     {
         if (!m_pendingPath.isEmpty())
-            m_bus.disconnect(kPortal, m_pendingPath, kRequest, QStringLiteral("Response"), this,
-                SLOT(onResponse(QDBusMessage)));
+            m_bus.disconnect(
+                kPortal, m_pendingPath, kRequest, QStringLiteral("Response"), this, SLOT(onResponse(QDBusMessage)));
         m_pendingPath = path;
         m_bus.connect(kPortal, path, kRequest, QStringLiteral("Response"), this, SLOT(onResponse(QDBusMessage)));
     }
@@ -232,7 +236,8 @@ private:
 
     void openRemote(const QString& what, const QString& recorder, const QString& path, quint32 node)
     {
-        auto msg = QDBusMessage::createMethodCall(kPortal, kPortalPath, kScreenCast, QStringLiteral("OpenPipeWireRemote"));
+        auto msg
+            = QDBusMessage::createMethodCall(kPortal, kPortalPath, kScreenCast, QStringLiteral("OpenPipeWireRemote"));
         msg.setArguments({QVariant::fromValue(QDBusObjectPath(m_session)), QVariantMap()});
         auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(msg, kCallTimeoutMs), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this,
@@ -297,8 +302,8 @@ private:
         m_done = true;
         m_bound.stop();
         if (!m_pendingPath.isEmpty())
-            m_bus.disconnect(kPortal, m_pendingPath, kRequest, QStringLiteral("Response"), this,
-                SLOT(onResponse(QDBusMessage)));
+            m_bus.disconnect(
+                kPortal, m_pendingPath, kRequest, QStringLiteral("Response"), this, SLOT(onResponse(QDBusMessage)));
         m_pendingPath.clear();
         m_onResponse = {};
         if (m_recorder == nullptr || m_recorder->state() == QProcess::NotRunning)
@@ -403,9 +408,9 @@ QStringList PortalCaptureTool::recorderArguments(quint32 node, const QString& pa
     // Motion JPEG needs no encoder beyond GStreamer's good plugins and is a QuickTime codec.
     return {QStringLiteral("-e"), QStringLiteral("-q"), QStringLiteral("pipewiresrc"),
         QStringLiteral("fd=%1").arg(kStreamFd), QStringLiteral("path=%1").arg(node),
-        QStringLiteral("do-timestamp=true"), QStringLiteral("!"), QStringLiteral("videoconvert"),
-        QStringLiteral("!"), QStringLiteral("jpegenc"), QStringLiteral("!"), QStringLiteral("qtmux"),
-        QStringLiteral("!"), QStringLiteral("filesink"), QStringLiteral("location=") + path};
+        QStringLiteral("do-timestamp=true"), QStringLiteral("!"), QStringLiteral("videoconvert"), QStringLiteral("!"),
+        QStringLiteral("jpegenc"), QStringLiteral("!"), QStringLiteral("qtmux"), QStringLiteral("!"),
+        QStringLiteral("filesink"), QStringLiteral("location=") + path};
 }
 
 } // namespace kestrum

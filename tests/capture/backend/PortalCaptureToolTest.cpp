@@ -134,7 +134,11 @@ protected:
         std::optional<Ending> ended;
         QString error;
         auto run = tool.launch(
-            arguments, [&ended](int status, QByteArray err) { ended = Ending{status, std::move(err)}; }, &error);
+            arguments,
+            [&ended](int status, QByteArray err) {
+                ended = Ending{status, std::move(err)};
+            },
+            &error);
         EXPECT_TRUE(run) << error.toStdString();
         QDeadlineTimer deadline(10000);
         while (run && !ended && !deadline.hasExpired()) {
@@ -182,7 +186,8 @@ TEST_F(PortalCaptureToolTest, WhatThePortalDoesNotTakeEndsWithoutAFile)
     };
     const Case cases[] = {
         {"cancelled in the desktop's dialog", true, 1, false, {}},
-        {"refused by the desktop", true, 2, false, QByteArrayLiteral("Das Bildschirmfoto-Portal hat die Aufnahme abgelehnt.")},
+        {"refused by the desktop", true, 2, false,
+            QByteArrayLiteral("Das Bildschirmfoto-Portal hat die Aufnahme abgelehnt.")},
         {"an answer without a picture", true, 0, false, QByteArrayLiteral("Das Bildschirmfoto-Portal gab kein Bild")},
         {"no portal on the bus", false, 0, false,
             QByteArrayLiteral("Der Desktop bietet kein Bildschirmfoto-Portal (xdg-desktop-portal).")},
@@ -211,11 +216,12 @@ TEST_F(PortalCaptureToolTest, ARecordingWithoutAScreenCastPortalSaysSo)
 {
     ASSERT_TRUE(dir.isValid());
     const QString target = dir.filePath(QStringLiteral("clip.mov"));
-    const auto ended = capture({QStringLiteral("-i"), QStringLiteral("-U"), QStringLiteral("-J"),
-        QStringLiteral("video"), target});
+    const auto ended
+        = capture({QStringLiteral("-i"), QStringLiteral("-U"), QStringLiteral("-J"), QStringLiteral("video"), target});
     ASSERT_TRUE(ended);
     EXPECT_NE(ended->status, 0);
-    EXPECT_EQ(ended->error, QByteArrayLiteral("Der Desktop bietet kein Bildschirmübertragungs-Portal (xdg-desktop-portal)."));
+    EXPECT_EQ(
+        ended->error, QByteArrayLiteral("Der Desktop bietet kein Bildschirmübertragungs-Portal (xdg-desktop-portal)."));
     EXPECT_FALSE(QFile::exists(target));
 }
 

@@ -9,6 +9,7 @@
 #   wl_glide X Y             the pointer to (X, Y) in small relative steps, as a mouse moves it;
 #                            only such motion makes XWayland see the pointer leave its windows
 #   wl_screen_width          the width of XWayland's output (Mutter rounds the monitor's)
+#   wl_click_at X Y          glides there and clicks; atspi_click clicks with it (ATSPI_CLICK_AT)
 #   wl_mousepad [FILE]       GTK's Mousepad as a native Wayland client, maximised; pid in WL_MOUSEPAD_PID
 #   wl_x_pointer             "X Y" of the pointer as XWayland last saw it
 #   wl_input shot FILE       a PNG of the monitor as Mutter composes it (XWayland's root shows
@@ -108,6 +109,12 @@ wl_glide() {
   wl_input glide "$1" "$2"
   sleep 0.05
 }
+
+wl_click_at() {
+  wl_glide "$1" "$2"
+  wl_input click
+}
+ATSPI_CLICK_AT=wl_click_at
 
 wl_screen_width() {
   xrandr 2>/dev/null | sed -n 's/^XWAYLAND[0-9]* connected \(primary \)\{0,1\}\([0-9]*\)x.*/\2/p' | head -n1
