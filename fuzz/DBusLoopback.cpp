@@ -40,6 +40,11 @@ struct Layout {
     QVariantMap properties;
     QVariantList children;
 };
+// A screen cast's stream, as the ScreenCast portal lists them: (ua{sv}).
+struct Stream {
+    uint node = 0;
+    QVariantMap properties;
+};
 
 QDBusArgument& operator<<(QDBusArgument& a, const Ref& v)
 {
@@ -112,8 +117,25 @@ const QDBusArgument& operator>>(const QDBusArgument& a, Layout& v)
     return a;
 }
 
+QDBusArgument& operator<<(QDBusArgument& a, const Stream& v)
+{
+    a.beginStructure();
+    a << v.node << v.properties;
+    a.endStructure();
+    return a;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& a, Stream& v)
+{
+    a.beginStructure();
+    a >> v.node >> v.properties;
+    a.endStructure();
+    return a;
+}
+
 } // namespace
 
+Q_DECLARE_METATYPE(Stream)
 Q_DECLARE_METATYPE(Ref)
 Q_DECLARE_METATYPE(Action)
 Q_DECLARE_METATYPE(Pixmap)
@@ -125,11 +147,11 @@ namespace kestrum::fuzz {
 namespace {
 
 // Keys and words the backends look for, so that short inputs reach past the first checks.
-const char* const kWords[] = {"PlaybackStatus", "Playing", "Paused", "Stopped", "Metadata", "Position",
-    "mpris:trackid", "xesam:title", "xesam:artist", "mpris:length", "mpris:artUrl", "label", "type", "separator",
-    "enabled", "visible", "toggle-type", "checkmark", "radio", "toggle-state", "icon-name", "children-display",
-    "submenu", "ToolTip", "Id", "Title", "Menu", "ItemIsMenu", "count", "count-visible", "Press", "click",
-    "<Control>s", "Ctrl+Shift+E", "/org/mpris/MediaPlayer2/TrackList/NoTrack", "", "spotify"};
+const char* const kWords[] = {"PlaybackStatus", "Playing", "Paused", "Stopped", "Metadata", "Position", "mpris:trackid",
+    "xesam:title", "xesam:artist", "mpris:length", "mpris:artUrl", "label", "type", "separator", "enabled", "visible",
+    "toggle-type", "checkmark", "radio", "toggle-state", "icon-name", "children-display", "submenu", "ToolTip", "Id",
+    "Title", "Menu", "ItemIsMenu", "count", "count-visible", "Press", "click", "<Control>s", "Ctrl+Shift+E",
+    "/org/mpris/MediaPlayer2/TrackList/NoTrack", "", "spotify"};
 const char* const kPaths[] = {"/", "/org/a11y/atspi/accessible/root", "/org/a11y/atspi/accessible/1",
     "/org/mpris/MediaPlayer2/TrackList/NoTrack", "/org/mpris/MediaPlayer2/Track/7", "/NO_DBUSMENU", "/MenuBar"};
 
@@ -239,8 +261,7 @@ QVariant anyValue(Input& in, int depth)
     case 13: {
         QList<Ref> list;
         for (int i = in.byte() % kMaxItems; i > 0 && !in.atEnd(); --i)
-            list.append(
-                Ref{in.text(), QDBusObjectPath(QString::fromLatin1(kPaths[in.byte() % std::size(kPaths)]))});
+            list.append(Ref{in.text(), QDBusObjectPath(QString::fromLatin1(kPaths[in.byte() % std::size(kPaths)]))});
         return QVariant::fromValue(list);
     }
     case 14: {
@@ -273,6 +294,14 @@ QVariant anyValue(Input& in, int depth)
     default:
         return anyLayout(in, depth);
     }
+}
+
+QVariant anyStreams(Input& in)
+{
+    QList<Stream> list;
+    for (int i = in.byte() % kMaxItems; i > 0 && !in.atEnd(); --i)
+        list.append(Stream{in.word(), anyDictionary(in, 1)});
+    return QVariant::fromValue(list);
 }
 
 namespace {
@@ -314,6 +343,8 @@ struct Loopback {
         qDBusRegisterMetaType<QList<Pixmap>>();
         qDBusRegisterMetaType<ToolTip>();
         qDBusRegisterMetaType<Layout>();
+        qDBusRegisterMetaType<Stream>();
+        qDBusRegisterMetaType<QList<Stream>>();
         qDBusRegisterMetaType<QList<uint>>();
         qDBusRegisterMetaType<QMap<QString, QString>>();
         server = new QDBusServer(QStringLiteral("unix:tmpdir=/tmp"));
