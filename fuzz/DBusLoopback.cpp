@@ -147,11 +147,11 @@ namespace kestrum::fuzz {
 namespace {
 
 // Keys and words the backends look for, so that short inputs reach past the first checks.
-const char* const kWords[] = {"PlaybackStatus", "Playing", "Paused", "Stopped", "Metadata", "Position", "mpris:trackid",
-    "xesam:title", "xesam:artist", "mpris:length", "mpris:artUrl", "label", "type", "separator", "enabled", "visible",
-    "toggle-type", "checkmark", "radio", "toggle-state", "icon-name", "children-display", "submenu", "ToolTip", "Id",
-    "Title", "Menu", "ItemIsMenu", "count", "count-visible", "Press", "click", "<Control>s", "Ctrl+Shift+E",
-    "/org/mpris/MediaPlayer2/TrackList/NoTrack", "", "spotify"};
+const char* const kWords[] = {"PlaybackStatus", "Playing", "Paused", "Stopped", "Metadata", "Position",
+    "mpris:trackid", "xesam:title", "xesam:artist", "mpris:length", "mpris:artUrl", "label", "type", "separator",
+    "enabled", "visible", "toggle-type", "checkmark", "radio", "toggle-state", "icon-name", "children-display",
+    "submenu", "ToolTip", "Id", "Title", "Menu", "ItemIsMenu", "count", "count-visible", "Press", "click",
+    "<Control>s", "Ctrl+Shift+E", "/org/mpris/MediaPlayer2/TrackList/NoTrack", "", "spotify"};
 const char* const kPaths[] = {"/", "/org/a11y/atspi/accessible/root", "/org/a11y/atspi/accessible/1",
     "/org/mpris/MediaPlayer2/TrackList/NoTrack", "/org/mpris/MediaPlayer2/Track/7", "/NO_DBUSMENU", "/MenuBar"};
 
@@ -261,7 +261,8 @@ QVariant anyValue(Input& in, int depth)
     case 13: {
         QList<Ref> list;
         for (int i = in.byte() % kMaxItems; i > 0 && !in.atEnd(); --i)
-            list.append(Ref{in.text(), QDBusObjectPath(QString::fromLatin1(kPaths[in.byte() % std::size(kPaths)]))});
+            list.append(
+                Ref{in.text(), QDBusObjectPath(QString::fromLatin1(kPaths[in.byte() % std::size(kPaths)]))});
         return QVariant::fromValue(list);
     }
     case 14: {
