@@ -69,8 +69,10 @@ expect 620 378 3 "the pointer on the notch"
 wl_glide "$centre" 150
 sleep 0.3
 wl_glide "$centre" 700
-# X still puts the pointer where it last saw it, on the panel.
+# X still puts the pointer where it last saw it, on the panel: what it reports is no help here.
 last=$(wl_x_pointer)
+read -r _ last_y <<<"$last"
+[ "${last_y:-999}" -lt 378 ] || panel_fail "X followed the pointer off the panel to [$last]"
 expect 160 24 3 "the pointer on the Wayland window (X last saw it at $last)"
 echo "wayland: leaving the panel onto the Wayland window closed it (X last saw the pointer at $last)"
 # Back on the notch it opens again; out and a click there closes it as well.
