@@ -67,7 +67,6 @@ e2e_wait_for 10 atspi_app >/dev/null || panel_fail "kestrum is not on the access
 wl_glide "$centre" 10
 expect 620 378 3 "the pointer on the notch"
 wl_glide "$centre" 150
-sleep 0.3
 wl_glide "$centre" 700
 # X still puts the pointer where it last saw it, on the panel: what it reports is no help here.
 last=$(wl_x_pointer)
@@ -118,6 +117,7 @@ featherpad_on_bus() { ATSPI_APP="*" ATSPI_PID=$featherpad atspi_find "menu bar" 
 e2e_wait_for 20 featherpad_on_bus || panel_fail "FeatherPad is not on the accessibility bus"
 wl_input key ctrl down
 e2e_wait_for 3 at 620 466 || panel_fail "holding Ctrl over FeatherPad did not open the commands page [$(panel_geometry)]"
+# It stays: nothing can be waited for here but time.
 sleep 1
 at 620 466 || panel_fail "the commands page did not stay while Ctrl was held [$(panel_geometry)]"
 [ "$(focused_window)" = "$window" ] || panel_fail "the commands page took the keyboard from FeatherPad: $(focused_window)"
@@ -132,6 +132,7 @@ other_shown() { xdotool search --onlyvisible --name '^kestrum-e2e-focus$' >/dev/
 e2e_wait_for 10 other_shown || panel_fail "the second X window did not show"
 other=$(printf '0x%x' "$(xdotool search --onlyvisible --name '^kestrum-e2e-focus$' | head -n1)")
 e2e_wait_equal 5 "$other" focused_window || panel_fail "the second X window did not take the keyboard: $(focused_window)"
+# Well past the 0.15 s for which a modifier change without a key is held back.
 sleep 0.5
 at 620 466 || panel_fail "the focus moving to another X window closed the commands page [$(panel_geometry)]"
 window=$other
