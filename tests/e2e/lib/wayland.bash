@@ -41,7 +41,7 @@ wayland_setup() {
     fi
   fi
   # Mutter runs its child with the session's environment; the child tells it and stays, and
-  # Mutter ends when it is killed.
+  # Mutter ends when the child is killed.
   local env_file="$E2E_ROOT/wayland.env"
   mutter --headless --wayland --virtual-monitor "$WL_SCREEN" -- \
     sh -c 'env | grep -E "^(DISPLAY|WAYLAND_DISPLAY|XAUTHORITY)=" >"$1.part"; echo "WL_CHILD=$$" >>"$1.part"; mv "$1.part" "$1"; exec sleep infinity' \
