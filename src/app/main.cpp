@@ -154,8 +154,9 @@ int runProbe(int argc, char** argv)
 
 // The desktop facilities of the panel, on X11.
 struct LinuxWindowing {
-    explicit LinuxWindowing(const Clock& clock)
+    LinuxWindowing(const Clock& clock, const AtSpiFrontmost& frontmost)
         : pointer(clock)
+        , workspace(&frontmost)
     {
     }
     QtScreens screens;
@@ -173,6 +174,7 @@ struct LinuxWindowing {
                 auto panel = std::make_unique<NotchPanel>(model, &workspace);
                 // A warp onto the notch sends no raw motion; the crossing tells the pointer.
                 QObject::connect(panel.get(), &NotchPanel::pointerCrossed, &pointer, [this] { pointer.invalidate(); });
+                pointer.watchCrossings(std::uint32_t(panel->winId()));
                 notch = panel.get();
                 return panel;
             },
@@ -226,12 +228,14 @@ int runNormal(int argc, char** argv)
 
     // Never null: without a private settings folder the suite only keeps its values in memory.
     const std::shared_ptr<Defaults> defaults = platform->defaults.standard();
-    auto windowing = std::make_unique<LinuxWindowing>(platform->clock);
+    auto windowing = std::make_unique<LinuxWindowing>(platform->clock, platform->frontmost);
     auto fileDialogs = std::make_unique<QtFileDialogs>();
     // A running recording is ended from the tray, or from a button of our own without a tray host.
-    platform->captureTool.setStopControl([items = &windowing->statusItems](std::function<void()> stop) {
+    const auto stopControl = [items = &windowing->statusItems](std::function<void()> stop) {
         return makeRecordingStop(*items, &QSystemTrayIcon::isSystemTrayAvailable, std::move(stop));
-    });
+    };
+    platform->captureTool.setStopControl(stopControl);
+    platform->portalCapture.setStopControl(stopControl);
     auto delegate = std::make_unique<AppDelegate>(platform->platform(*fileDialogs), windowing->windowing(),
         windowing->windows(), defaults, platform->pasteboards.general());
     AppDelegate* d = delegate.get();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/X11Applications.h"
 
+#include "platform/linux/AtSpiFrontmost.h"
 #include "platform/linux/PeerFile.h"
 #include "platform/linux/Xcb.h"
 
@@ -73,6 +74,13 @@ bool X11Applications::activate(const RunningApplication& app)
     xcb_connection_t* c = connection();
     if (!c)
         return false;
+    // A client X does not see (a native Wayland one) cannot be raised from here; in front already,
+    // it needs nothing.
+    if (m_accessibilityFront && !activeWindowPid(c)) {
+        const std::optional<RunningApplication> front = m_accessibilityFront->current();
+        if (front && front->pid == app.pid)
+            return true;
+    }
     const std::vector<std::uint32_t> roots = rootWindows(c);
     if (roots.empty())
         return false;
@@ -122,12 +130,8 @@ bool X11Applications::activate(const RunningApplication& app)
     return false;
 }
 
-std::optional<qint64> X11Applications::frontmostPid()
+std::optional<qint64> X11Applications::activeWindowPid(xcb_connection_t* c)
 {
-    QMutexLocker lock(&m_lock);
-    xcb_connection_t* c = connection();
-    if (!c)
-        return std::nullopt;
     const std::vector<std::uint32_t> roots = rootWindows(c);
     if (roots.empty())
         return std::nullopt;
@@ -144,6 +148,20 @@ std::optional<qint64> X11Applications::frontmostPid()
     if (pid == 0)
         return std::nullopt;
     return qint64(pid);
+}
+
+std::optional<qint64> X11Applications::frontmostPid()
+{
+    QMutexLocker lock(&m_lock);
+    xcb_connection_t* c = connection();
+    if (!c)
+        return std::nullopt;
+    if (const std::optional<qint64> pid = activeWindowPid(c))
+        return pid;
+    if (m_accessibilityFront)
+        if (const std::optional<RunningApplication> front = m_accessibilityFront->current())
+            return front->pid;
+    return std::nullopt;
 }
 
 qint64 X11Applications::ownPid() const

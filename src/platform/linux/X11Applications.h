@@ -9,11 +9,17 @@
 
 namespace kestrum {
 
+class AtSpiFrontmost;
+
 // Processes from /proc; the front and activation through the window manager's EWMH hints, on a
-// connection of its own so any thread may ask.
+// connection of its own so any thread may ask. Where X names no active window, the front is
+// the one the accessibility bus announced.
 class X11Applications final : public Applications {
 public:
-    X11Applications() = default;
+    explicit X11Applications(const AtSpiFrontmost* accessibilityFront = nullptr)
+        : m_accessibilityFront(accessibilityFront)
+    {
+    }
     ~X11Applications() override;
     X11Applications(const X11Applications&) = delete;
     X11Applications& operator=(const X11Applications&) = delete;
@@ -30,7 +36,10 @@ public:
 private:
     // Opens the connection on first use; null without an X server. Holds m_lock.
     xcb_connection_t* connection();
+    // The process of the active X window; none when X names none. Holds m_lock.
+    std::optional<qint64> activeWindowPid(xcb_connection_t* c);
 
+    const AtSpiFrontmost* m_accessibilityFront;
     QMutex m_lock;
     xcb_connection_t* m_connection = nullptr;
     bool m_tried = false;

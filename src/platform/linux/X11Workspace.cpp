@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/X11Workspace.h"
 
+#include "platform/linux/AtSpiFrontmost.h"
 #include "platform/linux/PeerFile.h"
 #include "platform/linux/Xcb.h"
 
@@ -32,7 +33,7 @@ std::optional<RunningApplication> X11Workspace::frontmostApplication()
         // Without a window manager that names the active window, the one with the keyboard.
         window = focusedTopLevel(c, screen->root);
     if (window == XCB_WINDOW_NONE)
-        return std::nullopt;
+        return m_accessibilityFront ? m_accessibilityFront->current() : std::nullopt;
     RunningApplication app;
     const QByteArray pid = windowProperty(c, window, internAtom(c, "_NET_WM_PID", true), XCB_ATOM_CARDINAL, 1);
     if (pid.size() >= 4) {
