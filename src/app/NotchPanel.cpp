@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/NotchPanel.h"
 
+#include "app/DialogHoles.h"
 #include "interface/RootView.h"
 #include "platform/linux/ScreenSpace.h"
 #include "platform/linux/X11StayAbove.h"
@@ -43,6 +44,8 @@ NotchPanel::NotchPanel(Model& model, Workspace* workspace)
     m_root = new RootView(model, workspace, this);
     layout->addWidget(m_root);
     connect(m_root, &RootView::shapeChanged, this, &NotchPanel::updateMask);
+    m_dialogHoles = new DialogHoles(this);
+    connect(m_dialogHoles, &DialogHoles::changed, this, &NotchPanel::updateMask);
     if (qtXcbConnection())
         m_stayAbove = new X11StayAbove({}, this);
 }
@@ -51,10 +54,17 @@ NotchPanel::~NotchPanel() = default;
 
 void NotchPanel::updateMask()
 {
-    if (m_composited)
+    // Our open and save panels show through, whatever the stacking.
+    const QRegion holes = m_dialogHoles->within(geometry());
+    if (m_composited) {
+        // Once shaped it stays shaped, by the whole window when no dialog is up: Mutter keeps
+        // drawing the last hole after the shape is removed.
+        if (!holes.isEmpty() || !mask().isEmpty())
+            setMask(QRegion(rect()) - holes);
         return;
+    }
     const QPainterPath outline = m_root->currentShape();
-    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    setMask(QRegion(outline.toFillPolygon().toPolygon()) - holes);
 }
 
 QRectF NotchPanel::frame() const

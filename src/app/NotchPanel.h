@@ -10,6 +10,7 @@ class QPropertyAnimation;
 
 namespace kestrum {
 
+class DialogHoles;
 class Model;
 class RootView;
 class X11StayAbove;
@@ -17,7 +18,8 @@ class Workspace;
 
 // The one borderless window over the notch: above other windows and panels, on every workspace,
 // never moved by a window manager, showing the root view. Translucent where a compositor runs;
-// shaped by a mask otherwise, so the rounded corners are real.
+// shaped by a mask otherwise, so the rounded corners are real. Where one of our dialogs lies over
+// it, it has a hole.
 class NotchPanel final : public QWidget, public PanelWindow {
     Q_OBJECT
 
@@ -58,6 +60,7 @@ private:
 
     RootView* m_root = nullptr;
     X11StayAbove* m_stayAbove = nullptr;
+    DialogHoles* m_dialogHoles = nullptr;
     QRect m_target;
     bool m_composited = false;
     bool m_watchingPresses = false;

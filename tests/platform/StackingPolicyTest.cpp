@@ -31,27 +31,18 @@ StackedWindow popup(std::uint32_t id)
     w.overrideRedirect = true;
     return w;
 }
-StackedWindow dialog(std::uint32_t id, QRect geometry = QRect(700, 0, 500, 400))
+// A frame holding one of our dialogs.
+StackedWindow dialog(std::uint32_t id)
 {
-    StackedWindow w = managed(id, geometry);
+    StackedWindow w = managed(id, QRect(700, 0, 500, 400));
     w.ours = true;
-    w.ownDialog = true;
     return w;
 }
 
 } // namespace
 
-namespace kestrum {
-void PrintTo(const StackingMove& move, std::ostream* os)
+TEST(StackingPolicy, RaisesAboveManagedWindowsAndManagersFramesOnly)
 {
-    const char* kinds[] = {"none", "raise", "belowDialog"};
-    *os << kinds[int(move.kind)] << ' ' << move.sibling;
-}
-} // namespace kestrum
-
-TEST(StackingPolicy, RaisesAboveCoversAndStandsUnderOwnDialogs)
-{
-    using Kind = StackingMove::Kind;
     StackedWindow hidden = managed(10);
     hidden.viewable = false;
     StackedWindow inputOnly = managed(10);
@@ -59,45 +50,32 @@ TEST(StackingPolicy, RaisesAboveCoversAndStandsUnderOwnDialogs)
     StackedWindow frame = popup(10);
     frame.geometry = QRect(0, 0, 1920, 1080);
     frame.holdsManagedWindow = true;
-    StackedWindow ownWindow = managed(10);
-    ownWindow.ours = true;
-    StackedWindow hiddenDialog = dialog(20);
-    hiddenDialog.viewable = false;
     StackedWindow hiddenPanel = panel();
     hiddenPanel.viewable = false;
 
     struct Row {
         const char* name;
         std::vector<StackedWindow> bottomToTop;
-        StackingMove move;
+        bool raise;
     };
     const Row rows[] = {
-        {"alone on top", {managed(10), panel()}, {}},
-        {"a managed window over the top of the screen", {panel(), managed(10)}, {Kind::raise, 0}},
-        {"a managed window touching one corner", {panel(), managed(10, QRect(1039, 23, 300, 300))}, {Kind::raise, 0}},
-        {"a managed window just below the notch", {panel(), managed(10, QRect(0, 24, 1920, 600))}, {}},
-        {"an unmapped window", {panel(), hidden}, {}},
-        {"an input-only window", {panel(), inputOnly}, {}},
-        {"another program's popup", {panel(), popup(10)}, {}},
-        {"a manager's override-redirect frame holding a client", {panel(), frame}, {Kind::raise, 0}},
-        {"a window of this program", {panel(), ownWindow}, {}},
-        {"the panel unmapped", {hiddenPanel, managed(10)}, {}},
-        {"the panel not among the children", {managed(10)}, {}},
-        {"own dialog above it, nothing between", {panel(), dialog(20)}, {}},
-        {"own dialog below it", {dialog(20), panel()}, {Kind::belowDialog, 20}},
-        {"own dialog below it, a cover above both", {dialog(20), panel(), managed(10)}, {Kind::belowDialog, 20}},
-        {"a cover between it and the dialog above", {panel(), managed(10), dialog(20)}, {Kind::belowDialog, 20}},
-        {"a popup between it and the dialog above", {panel(), popup(10), dialog(20)}, {}},
-        {"another program's window over our dialog", {panel(), dialog(20), managed(10)}, {}},
-        {"under the topmost of two dialogs", {dialog(21), dialog(20), panel()}, {Kind::belowDialog, 20}},
-        {"between two dialogs", {dialog(21), panel(), dialog(20)}, {}},
-        {"a dialog elsewhere on the screen", {dialog(20, QRect(0, 500, 400, 300)), panel(), managed(10)},
-            {Kind::raise, 0}},
-        {"a dialog that is not up", {hiddenDialog, panel(), managed(10)}, {Kind::raise, 0}},
+        {"alone on top", {managed(10), panel()}, false},
+        {"a managed window over the top of the screen", {panel(), managed(10)}, true},
+        {"a managed window touching one corner", {panel(), managed(10, QRect(1039, 23, 300, 300))}, true},
+        {"a managed window just below the notch", {panel(), managed(10, QRect(0, 24, 1920, 600))}, false},
+        {"an unmapped window", {panel(), hidden}, false},
+        {"an input-only window", {panel(), inputOnly}, false},
+        {"another program's popup", {panel(), popup(10)}, false},
+        {"a manager's override-redirect frame holding a client", {panel(), frame}, true},
+        {"a cover under a popup", {panel(), managed(10), popup(11)}, true},
+        {"our own dialog in its frame", {panel(), dialog(20)}, false},
+        {"a cover under our dialog", {panel(), managed(10), dialog(20)}, true},
+        {"the panel unmapped", {hiddenPanel, managed(10)}, false},
+        {"the panel not among the children", {managed(10)}, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(decideStacking({row.bottomToTop, kPanel}), row.move);
+        EXPECT_EQ(mustRaise({row.bottomToTop, kPanel}), row.raise);
     }
 }
 

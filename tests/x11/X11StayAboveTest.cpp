@@ -176,7 +176,7 @@ TEST(X11StayAbove, RaisesTheWindowAgainOnlyWhenAManagedWindowOrAFrameHoldingOneC
     client.destroy(cover);
 }
 
-TEST(X11StayAbove, StandsUnderThisProgramsDialogsAndRisesAgainWhenTheyClose)
+TEST(X11StayAbove, LeavesThisProgramsDialogsAboveIt)
 {
     Client client;
     const xcb_window_t notch = client.map(kNotch, true);
@@ -185,28 +185,34 @@ TEST(X11StayAbove, StandsUnderThisProgramsDialogsAndRisesAgainWhenTheyClose)
     ASSERT_TRUE(settled(guard, client));
 
     QDialog dialog;
-    dialog.setWindowTitle(QStringLiteral("Hinzufügen"));
     dialog.setGeometry(700, 0, 500, 400);
     dialog.show();
     const auto own = xcb_window_t(dialog.winId());
     ASSERT_TRUE(QTest::qWaitFor([&] { return client.above(own, notch); }, 5000));
+    // Put into a frame and that into another, as window managers hold their clients: the frame
+    // is the other client's window.
+    const xcb_window_t frame = client.make(client.root, QRect(690, 0, 520, 420), false);
+    const xcb_window_t wrapper = client.make(frame, QRect(10, 10, 500, 400), false);
+    xcb_reparent_window(client.c, own, wrapper, 0, 0);
+    xcb_map_subwindows(client.c, frame);
+    xcb_map_window(client.c, frame);
+    xcb_flush(client.c);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.above(frame, notch); }, 5000));
     ASSERT_TRUE(settled(guard, client));
-    EXPECT_EQ(guard.raises(), 0u) << "a dialog of this program over it is left there";
-
-    // Raised over the dialog (as the panel is when it opens), it goes back under it, also when
-    // another program's window lay between.
-    const xcb_window_t between = client.map(QRect(0, 0, 1920, 600), false);
-    client.raise(own);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client.above(own, between); }, 5000));
+    // Raised over it and then under it again, as the panel opening and the dialog taking the
+    // keyboard do: the dialog stays on top.
     client.raise(notch);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return client.above(own, notch, true); }, 5000));
-    EXPECT_TRUE(client.above(notch, between));
+    client.raise(frame);
+    ASSERT_TRUE(settled(guard, client));
+    EXPECT_TRUE(client.above(frame, notch));
+    EXPECT_EQ(guard.raises(), 0u);
 
-    // Once the dialog is gone, the window that covered it covers the notch: up it goes.
+    // Gone, its empty frame is just another window over the notch.
     dialog.hide();
-    client.raise(between);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return client.above(notch, between); }, 5000));
-    client.destroy(between);
+    xcb_reparent_window(client.c, own, client.root, 0, 0);
+    client.raise(frame);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return client.above(notch, frame); }, 5000));
+    client.destroy(frame);
 }
 
 TEST(X11StayAbove, CoalescesAnyNumberOfEventsIntoAFewLooks)

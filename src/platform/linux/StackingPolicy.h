@@ -19,11 +19,8 @@ struct StackedWindow {
     // An override-redirect window whose own child is a window the window manager manages: a
     // manager's frame (i3 keeps its frames override-redirect).
     bool holdsManagedWindow = false;
-    // Made by this program, or a frame around one of its windows: never a cover.
+    // Made by this program, or a frame around one of its dialogs: never a cover.
     bool ours = false;
-    // A frame (or the window itself) of one of this program's dialogs, which show above the
-    // guarded window.
-    bool ownDialog = false;
 };
 
 // The root's children bottom to top, the guarded window among them.
@@ -32,24 +29,14 @@ struct StackSnapshot {
     std::uint32_t guarded = 0;
 };
 
-struct StackingMove {
-    enum class Kind { none, raise, belowDialog };
-    Kind kind = Kind::none;
-    // For belowDialog: the dialog's frame to stand under.
-    std::uint32_t sibling = 0;
-
-    bool operator==(const StackingMove&) const = default;
-};
-
 // Whether a window of the snapshot hides part of the guarded window's frame, were it above it:
 // viewable, drawn, overlapping, and a managed window or a manager's frame that holds one.
 // Other programs' popups (override-redirect menus, tooltips) and this program's own windows
 // are no covers.
 bool covers(const StackedWindow& window, const QRect& guardedFrame);
 
-// Where the guarded window must go: above the covers, but below the topmost of this program's
-// dialogs that overlap it.
-StackingMove decideStacking(const StackSnapshot& snapshot);
+// Whether the guarded window is viewable and a cover lies above it: it must be raised.
+bool mustRaise(const StackSnapshot& snapshot);
 
 // When a restack war starts and how long its holds last.
 struct RestackLimits {

@@ -2,9 +2,9 @@
 #include "platform/linux/X11StayAbove.h"
 
 #include "platform/Log.h"
+#include "platform/linux/OwnDialogs.h"
 #include "platform/linux/Xcb.h"
 
-#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QWindow>
 
@@ -26,24 +26,6 @@ constexpr char kClientList[] = "_NET_CLIENT_LIST";
 constexpr int kFrameDepth = 8;
 // A manager lists at most this many clients, as far as a look is concerned.
 constexpr std::uint32_t kClientListLongs = 65536;
-
-// This program's dialogs that are up: they show above the guarded window.
-std::vector<std::uint32_t> ownDialogs(std::uint32_t guarded)
-{
-    std::vector<std::uint32_t> out;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return out;
-    for (QWindow* w : QGuiApplication::topLevelWindows()) {
-        const Qt::WindowFlags flags = w->flags();
-        if (!w->handle() || !w->isVisible() || (flags & Qt::WindowType_Mask) != Qt::Dialog
-            || (flags & Qt::BypassWindowManagerHint))
-            continue;
-        const auto id = std::uint32_t(w->winId());
-        if (id != guarded)
-            out.push_back(id);
-    }
-    return out;
-}
 
 } // namespace
 
@@ -160,6 +142,9 @@ void X11StayAbove::pump()
             std::free(reply);
             progress = true;
         }
+        // What the handlers asked next goes out now.
+        if (m_connection && progress)
+            xcb_flush(m_connection);
         if (m_connection && xcb_connection_has_error(m_connection))
             fail();
     }
@@ -226,8 +211,10 @@ void X11StayAbove::startLook()
     });
     // Up from each of our dialogs to the child of the root that holds it: only our own windows'
     // ancestors are asked for, never what other clients' windows hold.
-    for (const std::uint32_t dialog : ownDialogs(m_window))
-        climb(dialog, 0);
+    for (QWindow* dialog : ownDialogs()) {
+        if (const auto id = std::uint32_t(dialog->winId()); id != m_window)
+            climb(id, 0);
+    }
     xcb_flush(c);
     pump();
 }
@@ -273,13 +260,9 @@ void X11StayAbove::requestDetails()
         finish(false);
         return;
     }
-    // The guarded window, everything above it, and our dialogs' frames wherever they are.
-    std::vector<std::uint32_t> wanted(own, children.end());
-    for (const std::uint32_t frame : look.dialogFrames)
-        if (std::find(children.begin(), own, frame) != own)
-            wanted.push_back(frame);
+    // The guarded window and everything above it.
+    const std::vector<std::uint32_t> wanted(own, children.end());
     if (wanted.size() == 1) {
-        // Nothing above it and no dialog beside it.
         finish(false);
         return;
     }
@@ -287,8 +270,7 @@ void X11StayAbove::requestDetails()
     for (const std::uint32_t id : wanted) {
         StackedWindow& w = look.windows[id];
         w.id = id;
-        w.ownDialog = look.dialogFrames.count(id) > 0;
-        w.ours = w.ownDialog || (m_ownMask != 0 && (id & ~m_ownMask) == m_ownBase);
+        w.ours = look.dialogFrames.count(id) > 0 || (m_ownMask != 0 && (id & ~m_ownMask) == m_ownBase);
         look.outstanding += 2;
         expect(xcb_get_window_attributes(c, id), [this, id](void* reply) {
             if (auto* a = static_cast<xcb_get_window_attributes_reply_t*>(reply)) {
@@ -381,21 +363,13 @@ void X11StayAbove::settle()
             snapshot.windows.push_back(below);
         }
     }
-    const StackingMove move = decideStacking(snapshot);
-    if (move.kind == StackingMove::Kind::none) {
+    if (!mustRaise(snapshot)) {
         finish(false);
         return;
     }
-    if (move.kind == StackingMove::Kind::raise) {
-        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-        xcb_configure_window(m_connection, look.guarded, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-        qCDebug(lcPlatform) << "raised the panel above a window that covered it";
-    } else {
-        const std::uint32_t values[] = {move.sibling, XCB_STACK_MODE_BELOW};
-        xcb_configure_window(
-            m_connection, look.guarded, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
-        qCDebug(lcPlatform) << "put the panel under one of our dialogs";
-    }
+    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(m_connection, look.guarded, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    qCDebug(lcPlatform) << "raised the panel above a window that covered it";
     xcb_flush(m_connection);
     ++m_raises;
     const RestackBackoff::Hold hold = m_backoff.restacked(m_clock.elapsed());

@@ -24,8 +24,8 @@ namespace kestrum {
 // tells the covered window. This watches the stacking of the root's children on a connection of
 // its own and raises the window again whenever a viewable managed window, or a manager's frame
 // holding one, overlaps it from above. Other programs' override-redirect windows (menus,
-// tooltips) stay above it; this program's own dialogs do too: the window stands right under
-// them. Raising takes no focus.
+// tooltips) stay above it, and so do this program's own dialogs, also inside a manager's frame.
+// Raising takes no focus.
 //
 // It never waits for the server: requests go out and their replies are taken as they arrive.
 // Any number of stacking events costs at most one look per interval, and when another window
@@ -47,17 +47,17 @@ public:
     // The window to keep above; 0 stops guarding.
     void guard(std::uint32_t window);
     bool connected() const { return m_connection != nullptr; }
-    // How often the window was restacked: raised, or put under one of our dialogs.
+    // How often the window was raised again.
     quint64 raises() const { return m_raises; }
     // How often the stacking was looked at.
     quint64 looks() const { return m_looks; }
-    // Whether restacking holds off because another window keeps raising itself.
+    // Whether raising holds off because another window keeps raising itself.
     bool holding() const;
     // Looks at the stacking as soon as the interval and a hold allow.
     void lookSoon();
 
 Q_SIGNALS:
-    // A look ended; whether it restacked the window.
+    // A look ended; whether it raised the window.
     void looked(bool restacked);
 
 private:
