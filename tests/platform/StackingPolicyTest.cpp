@@ -88,6 +88,7 @@ TEST(StackingPolicy, HoldsOffInARaiseWarDoublingUpToTheLongestHold)
     for (qint64 t = 0; t < 10000; t += 340)
         ASSERT_EQ(backoff.restacked(t).ms, 0) << t;
     EXPECT_FALSE(backoff.holding(10000));
+    EXPECT_FALSE(backoff.atWar(10000));
 
     // Four within a second are: 1 s, then 2, 4, 8 and 8 s while it goes on, logged once.
     qint64 t = 20000;
@@ -102,12 +103,15 @@ TEST(StackingPolicy, HoldsOffInARaiseWarDoublingUpToTheLongestHold)
         EXPECT_TRUE(backoff.holding(t));
         t = backoff.heldUntil();
         EXPECT_FALSE(backoff.holding(t));
+        EXPECT_TRUE(backoff.atWar(t));
     }
     EXPECT_EQ(holds, (std::vector<qint64>{1000, 2000, 4000, 8000, 8000}));
     EXPECT_EQ(starts, (std::vector<bool>{true, false, false, false, false}));
 
     // After a calm as long as the longest hold a new war starts short, with a line of its own.
+    EXPECT_TRUE(backoff.atWar(t + 8000));
     t += 8001;
+    EXPECT_FALSE(backoff.atWar(t));
     RestackBackoff::Hold hold;
     for (int i = 0; i < 4; ++i, t += 100)
         hold = backoff.restacked(t);

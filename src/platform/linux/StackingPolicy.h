@@ -67,6 +67,8 @@ public:
     // A restack at `nowMs` (monotonic). Says whether, and how long, to hold off from now.
     Hold restacked(qint64 nowMs);
     bool holding(qint64 nowMs) const { return nowMs < m_heldUntil; }
+    // Within a war: since its first hold and until a calm as long as the longest hold.
+    bool atWar(qint64 nowMs) const { return nowMs - m_heldUntil <= m_limits.longestHoldMs; }
     qint64 heldUntil() const { return m_heldUntil; }
 
 private:

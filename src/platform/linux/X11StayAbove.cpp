@@ -369,10 +369,13 @@ void X11StayAbove::settle()
     }
     const std::uint32_t above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(m_connection, look.guarded, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-    qCDebug(lcPlatform) << "raised the panel above a window that covered it";
     xcb_flush(m_connection);
     ++m_raises;
-    const RestackBackoff::Hold hold = m_backoff.restacked(m_clock.elapsed());
+    const qint64 now = m_clock.elapsed();
+    // In a war its one line says it all.
+    if (!m_backoff.atWar(now))
+        qCDebug(lcPlatform) << "raised the panel above a window that covered it";
+    const RestackBackoff::Hold hold = m_backoff.restacked(now);
     if (hold.startsWar) {
         qCInfo(lcPlatform).nospace() << "another window keeps covering the panel; it is raised again less often, "
                                      << "after " << hold.ms / 1000.0 << " s at first, then up to once a minute";
