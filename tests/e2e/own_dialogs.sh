@@ -54,16 +54,26 @@ overlap() {
   [ $right -gt $left ] && [ $bottom -gt $top ] || return 1
   echo "$((right - left)) $((bottom - top)) $left $top"
 }
-# Percent of the pixels of the region "W H X Y" that differ between the screen now and the
-# picture $2 (the notch panel before the file panel opened).
+# Percent of the pixels of the region "W H X Y" that differ between the picture $2 (the notch
+# panel before the file panel opened) and $3, by default the screen now.
 changed_percent() {
-  local now="$E2E_ROOT/now.png" w h x y count
+  local now=${3:-$E2E_ROOT/now.png} w h x y count
   read -r w h x y <<<"$1"
-  panel_screenshot "$now" || return 1
-  convert "$now" -crop "${w}x$h+$x+$y" +repage "$E2E_ROOT/now-region.png"
-  convert "$2" -crop "${w}x$h+$x+$y" +repage "$E2E_ROOT/before-region.png"
-  count=$(compare -metric AE -fuzz 2% "$E2E_ROOT/now-region.png" "$E2E_ROOT/before-region.png" null: 2>&1) || true
+  [ -n "${3:-}" ] || panel_screenshot "$now" || return 1
+  count=$(compare -metric AE -fuzz 2% "$now[${w}x$h+$x+$y]" "$2[${w}x$h+$x+$y]" null: 2>&1) || true
   echo $((${count%%.*} * 100 / (w * h)))
+}
+# The notch panel's picture once it stopped changing (a page is drawn a moment after the window
+# takes its size; a compositor shows it later still), as $BEFORE.
+picture_settled() {
+  local this="$E2E_ROOT/this.png" previous="$E2E_ROOT/previous.png"
+  panel_screenshot "$this" || return 1
+  if [ -f "$previous" ] && [ "$(changed_percent "620 426 650 40" "$previous" "$this")" = 0 ]; then
+    mv "$this" "$BEFORE"
+    return 0
+  fi
+  mv "$this" "$previous"
+  return 1
 }
 file_panel_shows() { [ "$(changed_percent "$REGION" "$BEFORE")" -gt 50 ]; }
 notch_panel_shows() { [ "$(changed_percent "$REGION" "$BEFORE")" -lt 5 ]; }
@@ -72,7 +82,8 @@ notch_panel_shows() { [ "$(changed_percent "$REGION" "$BEFORE")" -lt 5 ]; }
 # stacks; $2 names it in the screenshots.
 check_file_panel() {
   BEFORE="$E2E_ROOT/before.png"
-  panel_screenshot "$BEFORE" || fail "no screenshot before the file panel"
+  rm -f "$E2E_ROOT/previous.png"
+  e2e_wait_for 30 picture_settled || fail "$1: the notch panel's picture does not come to rest"
   atspi_press "push button" "$1" || fail "the button $1 could not be pressed"
   e2e_wait_for 10 dialog_up || fail "$1: no file panel showed"
   e2e_wait_for 5 overlap >/dev/null || fail "$1: the file panel does not overlap the open notch panel"
