@@ -15,6 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 CROWD="$(dirname "$KESTRUM")/tests/window_crowd"
 source "$root/tests/e2e/lib/common.bash"
 source "$root/tests/e2e/lib/panel.bash"
+source "$root/tests/e2e/lib/crowd.bash"
 [ -x "$CROWD" ] || e2e_fail "no window_crowd at $CROWD (build the window_crowd target)"
 e2e_setup
 readonly trials=7 screen_w=1920 goal_ratio=3 goal_hover_ms=1000 goal_cpu_percent=10 goal_log_lines=10
@@ -48,16 +49,8 @@ stretch() {
   sleep "$seconds"
   STRETCH_TICKS=$(($(cpu_ticks) - t0)) STRETCH_LINES=$(($(log_lines) - l0))
 }
-start_crowd() {
-  "$CROWD" "$@" >"$E2E_ROOT/crowd.log" 2>&1 &
-  CROWD_PID=$!
-  E2E_PIDS+=("$CROWD_PID")
-  e2e_wait_for 60 grep -q '^ready$' "$E2E_ROOT/crowd.log" || e2e_fail "window_crowd $* did not come up"
-}
-stop_crowd() {
-  kill -TERM "$CROWD_PID"
-  panel_await_exit "$CROWD_PID" 10 || e2e_fail "window_crowd still runs 10 s after SIGTERM"
-}
+start_crowd() { crowd_start "$@" || e2e_fail "window_crowd $* did not come up"; }
+stop_crowd() { crowd_stop || e2e_fail "window_crowd did not end on SIGTERM, or did not say how often it raised itself"; }
 
 xdotool mousemove 200 700
 e2e_start_kestrum
@@ -78,7 +71,7 @@ stretch
 war_ticks=$STRETCH_TICKS war_lines=$STRETCH_LINES
 war_ms=$(hover_median 900)
 stop_crowd
-war_raises=$(sed -n 's/^raised \([0-9]*\)$/\1/p' "$E2E_ROOT/crowd.log")
+war_raises=$CROWD_RAISES
 kill -TERM "$KESTRUM_PID"
 panel_await_exit "$KESTRUM_PID" 10 || e2e_fail "kestrum did not end on SIGTERM"
 

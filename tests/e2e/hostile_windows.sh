@@ -12,6 +12,7 @@ KESTRUM=$(realpath "${1:?usage: hostile_windows.sh PATH/TO/kestrum}")
 here=$(dirname "$(realpath "$0")")
 source "$here/lib/common.bash"
 source "$here/lib/panel.bash"
+source "$here/lib/crowd.bash"
 CROWD="$(dirname "$KESTRUM")/tests/window_crowd"
 [ -x "$CROWD" ] || e2e_fail "no window_crowd at $CROWD (build the window_crowd target)"
 e2e_setup
@@ -24,19 +25,8 @@ fail() {
   panel_fail "beside the $CROWD_NAME windows: $*"
 }
 
-# Starts window_crowd with the arguments given and waits until its windows are up.
-start_crowd() {
-  "$CROWD" "$@" >"$E2E_ROOT/crowd.log" 2>&1 &
-  CROWD_PID=$!
-  E2E_PIDS+=("$CROWD_PID")
-  e2e_wait_for 120 grep -q '^ready$' "$E2E_ROOT/crowd.log" || fail "window_crowd $* did not come up"
-}
-# Ends it; how often it raised itself is in CROWD_RAISES.
-stop_crowd() {
-  kill -TERM "$CROWD_PID"
-  panel_await_exit "$CROWD_PID" 10 || fail "window_crowd still runs 10 s after SIGTERM"
-  CROWD_RAISES=$(sed -n 's/^raised \([0-9]*\)$/\1/p' "$E2E_ROOT/crowd.log")
-}
+start_crowd() { crowd_start "$@" || fail "window_crowd $* did not come up"; }
+stop_crowd() { crowd_stop || fail "window_crowd did not end on SIGTERM, or did not say how often it raised itself"; }
 # The pointer rests on the notch at x = $1 and leaves again: the panel opens and closes.
 hover_cycle() {
   xdotool mousemove "$1" 10
@@ -82,7 +72,6 @@ holding() { grep -q 'keeps covering the panel' "$E2E_ROOT/kestrum.log"; }
 e2e_wait_for 10 holding || fail "no word of the window that keeps raising itself in the log"
 hover_cycle 900
 stop_crowd
-[ -n "$CROWD_RAISES" ] || fail "window_crowd did not say how often it raised itself"
 lines=$(grep -c 'keeps covering the panel' "$E2E_ROOT/kestrum.log")
 [ "$lines" = 1 ] || fail "the log tells of the raising window $lines times, not once"
 [ "$CROWD_RAISES" -le 60 ] || fail "the raising window had to raise itself $CROWD_RAISES times: kestrum did not hold off"

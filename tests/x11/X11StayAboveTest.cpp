@@ -101,16 +101,28 @@ bool settled(X11StayAbove& guard, Client& client)
 
 const QRect kNotch(880, 0, 160, 24);
 
-} // namespace
+// A notch-sized override-redirect window of another client, guarded.
+struct Guarded : ::testing::Test {
+    // After a first look at the stacking.
+    void guardNotch(X11StayAbove::Timing timing = {})
+    {
+        watcher = std::make_unique<X11StayAbove>(QByteArray(), timing);
+        ASSERT_TRUE(watcher->connected());
+        watcher->guard(notch);
+        ASSERT_TRUE(settled(*watcher, client));
+    }
 
-TEST(X11StayAbove, RaisesTheWindowAgainOnlyWhenAManagedWindowOrAFrameHoldingOneCoversIt)
-{
     Client client;
     const xcb_window_t notch = client.map(kNotch, true);
-    X11StayAbove guard;
-    ASSERT_TRUE(guard.connected());
-    guard.guard(notch);
-    ASSERT_TRUE(settled(guard, client));
+    std::unique_ptr<X11StayAbove> watcher;
+};
+
+} // namespace
+
+TEST_F(Guarded, RaisesTheWindowAgainOnlyWhenAManagedWindowOrAFrameHoldingOneCoversIt)
+{
+    guardNotch();
+    X11StayAbove& guard = *watcher;
     EXPECT_EQ(guard.raises(), 0u);
 
     // An override-redirect window holding a window the manager lists, as i3 frames a full
@@ -176,13 +188,10 @@ TEST(X11StayAbove, RaisesTheWindowAgainOnlyWhenAManagedWindowOrAFrameHoldingOneC
     client.destroy(cover);
 }
 
-TEST(X11StayAbove, LeavesThisProgramsDialogsAboveIt)
+TEST_F(Guarded, LeavesThisProgramsDialogsAboveIt)
 {
-    Client client;
-    const xcb_window_t notch = client.map(kNotch, true);
-    X11StayAbove guard;
-    guard.guard(notch);
-    ASSERT_TRUE(settled(guard, client));
+    guardNotch();
+    X11StayAbove& guard = *watcher;
 
     QDialog dialog;
     dialog.setGeometry(700, 0, 500, 400);
@@ -215,13 +224,10 @@ TEST(X11StayAbove, LeavesThisProgramsDialogsAboveIt)
     client.destroy(frame);
 }
 
-TEST(X11StayAbove, CoalescesAnyNumberOfEventsIntoAFewLooks)
+TEST_F(Guarded, CoalescesAnyNumberOfEventsIntoAFewLooks)
 {
-    Client client;
-    const xcb_window_t notch = client.map(kNotch, true);
-    X11StayAbove guard;
-    guard.guard(notch);
-    ASSERT_TRUE(settled(guard, client));
+    guardNotch();
+    X11StayAbove& guard = *watcher;
 
     // 300 small windows far from the notch, mapped and unmapped ten times: 6,000 events.
     std::vector<xcb_window_t> crowd;
@@ -252,10 +258,8 @@ TEST(X11StayAbove, CoalescesAnyNumberOfEventsIntoAFewLooks)
     client.destroy(cover);
 }
 
-TEST(X11StayAbove, HoldsOffAgainstAWindowThatRaisesItselfAndLogsItOnce)
+TEST_F(Guarded, HoldsOffAgainstAWindowThatRaisesItselfAndLogsItOnce)
 {
-    Client client;
-    const xcb_window_t notch = client.map(kNotch, true);
     // Short intervals and holds, and a wide burst window, so the war is quick to see on a busy
     // machine.
     X11StayAbove::Timing timing;
@@ -263,9 +267,8 @@ TEST(X11StayAbove, HoldsOffAgainstAWindowThatRaisesItselfAndLogsItOnce)
     timing.backoff.burstWindowMs = 60000;
     timing.backoff.firstHoldMs = 300;
     timing.backoff.longestHoldMs = 5000;
-    X11StayAbove guard({}, timing);
-    guard.guard(notch);
-    ASSERT_TRUE(settled(guard, client));
+    guardNotch(timing);
+    X11StayAbove& guard = *watcher;
 
     static QStringList logged;
     logged.clear();
