@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/NotchPanel.h"
 
+#include "app/DialogHoles.h"
 #include "interface/RootView.h"
 #include "platform/linux/ScreenSpace.h"
 #include "platform/linux/X11CompositorWatch.h"
@@ -42,6 +43,8 @@ NotchPanel::NotchPanel(Model& model, Workspace* workspace)
     m_root = new RootView(model, workspace, this);
     layout->addWidget(m_root);
     connect(m_root, &RootView::shapeChanged, this, &NotchPanel::updateMask);
+    m_dialogHoles = new DialogHoles(this);
+    connect(m_dialogHoles, &DialogHoles::changed, this, &NotchPanel::updateMask);
     if (qtXcbConnection())
         m_stayAbove = new X11StayAbove({}, this);
     auto* compositor = new X11CompositorWatch(this);
@@ -54,8 +57,8 @@ void NotchPanel::setComposited(bool composited)
     m_composited = composited;
     if (composited)
         clearMask();
-    else
-        updateMask();
+    // A dialog over the panel keeps its hole through the switch.
+    updateMask();
     update();
 }
 
@@ -75,10 +78,17 @@ void NotchPanel::paintEvent(QPaintEvent*)
 
 void NotchPanel::updateMask()
 {
-    if (m_composited)
+    // Our open and save panels show through, whatever the stacking.
+    const QRegion holes = m_dialogHoles->within(geometry());
+    if (m_composited) {
+        // Once shaped it stays shaped, by the whole window when no dialog is up: Mutter keeps
+        // drawing the last hole after the shape is removed.
+        if (!holes.isEmpty() || !mask().isEmpty())
+            setMask(QRegion(rect()) - holes);
         return;
+    }
     const QPainterPath outline = m_root->currentShape();
-    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    setMask(QRegion(outline.toFillPolygon().toPolygon()) - holes);
 }
 
 QRectF NotchPanel::frame() const

@@ -10,6 +10,7 @@ class QPropertyAnimation;
 
 namespace kestrum {
 
+class DialogHoles;
 class Model;
 class RootView;
 class X11StayAbove;
@@ -18,7 +19,7 @@ class Workspace;
 // The one borderless window over the notch: above other windows and panels, on every workspace,
 // never moved by a window manager, showing the root view. Translucent while a compositor runs;
 // shaped by a mask otherwise, so the rounded corners are real. It follows the compositor as it
-// comes and goes.
+// comes and goes. Where one of our dialogs lies over it, it has a hole.
 class NotchPanel final : public QWidget, public PanelWindow {
     Q_OBJECT
 
@@ -63,6 +64,7 @@ private:
 
     RootView* m_root = nullptr;
     X11StayAbove* m_stayAbove = nullptr;
+    DialogHoles* m_dialogHoles = nullptr;
     QRect m_target;
     bool m_composited = false;
     bool m_watchingPresses = false;
