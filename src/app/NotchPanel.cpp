@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/NotchPanel.h"
 
+#include "app/CompositedShape.h"
 #include "interface/RootView.h"
 #include "platform/linux/ScreenSpace.h"
-#include "platform/linux/X11CompositorWatch.h"
 #include "platform/linux/X11StayAbove.h"
 #include "platform/linux/Xcb.h"
 #include "ui/kit/KeyboardFocus.h"
@@ -11,9 +11,7 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPropertyAnimation>
-#include <QRegion>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -31,9 +29,6 @@ NotchPanel::NotchPanel(Model& model, Workspace* workspace)
     // Opened by hover the panel never holds the keyboard, and that is how it mostly opens: its
     // help texts show all the same.
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    // A window with an alpha channel from the start, so that translucency can come and go with
-    // the compositor.
-    setAttribute(Qt::WA_TranslucentBackground);
     kit::applyDarkStyle(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -41,44 +36,23 @@ NotchPanel::NotchPanel(Model& model, Workspace* workspace)
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     m_root = new RootView(model, workspace, this);
     layout->addWidget(m_root);
-    connect(m_root, &RootView::shapeChanged, this, &NotchPanel::updateMask);
+    m_shape = new CompositedShape(this, [this] { return m_root->currentShape(); });
+    connect(m_root, &RootView::shapeChanged, m_shape, &CompositedShape::updateMask);
     if (qtXcbConnection())
         m_stayAbove = new X11StayAbove({}, this);
-    auto* compositor = new X11CompositorWatch(this);
-    connect(compositor, &X11CompositorWatch::compositedChanged, this, &NotchPanel::setComposited);
-    setComposited(compositor->composited());
-}
-
-void NotchPanel::setComposited(bool composited)
-{
-    m_composited = composited;
-    if (composited)
-        clearMask();
-    else
-        updateMask();
-    update();
 }
 
 NotchPanel::~NotchPanel() = default;
 
-void NotchPanel::paintEvent(QPaintEvent*)
+bool NotchPanel::composited() const
 {
-    // Without a compositor the window's transparent pixels show black: its ground is opaque, the
-    // panel's own colour (so the antialiased rounded edges and the intro's clear ground blend into
-    // near-black), and the mask cuts the shape.
-    if (m_composited)
-        return;
-    QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(rect(), kit::panelGround());
+    return m_shape->composited();
 }
 
-void NotchPanel::updateMask()
+void NotchPanel::paintEvent(QPaintEvent*)
 {
-    if (m_composited)
-        return;
-    const QPainterPath outline = m_root->currentShape();
-    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    // The intro's clear ground too blends into near-black without a compositor.
+    m_shape->paintGround();
 }
 
 QRectF NotchPanel::frame() const
@@ -96,7 +70,7 @@ void NotchPanel::setFrame(const QRectF& frame, bool animate)
         m_animation->stop();
     if (!animate) {
         setGeometry(target);
-        updateMask();
+        m_shape->updateMask();
         return;
     }
     auto* animation = new QPropertyAnimation(this, "geometry", this);
@@ -104,7 +78,7 @@ void NotchPanel::setFrame(const QRectF& frame, bool animate)
     animation->setEasingCurve(QEasingCurve::OutCubic);
     animation->setStartValue(geometry());
     animation->setEndValue(target);
-    connect(animation, &QPropertyAnimation::valueChanged, this, &NotchPanel::updateMask);
+    connect(animation, &QPropertyAnimation::valueChanged, m_shape, &CompositedShape::updateMask);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
     m_animation = animation;
 }
