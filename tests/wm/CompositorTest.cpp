@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QProcess>
@@ -114,6 +115,8 @@ TEST(Compositor, NotchAndWingFollowKWinsCompositingOffAndOn)
 
     // Every window has the look its compositor state asks for: composited, the shape is drawn
     // and not cut; else the mask cuts it.
+    const QString dir = test::artifactsDir() + QStringLiteral("/wm");
+    ASSERT_TRUE(QDir().mkpath(dir));
     const auto expect = [&](bool composited, const char* when) {
         for (const Corner& c : corners) {
             EXPECT_TRUE(waitUntil([&] { return c.composited() == composited; })) << c.window << ", " << when;
@@ -124,6 +127,11 @@ TEST(Compositor, NotchAndWingFollowKWinsCompositingOffAndOn)
                 << ", " << when << ": the corner shows " << pixelAt(c.outside).name().toStdString() << ", the inside "
                 << pixelAt(c.inside).name().toStdString();
         }
+        // The windows' corners for people to look at.
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, 80, 400, 1220, 340)
+            .save(dir + QStringLiteral("/compositor-")
+                + QString::fromLatin1(when).replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral(".png"));
     };
     expect(false, "bare server");
 
