@@ -19,18 +19,10 @@ import statistics
 import subprocess
 import sys
 
+from light_areas import read_rgb
+
 # Text pixels: the channels' lowest value is at least this (the ground is near-black).
 INK = 110
-
-
-def read_rgb(path):
-    size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True, check=True)
-    width, height = (int(v) for v in size.stdout.split()[:2])
-    raw = subprocess.run(["convert", path, "-alpha", "off", "-depth", "8", "rgb:-"], capture_output=True,
-                         check=True).stdout
-    if len(raw) != width * height * 3:
-        raise ValueError("unexpected pixel data")
-    return width, height, raw
 
 
 def box(text):
