@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/NotchPanel.h"
 
+#include "app/CompositedShape.h"
 #include "app/DialogHoles.h"
 #include "interface/RootView.h"
 #include "platform/linux/ScreenSpace.h"
-#include "platform/linux/X11CompositorWatch.h"
 #include "platform/linux/X11StayAbove.h"
 #include "platform/linux/Xcb.h"
 #include "ui/kit/KeyboardFocus.h"
@@ -12,9 +12,7 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPropertyAnimation>
-#include <QRegion>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -32,9 +30,6 @@ NotchPanel::NotchPanel(Model& model, Workspace* workspace)
     // Opened by hover the panel never holds the keyboard, and that is how it mostly opens: its
     // help texts show all the same.
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    // A window with an alpha channel from the start, so that translucency can come and go with
-    // the compositor.
-    setAttribute(Qt::WA_TranslucentBackground);
     kit::applyDarkStyle(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -42,53 +37,27 @@ NotchPanel::NotchPanel(Model& model, Workspace* workspace)
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     m_root = new RootView(model, workspace, this);
     layout->addWidget(m_root);
-    connect(m_root, &RootView::shapeChanged, this, &NotchPanel::updateMask);
+    // Our open and save panels show through, whatever the stacking.
     m_dialogHoles = new DialogHoles(this);
-    connect(m_dialogHoles, &DialogHoles::changed, this, &NotchPanel::updateMask);
+    m_shape = new CompositedShape(
+        this, [this] { return m_root->currentShape(); }, [this] { return m_dialogHoles->within(geometry()); });
+    connect(m_root, &RootView::shapeChanged, m_shape, &CompositedShape::updateMask);
+    connect(m_dialogHoles, &DialogHoles::changed, m_shape, &CompositedShape::updateMask);
     if (qtXcbConnection())
         m_stayAbove = new X11StayAbove({}, this);
-    auto* compositor = new X11CompositorWatch(this);
-    connect(compositor, &X11CompositorWatch::compositedChanged, this, &NotchPanel::setComposited);
-    setComposited(compositor->composited());
-}
-
-void NotchPanel::setComposited(bool composited)
-{
-    m_composited = composited;
-    if (composited)
-        clearMask();
-    // A dialog over the panel keeps its hole through the switch.
-    updateMask();
-    update();
 }
 
 NotchPanel::~NotchPanel() = default;
 
-void NotchPanel::paintEvent(QPaintEvent*)
+bool NotchPanel::composited() const
 {
-    // Without a compositor the window's transparent pixels show black: its ground is opaque, the
-    // panel's own colour (so the antialiased rounded edges and the intro's clear ground blend into
-    // near-black), and the mask cuts the shape.
-    if (m_composited)
-        return;
-    QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(rect(), kit::panelGround());
+    return m_shape->composited();
 }
 
-void NotchPanel::updateMask()
+void NotchPanel::paintEvent(QPaintEvent*)
 {
-    // Our open and save panels show through, whatever the stacking.
-    const QRegion holes = m_dialogHoles->within(geometry());
-    if (m_composited) {
-        // Once shaped it stays shaped, by the whole window when no dialog is up: Mutter keeps
-        // drawing the last hole after the shape is removed.
-        if (!holes.isEmpty() || !mask().isEmpty())
-            setMask(QRegion(rect()) - holes);
-        return;
-    }
-    const QPainterPath outline = m_root->currentShape();
-    setMask(QRegion(outline.toFillPolygon().toPolygon()) - holes);
+    // The intro's clear ground too blends into near-black without a compositor.
+    m_shape->paintGround();
 }
 
 QRectF NotchPanel::frame() const
@@ -106,7 +75,7 @@ void NotchPanel::setFrame(const QRectF& frame, bool animate)
         m_animation->stop();
     if (!animate) {
         setGeometry(target);
-        updateMask();
+        m_shape->updateMask();
         return;
     }
     auto* animation = new QPropertyAnimation(this, "geometry", this);
@@ -114,7 +83,7 @@ void NotchPanel::setFrame(const QRectF& frame, bool animate)
     animation->setEasingCurve(QEasingCurve::OutCubic);
     animation->setStartValue(geometry());
     animation->setEndValue(target);
-    connect(animation, &QPropertyAnimation::valueChanged, this, &NotchPanel::updateMask);
+    connect(animation, &QPropertyAnimation::valueChanged, m_shape, &CompositedShape::updateMask);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
     m_animation = animation;
 }

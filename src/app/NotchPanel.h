@@ -10,6 +10,7 @@ class QPropertyAnimation;
 
 namespace kestrum {
 
+class CompositedShape;
 class DialogHoles;
 class Model;
 class RootView;
@@ -44,7 +45,7 @@ public:
 
     RootView* rootView() const { return m_root; }
     // Drawn translucent over what lies below (a compositor runs), else opaque and cut by a mask.
-    bool composited() const { return m_composited; }
+    bool composited() const;
 
 Q_SIGNALS:
     // The pointer entered or left the window, also by a warp, which moves it without motion.
@@ -59,14 +60,11 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void updateMask();
-    void setComposited(bool composited);
-
     RootView* m_root = nullptr;
+    CompositedShape* m_shape = nullptr;
     X11StayAbove* m_stayAbove = nullptr;
     DialogHoles* m_dialogHoles = nullptr;
     QRect m_target;
-    bool m_composited = false;
     bool m_watchingPresses = false;
     quint32 m_previousFocus = 0;
     QPointer<QPropertyAnimation> m_animation;

@@ -5,6 +5,8 @@
 #include "platform/linux/Xcb.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <xcb/xfixes.h>
@@ -52,6 +54,14 @@ X11CompositorWatch::X11CompositorWatch(QObject* parent)
     connect(m_notifier, &QSocketNotifier::activated, this, &X11CompositorWatch::readEvents);
     // Events that came with the replies wait in xcb's queue, where the notifier never sees them.
     QMetaObject::invokeMethod(this, &X11CompositorWatch::readEvents, Qt::QueuedConnection);
+}
+
+X11CompositorWatch* X11CompositorWatch::shared()
+{
+    static QPointer<X11CompositorWatch> watch;
+    if (!watch)
+        watch = new X11CompositorWatch(QCoreApplication::instance());
+    return watch;
 }
 
 X11CompositorWatch::~X11CompositorWatch()

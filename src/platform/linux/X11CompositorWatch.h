@@ -23,6 +23,9 @@ public:
     explicit X11CompositorWatch(QObject* parent = nullptr);
     ~X11CompositorWatch() override;
 
+    // The program's one watch, made on first use and owned by the application object.
+    static X11CompositorWatch* shared();
+
     bool composited() const { return m_composited; }
 
 Q_SIGNALS:
