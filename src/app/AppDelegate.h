@@ -93,6 +93,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The opening; only takeKeyboard makes the panel the key window.
+    void open(std::optional<Page> page, bool takeKeyboard);
+    // The pointer test for a location read already.
+    bool pointerInsideAt(const QPointF& location);
     void setPointerPollInterval(double seconds);
     // Starts the hover poll at its full rate, unless it runs already.
     void wakePointerPoll();

@@ -3,6 +3,7 @@
 
 #include "platform/Platform.h"
 #include "platform/linux/AtSpiAccessibility.h"
+#include "platform/linux/AtSpiFrontmost.h"
 #include "platform/linux/CanberraSounds.h"
 #include "platform/linux/DBusAppInstance.h"
 #include "platform/linux/DBusPlayerAutomation.h"
@@ -17,6 +18,7 @@
 #include "platform/linux/LogindSessionEvents.h"
 #include "platform/linux/MprisPlayers.h"
 #include "platform/linux/PlocateFileIndex.h"
+#include "platform/linux/PortalCaptureTool.h"
 #include "platform/linux/ProcCameras.h"
 #include "platform/linux/PulseAudioDevices.h"
 #include "platform/linux/QtHttp.h"
@@ -28,6 +30,7 @@
 #include "platform/linux/X11Applications.h"
 #include "platform/linux/X11CaptureTool.h"
 #include "platform/linux/X11ScreenCapture.h"
+#include "platform/linux/Xcb.h"
 #include "platform/linux/XdgAppCatalog.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
 
@@ -54,7 +57,9 @@ struct LinuxPlatform {
     ProcCameras cameras;
     KdeConnectSharing sharing;
     PlocateFileIndex fileIndex;
-    X11Applications applications;
+    // The application in front where X cannot tell.
+    AtSpiFrontmost frontmost{queues};
+    X11Applications applications{&frontmost};
     DBusPlayerAutomation automation;
     DesktopSettingsLinks settingsLinks;
     LinuxProcesses processes;
@@ -63,6 +68,8 @@ struct LinuxPlatform {
     GeonamesGeocoder geocoder{queues};
     SniMenuExtras menuExtras;
     X11CaptureTool captureTool;
+    // Where X shows none of the desktop (XWayland), the desktop's portals take the pictures.
+    PortalCaptureTool portalCapture;
     LogindSessionEvents sessionEvents;
 
     // The open panels are widgets that the caller owns and ends before the rest.
@@ -70,8 +77,8 @@ struct LinuxPlatform {
     {
         return Platform{defaults, clock, scheduler, queues, pasteboards, instance, accessibility, screenCapture, sounds,
             loginItems, location, desktop, appCatalog, power, audio, cameras, fileDialogs, sharing, fileIndex,
-            applications, automation, settingsLinks, processes, players, http, geocoder, menuExtras, captureTool,
-            sessionEvents};
+            applications, automation, settingsLinks, processes, players, http, geocoder, menuExtras,
+            xwaylandServer() ? static_cast<ScreenCaptureTool&>(portalCapture) : captureTool, sessionEvents};
     }
 };
 

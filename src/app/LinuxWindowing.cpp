@@ -6,8 +6,9 @@
 
 namespace kestrum {
 
-LinuxWindowing::LinuxWindowing(const Clock& clock)
+LinuxWindowing::LinuxWindowing(const Clock& clock, const AtSpiFrontmost& frontmost)
     : pointer(clock)
+    , workspace(&frontmost)
 {
 }
 
@@ -25,6 +26,7 @@ PanelWindows LinuxWindowing::windows()
             auto panel = std::make_unique<NotchPanel>(model, &workspace);
             // A warp onto the notch sends no raw motion; the crossing tells the pointer.
             QObject::connect(panel.get(), &NotchPanel::pointerCrossed, &pointer, [this] { pointer.invalidate(); });
+            pointer.watchCrossings(std::uint32_t(panel->winId()));
             notch = panel.get();
             return panel;
         },

@@ -14,11 +14,12 @@
 
 namespace kestrum {
 
+class AtSpiFrontmost;
 class NotchPanel;
 
 // The desktop facilities of the panel, on X11, and the windows that show it.
 struct LinuxWindowing {
-    explicit LinuxWindowing(const Clock& clock);
+    LinuxWindowing(const Clock& clock, const AtSpiFrontmost& frontmost);
     ~LinuxWindowing();
 
     QtScreens screens;

@@ -3,6 +3,6 @@
 
 namespace kestrum {
 
-Q_LOGGING_CATEGORY(lcCapture, "kestrum.capture")
+Q_LOGGING_CATEGORY(lcCapture, "kestrum.capture", QtInfoMsg)
 
 } // namespace kestrum

@@ -61,21 +61,10 @@ struct MenuWalk {
         const QString cmdChar = std::holds_alternative<QString>(charValue) ? std::get<QString>(charValue) : QString();
         if (!cmdChar.isEmpty()) {
             const AxValue modValue = read(element, axattr::kCmdModifiers);
-            QString keys;
-            if (std::holds_alternative<qint64>(modValue)) {
-                const qint64 mods = std::get<qint64>(modValue);
-                if (mods & axmod::kControl)
-                    keys += QChar(0x2303);
-                if (mods & axmod::kOption)
-                    keys += QChar(0x2325);
-                if (mods & axmod::kShift)
-                    keys += QChar(0x21E7);
-                if (!(mods & axmod::kNoCommand))
-                    keys += QChar(0x2318);
-            } else {
-                keys = QChar(0x2318);
-            }
-            keys += cmdChar.toUpper();
+            const std::optional<qint64> mods = std::holds_alternative<qint64>(modValue)
+                ? std::optional<qint64>(std::get<qint64>(modValue))
+                : std::nullopt;
+            const QString keys = MenuCommands::keysLabel(cmdChar, mods);
             const QString name = path.isEmpty() ? title : path + QStringLiteral(" \u203A ") + title;
             const AxValue enabledValue = read(element, axattr::kEnabled);
             const bool enabled = std::holds_alternative<bool>(enabledValue) && std::get<bool>(enabledValue);
@@ -121,6 +110,24 @@ QList<AxElement> elementsOf(const QList<CommandItem>& items)
 
 } // namespace
 
+QString MenuCommands::keysLabel(const QString& character, std::optional<qint64> modifiers)
+{
+    QString keys;
+    if (modifiers) {
+        if (*modifiers & axmod::kControl)
+            keys += QChar(0x2303);
+        if (*modifiers & axmod::kOption)
+            keys += QChar(0x2325);
+        if (*modifiers & axmod::kShift)
+            keys += QChar(0x21E7);
+        if (!(*modifiers & axmod::kNoCommand))
+            keys += QChar(0x2318);
+    } else {
+        keys = QChar(0x2318);
+    }
+    return keys + character.toUpper();
+}
+
 MenuCommands::MenuCommands(
     Accessibility& accessibility, Applications& applications, const Clock& clock, Scheduler& scheduler, SerialQueue& queue)
     : m_accessibility(accessibility)
@@ -156,7 +163,13 @@ void MenuCommands::read(std::optional<RunningApplication> app)
     Accessibility& ax = m_accessibility;
     const Clock& clock = m_clock;
     QPointer<MenuCommands> self(this);
-    m_queue.async([self, pid, generation, started, &ax, &clock] {
+    m_queue.async([self, pid, generation, started, &ax, &clock, &apps, app = *target] {
+        // The window's class stands in until the application's own name is found.
+        if (auto name = apps.localizedName(app))
+            onMainThread([self, generation, name = std::move(*name)] {
+                if (self && self->m_generation == generation)
+                    self->setApp(name);
+            });
         const AxElement application = ax.applicationElement(pid);
         ax.setMessagingTimeout(application, kReadTimeout);
         const AxAttribute bar = ax.attribute(application, axattr::kMenuBar);

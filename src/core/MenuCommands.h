@@ -43,6 +43,10 @@ public:
     // Counts the reads started; a read's answer is published only while it is the latest.
     qint64 generation() const { return m_generation; }
 
+    // The keys of a menu entry as the list shows them: the glyphs of its modifiers in the order
+    // ⌃⌥⇧⌘, then its command character in capitals; Command alone when the modifiers are unknown.
+    static QString keysLabel(const QString& character, std::optional<qint64> modifiers);
+
     const QList<CommandItem>& commands() const { return m_commands; }
     void setCommands(const QList<CommandItem>& value);
     // The name of the application the commands come from.

@@ -3,6 +3,6 @@
 
 namespace kestrum {
 
-Q_LOGGING_CATEGORY(lcInterface, "kestrum.interface")
+Q_LOGGING_CATEGORY(lcInterface, "kestrum.interface", QtInfoMsg)
 
 } // namespace kestrum

@@ -72,7 +72,13 @@ SettingsPane::Blocks RootView::settingsBlocks(Model& model)
 
 QWidget* RootView::weatherPane(Model& model, QWidget* parent)
 {
-    return new WeatherPane(model.weather(), model.platform().desktop, model.platform().settingsLinks, parent);
+    return new WeatherPane(
+        model.weather(), model.platform().desktop, model.platform().settingsLinks,
+        [&model] {
+            if (model.activate)
+                model.activate();
+        },
+        parent);
 }
 
 RootView::Face RootView::faceFor(bool introActive, bool expanded, Page page, bool mini)

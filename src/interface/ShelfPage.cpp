@@ -8,6 +8,7 @@
 #include "platform/DesktopEntry.h"
 #include "platform/FileDialogs.h"
 #include "ui/kit/Card.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/LazyList.h"
 #include "ui/kit/SymbolButton.h"
@@ -84,7 +85,20 @@ protected:
         QPainter p(this);
         const int size = m_ground ? 16 : 35;
         const QRect r((width() - size) / 2, (height() - size) / 2, size, size);
-        icon().paint(&p, r, Qt::AlignCenter, isDown() ? QIcon::Active : QIcon::Normal);
+        if (m_ground) {
+            icon().paint(&p, r, Qt::AlignCenter, isDown() ? QIcon::Active : QIcon::Normal);
+            return;
+        }
+        // An icon theme may offer an application's icon only smaller than the frame: every
+        // favourite fills the same box, scaled up where it must be, its proportions kept.
+        const QPixmap pixmap
+            = icon().pixmap(r.size(), devicePixelRatioF(), isDown() ? QIcon::Active : QIcon::Normal);
+        if (pixmap.isNull())
+            return;
+        const QSizeF drawn = pixmap.deviceIndependentSize().scaled(QSizeF(r.size()), Qt::KeepAspectRatio);
+        const QRectF target(QRectF(r).center() - QPointF(drawn.width(), drawn.height()) / 2.0, drawn);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
     }
 
 private:
@@ -281,7 +295,11 @@ QWidget* ShelfPage::fileRow(const QUrl& file)
         m_model.platform().desktop.icon(file.toLocalFile()).pixmap(QSize(25, 25), row->devicePixelRatioF()));
     icon->setFixedSize(25, 25);
     layout->addWidget(icon);
-    QLabel* name = kit::plainLabel(file.fileName(), 12, QFont::Normal, Qt::white, row);
+    // A long name ends in "…" before the buttons; a screen reader still reads it whole.
+    auto* name = new kit::ElidedLabel(row);
+    name->setText(file.fileName());
+    name->setFont(kit::font(12));
+    kit::setLabelColour(name, Qt::white);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(name, 1);
     auto* reveal = rowButton("folder", QStringLiteral("Im Ordner zeigen"), row);

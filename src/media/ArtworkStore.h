@@ -32,8 +32,9 @@ public:
     static constexpr int kRetrySeconds = 60;
     static constexpr int kDownloadTimeoutMs = 12000;
     static constexpr qint64 kDownloadLimit = 10'000'000;
-    // Pictures with more pixels are refused before they are decoded.
-    static constexpr qint64 kMaxPixels = 4096LL * 4096LL;
+    // Memory one picture may take while a cover is decoded, in MiB, whatever its header claims:
+    // Qt's allocation limit for what the decoder allocates, and the bound of each copy made from it.
+    static constexpr int kDecodeLimitMB = 64;
     // Edge of the largest view of a cover, in points: the music card's.
     static constexpr double kLargestView = 40.0;
 
@@ -57,7 +58,7 @@ public:
 
     // Image bytes as a cover: a square of `edge` pixels (smaller pictures keep their size),
     // cut from the middle as the views show it. Null when the bytes do not decode, pass the byte
-    // limit or have more than kMaxPixels. Any thread.
+    // limit or cannot be decoded within kDecodeLimitMB. Any thread.
     static QImage decode(const QByteArray& bytes, int edge);
     // A load result for a track key; one for a track that is no longer current is dropped.
     void finish(const QImage& image, const QString& identity);

@@ -3,6 +3,6 @@
 
 namespace kestrum {
 
-Q_LOGGING_CATEGORY(lcMedia, "kestrum.media")
+Q_LOGGING_CATEGORY(lcMedia, "kestrum.media", QtInfoMsg)
 
 } // namespace kestrum

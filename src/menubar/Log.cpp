@@ -3,6 +3,6 @@
 
 namespace kestrum {
 
-Q_LOGGING_CATEGORY(lcMenuBar, "kestrum.menubar")
+Q_LOGGING_CATEGORY(lcMenuBar, "kestrum.menubar", QtInfoMsg)
 
 } // namespace kestrum

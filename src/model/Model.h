@@ -82,6 +82,9 @@ public:
     std::function<void()> resize;
     std::function<void(std::optional<Page>)> show;
     std::function<void()> close;
+    // Brings the application to the front, taking the keyboard from the application that has it:
+    // the open panel becomes the key window.
+    std::function<void()> activate;
 
     // The panel. The page's change handler stores it and re-lays out the panel; notices are
     // stored on every change; a message goes again after a few seconds.

@@ -19,6 +19,9 @@ public:
     virtual bool activate(const RunningApplication& app) = 0;
     // The process id of the application in front.
     virtual std::optional<qint64> frontmostPid() = 0;
+    // The name the application's desktop entry gives it in the user's language; none when no
+    // installed entry is the application's. Reads other processes' files: never on the main thread.
+    virtual std::optional<QString> localizedName(const RunningApplication& app) = 0;
     virtual qint64 ownPid() const = 0;
 };
 

@@ -31,6 +31,8 @@ struct DesktopEntry {
     bool noDisplay = false;
     bool hidden = false;
     bool terminal = false;
+    // False when X-GNOME-Autostart-enabled switches an autostart entry off.
+    bool autostartEnabled = true;
 
     // Files larger than this are not desktop entries.
     static constexpr qint64 kMaxFileSize = 512 * 1024;

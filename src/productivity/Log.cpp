@@ -3,6 +3,6 @@
 
 namespace kestrum {
 
-Q_LOGGING_CATEGORY(lcProductivity, "kestrum.productivity")
+Q_LOGGING_CATEGORY(lcProductivity, "kestrum.productivity", QtInfoMsg)
 
 } // namespace kestrum

@@ -3,6 +3,6 @@
 
 namespace kestrum {
 
-Q_LOGGING_CATEGORY(lcSetup, "kestrum.setup")
+Q_LOGGING_CATEGORY(lcSetup, "kestrum.setup", QtInfoMsg)
 
 } // namespace kestrum

@@ -507,6 +507,29 @@ TEST_F(AppDelegateTest, LeavingClosesAfterTheCloseDelay)
     EXPECT_EQ(panel->frame(), kTab);
 }
 
+// Beside XWayland the pointer can go where X cannot follow it, its last point still on the panel.
+TEST_F(AppDelegateTest, APointerOnASurfaceXCannotSeeIsOnNoneOfOurs)
+{
+    launchCompleted();
+    openByHover();
+    pointer.point = hanging(620, 378).center();
+    pointer.isLocated = false;
+    EXPECT_FALSE(delegate->pointerInside());
+    pollAfter(0.0);
+    pollAfter(0.45);
+    EXPECT_TRUE(model().expanded());
+    pollAfter(0.1);
+    EXPECT_FALSE(model().expanded());
+
+    // Nor does its last point on the notch open the panel again.
+    pointer.point = kOnNotch;
+    pollFor(1.0);
+    EXPECT_FALSE(model().expanded());
+    pointer.isLocated = true;
+    pollAfter(0.0);
+    EXPECT_TRUE(model().expanded());
+}
+
 TEST_F(AppDelegateTest, AfterACollapseOnTheNotchItStaysClosedUntilThePointerLeftOnce)
 {
     launchCompleted();
@@ -1098,14 +1121,29 @@ TEST_F(AppDelegateTest, HoldingCommandAloneOpensTheCommandsAndReleasingCloses)
     EXPECT_EQ(model().page(), Page::commands);
     EXPECT_EQ(model().menuCommands().target(), kEditor);
     EXPECT_EQ(panel->frame(), hanging(620, 466));
-    EXPECT_TRUE(panel->isKey());
+    // The keyboard stays with the application: moving it would have the desktop let go of the
+    // held key.
+    EXPECT_FALSE(panel->isKey());
     EXPECT_TRUE(delegate->commandVisible());
 
     // Hover leaves the gesture's panel alone.
     pollFor(2.0);
     EXPECT_TRUE(model().expanded());
 
-    // The release arrives in our own window now that the panel has the keyboard.
+    // The release reaches the global monitor, as the press did.
+    keyMonitor.injectGlobal(flagsChanged(0));
+    EXPECT_FALSE(model().expanded());
+    EXPECT_FALSE(delegate->commandVisible());
+}
+
+TEST_F(AppDelegateTest, TheReleaseInThePanelClosesTheGesturesPageToo)
+{
+    // A click into the page's search field gives the panel the keyboard; the release comes there.
+    launchCompleted();
+    keyMonitor.injectGlobal(flagsChanged(kCommand));
+    sim.scheduler.advance(0.85);
+    ASSERT_TRUE(delegate->commandVisible());
+    panel->makeKey();
     EXPECT_EQ(keyMonitor.injectLocal(flagsChanged(0, 77)), KeyDisposition::passOn);
     EXPECT_FALSE(model().expanded());
     EXPECT_FALSE(delegate->commandVisible());

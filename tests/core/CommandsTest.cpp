@@ -314,6 +314,28 @@ TEST_F(CommandsTest, TargetChoice)
     EXPECT_EQ(model->menuCommands().generation(), generation);
 }
 
+// The window class names the application until its desktop entry's own name is found, off the
+// main thread; a newer read's target keeps its name.
+TEST_F(CommandsTest, TheApplicationIsNamedByItsDesktopEntry)
+{
+    setMenuBar({menu(QStringLiteral("Ablage"), {item(QStringLiteral("Neu"), QStringLiteral("n"))})});
+    f.sim.applications.localizedNames[kPid] = QStringLiteral("Texteditor Plus");
+    model->readCommands(target());
+    EXPECT_EQ(model->menuCommands().app(), QStringLiteral("Textedit"));
+    drain();
+    EXPECT_EQ(model->menuCommands().app(), QStringLiteral("Texteditor Plus"));
+
+    f.sim.applications.add(77, QStringLiteral("qpdfview"));
+    f.sim.applications.localizedNames[77] = QStringLiteral("Dokumente");
+    model->readCommands(target());
+    f.sim.queues.queue(QStringLiteral("Kestrum.commands"))->runNext();
+    model->readCommands(RunningApplication{77, QStringLiteral("qpdfview"), QString()});
+    QCoreApplication::processEvents(); // the first read's name arrives and is dropped
+    EXPECT_EQ(model->menuCommands().app(), QStringLiteral("qpdfview"));
+    drain();
+    EXPECT_EQ(model->menuCommands().app(), QStringLiteral("Dokumente"));
+}
+
 TEST_F(CommandsTest, OnlyTheLatestReadIsPublished)
 {
     setMenuBar({menu(QStringLiteral("Alt"), {item(QStringLiteral("Eins"), QStringLiteral("1"))})});

@@ -5,6 +5,7 @@
 #include "interface/ShelfPage.h"
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/Kit.h"
 
 #include <QAbstractButton>
@@ -114,6 +115,67 @@ TEST_F(ShelfPageTest, FilesHeaderRowsAndTheirButtons)
     EXPECT_EQ(model->shelf().files(), QList<QUrl>{second});
     EXPECT_EQ(suite->stringArray(QStringLiteral("files")), QStringList{QStringLiteral("/tmp/Foto.png")});
     EXPECT_EQ(page()->filesHeaderLabel()->text(), QStringLiteral("DATEIABLAGE · 1"));
+}
+
+// The box of the pixels an image holds that are not transparent.
+QRect drawnBox(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+QIcon squareIcon(int size, const QColor& colour)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return QIcon(QPixmap::fromImage(image));
+}
+
+// Icon themes offer some applications' icons only small: every favourite fills the same box.
+TEST_F(ShelfPageTest, FavouritesOfSmallAndLargeIconsFillTheSameBox)
+{
+    const QString small = QStringLiteral("/usr/share/applications/klein.desktop");
+    const QString large = QStringLiteral("/usr/share/applications/gross.desktop");
+    sim.desktop.icons.insert(small, squareIcon(16, Qt::red));
+    sim.desktop.icons.insert(large, squareIcon(128, Qt::blue));
+    model->shelf().setApps({QUrl::fromLocalFile(small), QUrl::fromLocalFile(large)});
+    ASSERT_EQ(page()->appTiles().size(), 2);
+    QList<QRect> boxes;
+    for (QAbstractButton* tile : page()->appTiles()) {
+        QImage image(tile->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        tile->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        boxes.append(drawnBox(image));
+    }
+    EXPECT_EQ(boxes[0], QRect(0, 0, 35, 35));
+    EXPECT_EQ(boxes[1], QRect(0, 0, 35, 35));
+}
+
+// A long name is cut with "…" and ends before the row's buttons, in every layout's width.
+TEST_F(ShelfPageTest, ALongFileNameEndsInAnEllipsisBeforeTheButtons)
+{
+    const QString name = QStringLiteral("Vertrag_Mietwohnung_Köln_Ehrenfeld_unterschrieben_und_gegengezeichnet.pdf");
+    model->addFiles({QUrl::fromLocalFile(QStringLiteral("/tmp/") + name)});
+    for (const int width : {520, 620, 800}) {
+        view->resize(width, 466);
+        QCoreApplication::processEvents();
+        QWidget* row = page()->list()->rowAt(0);
+        ASSERT_NE(row, nullptr);
+        auto* label = row->findChild<kit::ElidedLabel*>();
+        ASSERT_NE(label, nullptr) << "the name is not cut with an ellipsis";
+        EXPECT_EQ(label->text(), name);
+        const bool fits = label->fontMetrics().horizontalAdvance(name) <= label->width();
+        EXPECT_TRUE(width == 800 || !fits) << "the name fits at width " << width;
+        EXPECT_EQ(label->shownText().endsWith(QStringLiteral("…")), !fits) << label->shownText().toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->shownText()), label->width());
+        const QList<QAbstractButton*> buttons = rowButtons(0);
+        ASSERT_FALSE(buttons.isEmpty());
+        EXPECT_LT(label->geometry().right(), buttons.first()->geometry().left()) << "at width " << width;
+    }
 }
 
 TEST_F(ShelfPageTest, AirDropAndDragOut)

@@ -2,7 +2,10 @@
 #include "core/MenuCommands.h"
 #include "model/Model.h"
 #include "platform/linux/AtSpiAccessibility.h"
+#include "platform/linux/AtSpiFrontmost.h"
 #include "platform/linux/SystemClock.h"
+#include "platform/linux/ThreadQueueFactory.h"
+#include "platform/linux/Xcb.h"
 #include "platform/sim/SimPlatform.h"
 #include "support/AtSpiBus.h"
 
@@ -11,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -155,6 +159,56 @@ TEST_F(AtSpiMenuCommandsTest, ALongMenuKeepsOnlyTheListedEntries)
     EXPECT_EQ(accessibility.kept().elements, 0);
 }
 
+// Where X names no active window, the front comes from the accessibility bus: the active frame
+// found at the start, then the windows' own activation and deactivation.
+TEST_F(AtSpiMenuCommandsTest, TheFrontIsTheApplicationWhoseWindowTheBusAnnouncedActive)
+{
+    fixture.stop();
+    ASSERT_TRUE(fixture.start(KESTRUM_MENU_FIXTURE, {markers.path(), QStringLiteral("--second")}));
+    sim.applications.add(fixture.pid(), QStringLiteral("MenuFixture"));
+    sim.applications.frontmost = fixture.pid();
+    ASSERT_TRUE(readUntilListed()) << model->menuCommands().status().toStdString();
+
+    ThreadQueueFactory queues;
+    AtSpiFrontmost frontmost(queues);
+    const auto until = [](auto condition) {
+        QDeadlineTimer deadline(10000);
+        while (!condition() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        return condition();
+    };
+    const auto front = [&] { return frontmost.current().value_or(RunningApplication{}); };
+    EXPECT_TRUE(until([&] { return front().pid == fixture.pid(); })) << front().pid;
+    EXPECT_EQ(front().name, QStringLiteral("MenuFixture"));
+
+    // The keyboard to nobody: the fixture's window deactivates.
+    xcb_window_t root = 0;
+    xcb_connection_t* c = connectDisplay({}, &root);
+    ASSERT_TRUE(c);
+    xcb_window_t window = XCB_WINDOW_NONE;
+    {
+        const XcbReply<xcb_get_input_focus_reply_t> focus(
+            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        ASSERT_TRUE(focus);
+        window = focus->focus;
+    }
+    // The keyboard goes back where a display without a window manager keeps it, whatever happens.
+    const auto restore = qScopeGuard([c] {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+        xcb_disconnect(c);
+    });
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_WINDOW_NONE, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    EXPECT_TRUE(until([&] { return !frontmost.current(); })) << front().pid;
+
+    // And back: it activates again.
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    EXPECT_TRUE(until([&] { return front().pid == fixture.pid(); })) << front().pid;
+}
+
 TEST_F(AtSpiMenuCommandsTest, ExecutingAnEntryRunsItsAction)
 {
     ASSERT_TRUE(readUntilListed()) << model->menuCommands().status().toStdString();
@@ -270,6 +324,9 @@ TEST(AtSpiKeyBindingTest, OnlyAcceleratorsBecomeACharacterAndModifierBits)
         {QStringLiteral("Hyper+Q"), QString()},
         // A sequence of two keys cannot be shown as one character.
         {QStringLiteral("Ctrl+K, Ctrl+D"), QString()},
+        {QStringLiteral("Ctrl+K, D"), QString()},
+        {QStringLiteral("Alt+\t"), QString()},
+        {QStringLiteral("<Control>+x+y"), QString()},
     };
     for (const Case& c : cases) {
         const auto parsed = AtSpiAccessibility::parseKeyBinding(c.binding);

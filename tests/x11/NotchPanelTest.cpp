@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -59,4 +60,36 @@ TEST_F(MovedPrimary, TheFrameIsWhereTheWindowIsInTheNewSpace)
     EXPECT_EQ(notch.frame(), movedTop);
     EXPECT_TRUE(QTest::qWaitFor([&] { return notch.geometry() == QRect(920, 100, 160, 24); }, 5000))
         << notch.geometry().x() << "," << notch.geometry().y();
+}
+
+TEST(NotchPanelDialogs, LeavesAHoleWhereOneOfOurDialogsLiesOverIt)
+{
+    test::ModelFixture fixture;
+    auto model = fixture.make();
+    NotchPanel notch(*model);
+    // Expanded at the top centre of the 1920 x 1080 screen: 620 x 466 from (650, 0).
+    notch.setFrame(QRectF(650, 1080 - 466, 620, 466), false);
+    notch.orderFrontRegardless();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notch.isVisible() && notch.geometry() == QRect(650, 0, 620, 466); }, 5000));
+    const QRegion whole = notch.mask();
+    ASSERT_TRUE(whole.contains(QPoint(310, 300)));
+
+    // An open panel over its lower part, and one far from it.
+    QDialog over;
+    over.setGeometry(700, 300, 400, 300);
+    QDialog beside;
+    beside.setGeometry(0, 600, 300, 200);
+    over.show();
+    beside.show();
+    const QRect inside(50, 300, 400, 166);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notch.mask().intersects(inside); }, 5000));
+    EXPECT_TRUE(notch.mask().contains(QPoint(310, 100))) << "above the dialog the panel stays";
+    EXPECT_EQ(notch.mask(), whole - QRegion(inside));
+
+    // It moves, and the hole with it; it goes, and the panel is whole again.
+    over.move(1000, 200);
+    const QRect moved(350, 200, 270, 266);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notch.mask() == whole - QRegion(moved); }, 5000));
+    over.hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notch.mask() == whole; }, 5000));
 }

@@ -723,6 +723,16 @@ std::optional<AtSpiAccessibility::Shortcut> AtSpiAccessibility::parseKeyBinding(
     return keys;
 }
 
+bool AtSpiAccessibility::isOneKey(const QString& key)
+{
+    const QList<uint> characters = key.toUcs4();
+    if (characters.size() == 1)
+        return !QChar::isSpace(characters.constFirst())
+            && QChar::category(characters.constFirst()) != QChar::Other_Control;
+    const auto nameCharacter = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    return !key.isEmpty() && std::all_of(key.cbegin(), key.cend(), nameCharacter);
+}
+
 std::optional<AtSpiAccessibility::Shortcut> AtSpiAccessibility::parseKeys(const QString& accelerator)
 {
     QString rest = accelerator;
@@ -756,7 +766,9 @@ std::optional<AtSpiAccessibility::Shortcut> AtSpiAccessibility::parseKeys(const 
         if (!rest.isEmpty())
             mods = rest.split(QLatin1Char('+'));
     }
-    if (key.isEmpty())
+    // One key: a character, or a name such as "F11" or "Page_Up". Anything else is a sequence of
+    // keys ("Ctrl+K, D") or noise.
+    if (!isOneKey(key))
         return std::nullopt;
     bool command = false;
     qint64 bits = 0;

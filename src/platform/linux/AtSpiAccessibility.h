@@ -95,6 +95,8 @@ public:
 private:
     // One accelerator: "Ctrl+Shift+E", "<Primary><Shift>e", "F5".
     static std::optional<Shortcut> parseKeys(const QString& accelerator);
+    // A character, or the name of a key ("F11", "Page_Up").
+    static bool isOneKey(const QString& key);
 
     // The children of one element, in order; the walk reads them one after another.
     struct Siblings {

@@ -118,7 +118,8 @@ protected:
 
 // Page
 
-WeatherPane::WeatherPane(WeatherStore& store, Desktop& desktop, SettingsLinks& settingsLinks, QWidget* parent)
+WeatherPane::WeatherPane(WeatherStore& store, Desktop& desktop, SettingsLinks& settingsLinks,
+    std::function<void()> bringToFront, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
 {
@@ -167,7 +168,8 @@ WeatherPane::WeatherPane(WeatherStore& store, Desktop& desktop, SettingsLinks& s
     auto* controls = new QHBoxLayout;
     controls->setSpacing(8);
     m_locate = new PageButton(QStringLiteral("Aktuellen Standort verwenden"), 11, content);
-    connect(m_locate, &QPushButton::clicked, this, [this] { m_store.useCurrentLocation(); });
+    connect(m_locate, &QPushButton::clicked, this,
+        [this, bringToFront = std::move(bringToFront)] { m_store.useCurrentLocation(bringToFront); });
     controls->addWidget(m_locate);
     m_spinner = new kit::Spinner(QStringLiteral("Wird geladen"), kit::accent(), content);
     controls->addWidget(m_spinner);
@@ -227,10 +229,13 @@ WeatherPane::WeatherPane(WeatherStore& store, Desktop& desktop, SettingsLinks& s
     link(QStringLiteral("MET Norway"), weather::kDocumentationLink);
     link(QStringLiteral("CC BY 4.0"), weather::kLicenceLink);
     links->addStretch(1);
-    auto* settings = new PageButton(QStringLiteral("Ortungsdienste öffnen"), 10, content);
-    connect(settings, &QPushButton::clicked, this,
-        [&settingsLinks] { settingsLinks.openAnchor(weather::kLocationSettingsAnchor); });
-    links->addWidget(settings);
+    // Left out where nothing would open, as the other settings buttons are.
+    if (settingsLinks.hasPane(weather::kLocationSettingsAnchor)) {
+        auto* settings = new PageButton(QStringLiteral("Ortungsdienste öffnen"), 10, content);
+        connect(settings, &QPushButton::clicked, this,
+            [&settingsLinks] { settingsLinks.openAnchor(weather::kLocationSettingsAnchor); });
+        links->addWidget(settings);
+    }
     column->addLayout(links);
     column->addStretch(1);
 
