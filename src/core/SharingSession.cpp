@@ -2,7 +2,6 @@
 #include "core/SharingSession.h"
 
 #include "core/InteractionLocks.h"
-#include "core/Shelf.h"
 
 namespace kestrum {
 
@@ -12,9 +11,9 @@ const QString kNoAnswer = QStringLiteral("Keine Antwort nach 5 Minuten.");
 
 } // namespace
 
-SharingSession::SharingSession(Shelf& owner, InteractionLocks& locks, Scheduler& scheduler, Sharing& s)
-    : shelf(&owner)
-    , service(s)
+SharingSession::SharingSession(InteractionLocks& locks, Scheduler& scheduler, Sharing& s, Hooks hooks)
+    : service(s)
+    , m_hooks(std::move(hooks))
     , m_locks(&locks)
     , m_scheduler(scheduler)
 {
@@ -29,7 +28,7 @@ SharingSession::~SharingSession()
 
 void SharingSession::perform(const QList<QUrl>& urls)
 {
-    if (!shelf)
+    if (!m_open)
         return;
     const std::weak_ptr<SharingSession> weak = weak_from_this();
     m_timeout = m_scheduler.after(kTimeoutSeconds, [weak] {
@@ -55,8 +54,8 @@ void SharingSession::didShare()
 
 void SharingSession::didFail(const QString& description)
 {
-    if (shelf)
-        shelf->shareFailed(description);
+    if (m_open && m_hooks.failed)
+        m_hooks.failed(description);
     end();
 }
 
@@ -64,15 +63,15 @@ void SharingSession::end()
 {
     if (m_timeout)
         m_timeout->cancel();
-    QPointer<Shelf> s = shelf;
-    if (!s)
+    if (!m_open)
         return;
+    m_open = false;
     if (m_locks)
         m_locks->lower();
-    shelf = nullptr;
     // Keeps this alive to the end of the call when the shelf held the last reference.
-    const std::shared_ptr<SharingSession> keep = s->sharingSession();
-    s->shareEnded();
+    const std::shared_ptr<SharingSession> keep = shared_from_this();
+    if (m_hooks.ended)
+        m_hooks.ended();
 }
 
 } // namespace kestrum

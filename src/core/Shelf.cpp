@@ -145,19 +145,19 @@ void Shelf::share(const QList<QUrl>& urls)
         Q_EMIT message(kShareUnavailable);
         return;
     }
-    auto session = std::make_shared<SharingSession>(*this, m_locks, m_scheduler, m_sharing);
+    const QPointer<Shelf> self(this);
+    SharingSession::Hooks hooks;
+    hooks.failed = [self](const QString& description) {
+        if (self)
+            Q_EMIT self->message(kShareEnded + description);
+    };
+    hooks.ended = [self] {
+        if (self)
+            self->m_sharingSession.reset();
+    };
+    auto session = std::make_shared<SharingSession>(m_locks, m_scheduler, m_sharing, std::move(hooks));
     m_sharingSession = session;
     session->perform(urls);
-}
-
-void Shelf::shareFailed(const QString& description)
-{
-    Q_EMIT message(kShareEnded + description);
-}
-
-void Shelf::shareEnded()
-{
-    m_sharingSession.reset();
 }
 
 // Published fields: every assignment notifies.

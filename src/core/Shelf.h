@@ -55,9 +55,6 @@ public:
     void share(const QList<QUrl>& urls);
     // The running share; none when there is none.
     const std::shared_ptr<SharingSession>& sharingSession() const { return m_sharingSession; }
-    // Called by the share: it failed with the service's description, and it has ended.
-    void shareFailed(const QString& description);
-    void shareEnded();
 
 Q_SIGNALS:
     void filesChanged();
