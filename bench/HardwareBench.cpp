@@ -119,7 +119,8 @@ void BM_RefreshHardwareFromCaches(benchmark::State& state)
     monitor.read(true);
     for (auto _ : state)
         monitor.read(true);
-    if (model.hardwareMonitor().battery() != 57 || model.hardwareMonitor().charging() || model.hardwareMonitor().devices() != QStringList{QStringLiteral("Kopfhörer")}
+    if (model.hardwareMonitor().battery() != 57 || model.hardwareMonitor().charging()
+        || model.hardwareMonitor().devices() != QStringList{QStringLiteral("Kopfhörer")}
         || !model.hardwareMonitor().micAvailable())
         state.SkipWithError("the readings did not arrive");
 }

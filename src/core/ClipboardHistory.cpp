@@ -33,8 +33,8 @@ bool isBlank(const QString& text)
 
 } // namespace
 
-ClipboardHistory::ClipboardHistory(Defaults& defaults, std::shared_ptr<Pasteboard> clipboard, Scheduler& scheduler,
-    const Clock& clock, Pins pins)
+ClipboardHistory::ClipboardHistory(
+    Defaults& defaults, std::shared_ptr<Pasteboard> clipboard, Scheduler& scheduler, const Clock& clock, Pins pins)
     : m_defaults(defaults)
     , m_clipboard(std::move(clipboard))
     , m_scheduler(scheduler)

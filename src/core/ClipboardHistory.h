@@ -40,8 +40,8 @@ public:
     };
 
     // Takes the pasteboard's change count as the one already seen. open() comes before the rest.
-    ClipboardHistory(Defaults& defaults, std::shared_ptr<Pasteboard> clipboard, Scheduler& scheduler,
-        const Clock& clock, Pins pins);
+    ClipboardHistory(
+        Defaults& defaults, std::shared_ptr<Pasteboard> clipboard, Scheduler& scheduler, const Clock& clock, Pins pins);
     ~ClipboardHistory() override;
 
     // Opens the history file, or a private in-memory history without a URL, and brings the pins

@@ -128,8 +128,8 @@ QString MenuCommands::keysLabel(const QString& character, std::optional<qint64> 
     return keys + character.toUpper();
 }
 
-MenuCommands::MenuCommands(
-    Accessibility& accessibility, Applications& applications, const Clock& clock, Scheduler& scheduler, SerialQueue& queue)
+MenuCommands::MenuCommands(Accessibility& accessibility, Applications& applications, const Clock& clock,
+    Scheduler& scheduler, SerialQueue& queue)
     : m_accessibility(accessibility)
     , m_applications(applications)
     , m_clock(clock)

@@ -195,7 +195,8 @@ void CommandsPage::refresh()
     const MenuCommands& menu = m_model.menuCommands();
     m_header->setText(commands::headerText(menu.loading(), menu.status()));
     m_reload->setEnabled(!menu.loading());
-    const bool hint = commands::viewFor(m_model.trusted(), menu.commands().isEmpty()) == commands::View::accessibilityHint;
+    const bool hint
+        = commands::viewFor(m_model.trusted(), menu.commands().isEmpty()) == commands::View::accessibilityHint;
     m_hint->setVisible(hint);
     m_listView->setVisible(!hint);
     const bool empty = menu.commands().isEmpty();
@@ -208,8 +209,7 @@ void CommandsPage::refresh()
                 w->deleteLater();
             delete item;
         }
-        layout->addWidget(
-            kestrum::emptyState(QStringLiteral("command"), kEmptyTitle, menu.status(), m_empty));
+        layout->addWidget(kestrum::emptyState(QStringLiteral("command"), kEmptyTitle, menu.status(), m_empty));
     }
     refreshRows();
 }

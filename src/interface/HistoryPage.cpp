@@ -144,7 +144,8 @@ HistoryPage::HistoryPage(Model& model, RootView& root, QWidget* parent)
         refresh();
     });
     header->addWidget(m_recording);
-    connect(m_recording, &QAbstractButton::clicked, this, [this] { m_model.clipboardHistory().setRecording(!m_model.clipboardHistory().recording()); });
+    connect(m_recording, &QAbstractButton::clicked, this,
+        [this] { m_model.clipboardHistory().setRecording(!m_model.clipboardHistory().recording()); });
     m_clear->setColour(Qt::white);
     kit::setHelp(m_clear, QStringLiteral("Gesamten lokal gespeicherten Verlauf einschließlich Favoriten leeren"));
     connect(m_clear, &QAbstractButton::clicked, this, [this] { m_model.clearHistory(); });
@@ -182,8 +183,9 @@ HistoryPage::HistoryPage(Model& model, RootView& root, QWidget* parent)
     });
     connect(&m_model.clipboardHistory(), &ClipboardHistory::clipsChanged, this, &HistoryPage::refresh);
     connect(&m_model.productivity(), &Productivity::pinsChanged, this, &HistoryPage::refresh);
-    const auto recording
-        = [this] { m_recording->setSymbol(history::recordingSymbol(m_model.clipboardHistory().recording()), kit::white(0.85)); };
+    const auto recording = [this] {
+        m_recording->setSymbol(history::recordingSymbol(m_model.clipboardHistory().recording()), kit::white(0.85));
+    };
     connect(&m_model.clipboardHistory(), &ClipboardHistory::recordingChanged, this, recording);
     const auto error = [this] {
         m_error->setText(m_model.clipboardHistory().storageError());

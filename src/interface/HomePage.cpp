@@ -126,7 +126,7 @@ FocusCard::FocusCard(Model& model, QWidget* parent)
     m_reset->setFixedSize(14, 12);
     m_reset->setSymbolSize(10);
     connect(m_reset, &QAbstractButton::clicked, this,
-        [this] { m_model.focusTimer().setDuration(home::resetMinutes(m_model.focusTimer().duration())); });
+        [this] { m_model.setDuration(home::resetMinutes(m_model.focusTimer().duration())); });
     header->addWidget(m_reset);
 
     auto* time = new QHBoxLayout;
@@ -157,7 +157,7 @@ FocusCard::FocusCard(Model& model, QWidget* parent)
     presets->setSpacing(0);
     for (int minutes : home::kPresetMinutes) {
         auto* b = new kit::TextButton(home::presetLabel(minutes), 10, this);
-        connect(b, &QAbstractButton::clicked, this, [this, minutes] { m_model.focusTimer().setDuration(minutes); });
+        connect(b, &QAbstractButton::clicked, this, [this, minutes] { m_model.setDuration(minutes); });
         presets->addWidget(b);
         presets->addStretch(1);
         m_presets.append(b);

@@ -264,9 +264,8 @@ void ShelfPage::refreshApps()
             auto* menu = new QMenu(tile);
             kit::applyDarkStyle(menu);
             menu->setAttribute(Qt::WA_DeleteOnClose);
-            connect(menu->addAction(QStringLiteral("Aus Favoriten entfernen")), &QAction::triggered, this, [this, app] {
-                m_model.shelf().remove(app);
-            });
+            connect(menu->addAction(QStringLiteral("Aus Favoriten entfernen")), &QAction::triggered, this,
+                [this, app] { m_model.shelf().remove(app); });
             menu->popup(tile->mapToGlobal(at));
         });
         m_appsRow->insertWidget(int(i), tile);
@@ -309,9 +308,7 @@ QWidget* ShelfPage::fileRow(const QUrl& file)
     connect(share, &QAbstractButton::clicked, this, [this, file] { m_model.airDrop({file}); });
     layout->addWidget(share);
     auto* remove = rowButton("xmark", QStringLiteral("Aus der Ablage entfernen"), row);
-    connect(remove, &QAbstractButton::clicked, this, [this, file] {
-        m_model.shelf().remove(file);
-    });
+    connect(remove, &QAbstractButton::clicked, this, [this, file] { m_model.shelf().remove(file); });
     layout->addWidget(remove);
     return row;
 }

@@ -193,8 +193,8 @@ void StatusRow::tickClock()
 
 void StatusRow::updateTimer()
 {
-    const bool shown
-        = showsTimer(m_model.focusTimer().running(), m_model.preferences().values().layout, m_model.productivity().mini());
+    const bool shown = showsTimer(
+        m_model.focusTimer().running(), m_model.preferences().values().layout, m_model.productivity().mini());
     m_timer->setVisible(shown);
     if (shown)
         m_timer->setText(m_model.timeText());
@@ -213,8 +213,8 @@ void StatusRow::updateMic()
 void StatusRow::updateBattery()
 {
     m_battery->setVisible(m_model.hardwareMonitor().hasBattery());
-    m_battery->setPixmap(
-        kit::symbolPixmap(batterySymbol(m_model.hardwareMonitor().charging()), kit::white(0.7), 14, devicePixelRatioF()));
+    m_battery->setPixmap(kit::symbolPixmap(
+        batterySymbol(m_model.hardwareMonitor().charging()), kit::white(0.7), 14, devicePixelRatioF()));
 }
 
 } // namespace kestrum

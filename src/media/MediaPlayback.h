@@ -32,8 +32,7 @@ class MediaPlayback : public QObject {
     Q_PROPERTY(bool playing READ playing WRITE setPlaying NOTIFY playingChanged)
 
 public:
-    MediaPlayback(
-        Defaults& defaults, Players& players, const Clock& clock, SerialQueue& queue, ArtworkStore& artwork);
+    MediaPlayback(Defaults& defaults, Players& players, const Clock& clock, SerialQueue& queue, ArtworkStore& artwork);
 
     // Starts one poll unless the connection is switched off or a poll is in flight.
     void refresh();

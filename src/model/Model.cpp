@@ -147,10 +147,10 @@ void Model::makeFeatures()
     m_locks = std::make_unique<InteractionLocks>();
     m_focus = std::make_unique<FocusTimer>(*m_defaults, m_platform.clock);
     m_hardware = std::make_unique<HardwareMonitor>(m_platform.power, m_platform.cameras, m_platform.audio);
-    m_mediaPlayback = std::make_unique<MediaPlayback>(
-        *m_defaults, m_platform.players, m_platform.clock, *m_mediaQueue, *m_artwork);
-    m_shelf = std::make_unique<Shelf>(*m_defaults, m_platform.sharing, m_platform.appCatalog, m_platform.fileDialogs,
-        m_platform.scheduler, *m_locks);
+    m_mediaPlayback
+        = std::make_unique<MediaPlayback>(*m_defaults, m_platform.players, m_platform.clock, *m_mediaQueue, *m_artwork);
+    m_shelf = std::make_unique<Shelf>(
+        *m_defaults, m_platform.sharing, m_platform.appCatalog, m_platform.fileDialogs, m_platform.scheduler, *m_locks);
     m_captureRunner = std::make_unique<CaptureRunner>(
         m_platform.fileDialogs, m_platform.captureTool, m_platform.scheduler, m_platform.clock, *m_locks, *m_shelf);
     m_menuCommands = std::make_unique<MenuCommands>(

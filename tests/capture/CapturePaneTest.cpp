@@ -80,7 +80,8 @@ TEST_F(CapturePaneTest, BusyDisablesOnlyTheCaptureRow)
     EXPECT_FALSE(pane.button(CaptureKind::video)->isEnabled());
     EXPECT_TRUE(pane.permissionButton()->isEnabled());
 
-    model->captureRunner().setStatus(QStringLiteral("Speichern fehlgeschlagen. Aufnahme bleibt unter /tmp/.pelvarine-X.png"));
+    model->captureRunner().setStatus(
+        QStringLiteral("Speichern fehlgeschlagen. Aufnahme bleibt unter /tmp/.pelvarine-X.png"));
     EXPECT_FALSE(pane.statusLabel()->isHidden());
     EXPECT_EQ(pane.statusLabel()->text(), model->captureRunner().status());
     EXPECT_TRUE(pane.statusLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);

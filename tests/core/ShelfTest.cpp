@@ -124,7 +124,8 @@ TEST_F(ShelfTest, DefaultFavouritesOnlyWhileTheKeyIsMissing)
     }
     auto model = make();
     EXPECT_TRUE(model->shelf().apps().isEmpty()) << "an empty array stays empty";
-    EXPECT_EQ(paths(model->shelf().files()), QStringList{QStringLiteral("/gelöscht/datei.pdf")}) << "missing files stay";
+    EXPECT_EQ(paths(model->shelf().files()), QStringList{QStringLiteral("/gelöscht/datei.pdf")})
+        << "missing files stay";
     suite->set(QStringLiteral("apps"), QVariant(42));
     EXPECT_EQ(paths(make()->shelf().apps()), kDefaultApps) << "no array of strings";
 }
@@ -186,7 +187,8 @@ TEST_F(ShelfTest, TwoPanelsHoldALockEachAndTheCompletionRunsFirst)
     sim.fileDialogs.choose(0, {file("/tmp/a.txt")});
     EXPECT_EQ(locksSeen, 1) << "the lock is still held while the completion runs";
     EXPECT_EQ(model->interactionLocks(), 0);
-    EXPECT_EQ(paths(model->shelf().apps()), kDefaultApps + QStringList{QStringLiteral("/usr/share/applications/x.desktop")});
+    EXPECT_EQ(
+        paths(model->shelf().apps()), kDefaultApps + QStringList{QStringLiteral("/usr/share/applications/x.desktop")});
     EXPECT_EQ(paths(model->shelf().files()), QStringList{QStringLiteral("/tmp/a.txt")});
 }
 

@@ -46,8 +46,9 @@ protected:
             model->pollClipboard();
         }
         model->setTrusted(true);
-        model->menuCommands().setCommands({{QUuid::createUuid(), QStringLiteral("Ablage › Neu"), QStringLiteral("⌘ N"), 1, 42, true},
-            {QUuid::createUuid(), QStringLiteral("Bearbeiten › Kopieren"), QStringLiteral("⌘ C"), 1, 43, true}});
+        model->menuCommands().setCommands(
+            {{QUuid::createUuid(), QStringLiteral("Ablage › Neu"), QStringLiteral("⌘ N"), 1, 42, true},
+                {QUuid::createUuid(), QStringLiteral("Bearbeiten › Kopieren"), QStringLiteral("⌘ C"), 1, 43, true}});
         view = std::make_unique<RootView>(*model);
         view->resize(620, 466);
         model->setPage(page);

@@ -123,8 +123,8 @@ TEST_F(MediaModelTest, ChoiceRuleAndTexts)
         ManualQueue& queue = *local.sim.queues.queue(QStringLiteral("Kestrum.media"));
         queue.runAll();
         QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(
-            (MediaTexts{model->mediaPlayback().song(), model->mediaPlayback().artist(), model->mediaPlayback().app(), model->mediaPlayback().playing(), model->mediaPlayback().status()}),
+        EXPECT_EQ((MediaTexts{model->mediaPlayback().song(), model->mediaPlayback().artist(),
+                      model->mediaPlayback().app(), model->mediaPlayback().playing(), model->mediaPlayback().status()}),
             c.texts);
         EXPECT_EQ(model->mediaPlayback().media().has_value(), !c.texts.app.isEmpty());
         EXPECT_FALSE(model->mediaPlayback().busy());

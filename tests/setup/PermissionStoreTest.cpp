@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sim/FakeClock.h"
 #include "platform/sim/ManualQueue.h"
-#include "platform/sim/SimPermissions.h"
 #include "platform/sim/SimAccessibility.h"
+#include "platform/sim/SimPermissions.h"
 #include "platform/sim/SimScreenCapture.h"
 #include "setup/PermissionStore.h"
 

@@ -134,7 +134,8 @@ TEST_F(CaptureToolTest, ARecordingStoppedFromItsControlIsAMovieOfTheRegion)
         15000));
     stopControl();
     ASSERT_TRUE(ended());
-    EXPECT_EQ(model->captureRunner().status(), QStringLiteral("Bildschirmaufnahme gespeichert und zur Ablage hinzugefügt."));
+    EXPECT_EQ(
+        model->captureRunner().status(), QStringLiteral("Bildschirmaufnahme gespeichert und zur Ablage hinzugefügt."));
     EXPECT_EQ(entries(), QStringList{QStringLiteral("Film.mov")});
     const auto probe = test::runProgram(QStringLiteral("ffprobe"),
         {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),

@@ -635,14 +635,16 @@ QWidget* SettingsPane::dataAndFocus(QWidget* parent)
 
     kit::PushButton* reset = pushButton(QStringLiteral("Fokus jetzt auf Standard zurücksetzen"), section);
     connect(reset, &QAbstractButton::clicked, section,
-        [this] { m_model.focusTimer().setDuration(m_preferences.values().focusMinutes); });
+        [this] { m_model.setDuration(m_preferences.values().focusMinutes); });
     rows->addWidget(reset, 0, Qt::AlignLeft);
     rows->addWidget(
         switchRow(QStringLiteral("Ton am Ende der Fokuszeit"), preference(&PreferenceValues::focusSound), section));
     rows->addWidget(divider(section));
 
     rows->addWidget(switchRow(QStringLiteral("Copy-Verlauf erfassen"),
-        {[this] { return m_model.clipboardHistory().recording(); }, [this](bool on) { m_model.clipboardHistory().setRecording(on); }}, section));
+        {[this] { return m_model.clipboardHistory().recording(); },
+            [this](bool on) { m_model.clipboardHistory().setRecording(on); }},
+        section));
     rows->addWidget(note(QStringLiteral("Alle erfassten Kopien bleiben auf diesem Mac gespeichert – ohne automatische "
                                         "Begrenzung oder Ablaufdatum. Lösche einzelne Einträge im Verlauf oder leere "
                                         "alles einschließlich Favoriten. Vertraulich markierte Kopien werden "
@@ -671,7 +673,9 @@ QWidget* SettingsPane::connections(QWidget* parent)
     rows->addWidget(divider(section));
 
     rows->addWidget(switchRow(QStringLiteral("Apple Music und Spotify verbinden"),
-        {[this] { return m_model.mediaPlayback().enabled(); }, [this](bool on) { m_model.mediaPlayback().setEnabled(on); }}, section));
+        {[this] { return m_model.mediaPlayback().enabled(); },
+            [this](bool on) { m_model.mediaPlayback().setEnabled(on); }},
+        section));
     QLabel* mediaStatus = note(QString(), kit::grey(), section);
     follow([this, mediaStatus] { mediaStatus->setText(m_model.mediaPlayback().status()); });
     rows->addWidget(mediaStatus);
