@@ -63,28 +63,6 @@ QString pinSymbol(bool pinned)
     return pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin");
 }
 
-QString pageSymbol(Page page)
-{
-    for (const Tab& tab : kTabs) {
-        if (tab.page == page)
-            return QString::fromLatin1(tab.symbol);
-    }
-    switch (page) {
-    case Page::menuApps:
-        return QStringLiteral("menubar.rectangle");
-    case Page::events:
-        return QStringLiteral("bell.badge");
-    case Page::settings:
-        return QStringLiteral("slider.horizontal.3");
-    case Page::capture:
-        return QStringLiteral("camera.viewfinder");
-    case Page::weather:
-        return QStringLiteral("cloud.sun.fill");
-    default:
-        return QStringLiteral("square.grid.2x2");
-    }
-}
-
 } // namespace chrome
 
 Navigator::Navigator(Model& model, std::function<void()> clearSearch, Frontmost frontmost)

@@ -1,14 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/FoldedLog.h"
 #include "app/Log.h"
-#include "capture/Log.h"
 #include "core/Log.h"
-#include "interface/Log.h"
-#include "media/Log.h"
-#include "menubar/Log.h"
 #include "platform/Log.h"
-#include "productivity/Log.h"
-#include "setup/Log.h"
 #include "support/TestSupport.h"
 #include "ui/kit/Log.h"
 #include "weather/Log.h"
@@ -22,8 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QLoggingCategory& (*const kCategories[])() = {
-    lcApp, lcCapture, lcCore, lcInterface, lcMedia, lcMenuBar, lcPlatform, lcProductivity, lcSetup, lcKit, lcWeather};
+const QLoggingCategory& (*const kCategories[])() = {lcApp, lcCore, lcPlatform, lcKit, lcWeather};
 
 TEST(LoggingTest, DebugLinesOnlyWhenAskedFor)
 {
@@ -39,11 +32,11 @@ TEST(LoggingTest, DebugLinesOnlyWhenAskedFor)
     QLoggingCategory::setFilterRules(QStringLiteral("kestrum.*.debug=true"));
     for (const auto category : kCategories)
         EXPECT_TRUE(category().isDebugEnabled()) << category().categoryName();
-    QLoggingCategory::setFilterRules(QStringLiteral("kestrum.media.debug=true"));
-    EXPECT_TRUE(lcMedia().isDebugEnabled());
+    QLoggingCategory::setFilterRules(QStringLiteral("kestrum.weather.debug=true"));
+    EXPECT_TRUE(lcWeather().isDebugEnabled());
     EXPECT_FALSE(lcCore().isDebugEnabled());
     QLoggingCategory::setFilterRules(QString());
-    EXPECT_FALSE(lcMedia().isDebugEnabled());
+    EXPECT_FALSE(lcWeather().isDebugEnabled());
 }
 
 // A log whose time a test moves and whose lines it keeps.

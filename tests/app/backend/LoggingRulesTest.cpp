@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Log.h"
-#include "media/Log.h"
+#include "weather/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +18,12 @@ TEST(LoggingRulesDeathTest, TheEnvironmentTurnsDebugLinesOn)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
         const char* rules;
-        bool media;
+        bool weather;
         bool core;
     };
     const Case cases[] = {
         {nullptr, false, false},
-        {"kestrum.media.debug=true", true, false},
+        {"kestrum.weather.debug=true", true, false},
         {"kestrum.*.debug=true", true, true},
         {"kestrum.*.debug=true;kestrum.core.debug=false", true, false},
     };
@@ -35,11 +35,11 @@ TEST(LoggingRulesDeathTest, TheEnvironmentTurnsDebugLinesOn)
             qunsetenv("QT_LOGGING_RULES");
         EXPECT_EXIT(
             {
-                qCDebug(lcMedia) << "a debug line";
-                std::exit((lcMedia().isDebugEnabled() ? 1 : 0) + (lcCore().isDebugEnabled() ? 2 : 0));
+                qCDebug(lcWeather) << "a debug line";
+                std::exit((lcWeather().isDebugEnabled() ? 1 : 0) + (lcCore().isDebugEnabled() ? 2 : 0));
             },
-            ::testing::ExitedWithCode((c.media ? 1 : 0) + (c.core ? 2 : 0)),
-            c.media ? "kestrum.media: a debug line" : "");
+            ::testing::ExitedWithCode((c.weather ? 1 : 0) + (c.core ? 2 : 0)),
+            c.weather ? "kestrum.weather: a debug line" : "");
     }
     qunsetenv("QT_LOGGING_RULES");
 }
