@@ -2,8 +2,8 @@
 #include "interface/CommandsPage.h"
 
 #include "core/MenuCommands.h"
+#include "core/TextSearch.h"
 #include "interface/EmptyState.h"
-#include "interface/HistoryPage.h"
 #include "interface/RootView.h"
 #include "model/Model.h"
 #include "setup/ui/PermissionRefresh.h"
@@ -41,7 +41,7 @@ QString headerText(bool loading, const QString& status)
 
 QList<CommandItem> matching(const QList<CommandItem>& items, const QString& search)
 {
-    const history::TextSearch find(search);
+    const TextSearch find(search);
     QList<CommandItem> out;
     for (const CommandItem& item : items) {
         if (find.in(item.name))

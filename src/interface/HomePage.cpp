@@ -87,11 +87,6 @@ QString focusState(bool running)
     return running ? QStringLiteral("Zeit für deinen Flow.") : QStringLiteral("Bereit, wenn du es bist.");
 }
 
-QString playSymbol(bool running)
-{
-    return running ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
-}
-
 } // namespace home
 
 namespace {
@@ -174,7 +169,7 @@ void FocusCard::refresh()
 {
     const bool running = m_model.focusTimer().running();
     m_time->setText(m_model.timeText());
-    m_play->setSymbol(home::playSymbol(running), Qt::black);
+    m_play->setSymbol(kit::playSymbol(running), Qt::black);
     m_state->setText(home::focusState(running));
     const auto [value, total] = home::progress(m_model.focusTimer().duration(), m_model.focusTimer().seconds());
     m_progress->setRange(0, int(std::min<qint64>(total, INT_MAX)));

@@ -92,7 +92,7 @@ void MiniView::refresh()
     const HardwareMonitor& hw = m_model.hardwareMonitor();
     m_status->setText(status(hw.hasBattery(), hw.battery(), hw.microphone()));
     m_focus->setText(m_model.timeText());
-    m_focus->setSymbol(home::playSymbol(m_model.focusTimer().running()));
+    m_focus->setSymbol(kit::playSymbol(m_model.focusTimer().running()));
     m_focus->updateGeometry();
 }
 

@@ -45,6 +45,9 @@ struct DesktopEntry {
     static std::optional<DesktopEntry> parse(
         const QByteArray& bytes, const QString& path, const QString& locale, QString* error = nullptr);
 
+    // The id a file's name gives the entry: the name without ".desktop"; none for another file.
+    static std::optional<QString> idOfFile(const QString& path);
+
     // The locale whose translations are shown: LC_ALL, else LC_MESSAGES, else LANG.
     static QString messagesLocale();
 

@@ -76,25 +76,6 @@ TEST(HistoryVisibleClips, KindsAndLongTexts)
     EXPECT_EQ(history::recordingSymbol(false), QStringLiteral("play.circle"));
 }
 
-TEST(HistoryVisibleClips, SearchIgnoresLetterCase)
-{
-    const std::tuple<const char*, const char*, bool> cases[] = {
-        {"Hallo Welt", "WELT", true},
-        {"Hallo Welt", "lo w", true},
-        {"Hallo Welt", "welt!", false},
-        {"Hallo Welt", "t", true},
-        {"ab", "abc", false},
-        {"Äpfel und Birnen", "äPFEL", true},
-        {"Straße", "STRASSE", false},
-        {"x", "", true},
-        {"", "a", false},
-        {"aaab", "aab", true},
-    };
-    for (const auto& [text, search, found] : cases)
-        EXPECT_EQ(history::TextSearch(QString::fromUtf8(search)).in(QString::fromUtf8(text)), found)
-            << text << " / " << search;
-}
-
 class HistoryPageTest : public ::testing::Test, public ModelFixture {
 protected:
     std::unique_ptr<Model> model = make();

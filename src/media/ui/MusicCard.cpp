@@ -10,6 +10,7 @@
 #include "ui/kit/Card.h"
 #include "ui/kit/CardColumn.h"
 #include "ui/kit/SymbolButton.h"
+#include "ui/kit/Symbols.h"
 #include "ui/kit/TextButton.h"
 
 #include <QAbstractButton>
@@ -55,11 +56,6 @@ std::pair<QString, QString> timeTexts(const std::optional<MediaSnapshot>& media,
 bool controlsEnabled(bool mediaEnabled, const QString& mediaApp)
 {
     return !(mediaEnabled && mediaApp.isEmpty());
-}
-
-QString playSymbol(bool playing)
-{
-    return playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
 }
 
 void Scrub::begin(double songPosition, const std::optional<MediaSnapshot>& media)
@@ -284,7 +280,7 @@ void MusicCard::refresh()
     for (qsizetype i = 0; i < m_transport.size(); ++i) {
         const music::TransportButton& row = music::kTransport[i];
         if (row.kind == music::Transport::playPause)
-            m_transport[i]->setSymbol(music::playSymbol(m_model.mediaPlayback().playing()), kit::accent());
+            m_transport[i]->setSymbol(kit::playSymbol(m_model.mediaPlayback().playing()), kit::accent());
         m_transport[i]->setEnabled(row.kind != music::Transport::seek || duration);
     }
     refreshPosition();

@@ -326,6 +326,15 @@ std::optional<DesktopEntry> DesktopEntry::parse(
     return entry;
 }
 
+std::optional<QString> DesktopEntry::idOfFile(const QString& path)
+{
+    QString name = QFileInfo(path).fileName();
+    if (!name.endsWith(QLatin1String(".desktop")))
+        return std::nullopt;
+    name.chop(8);
+    return name;
+}
+
 QString DesktopEntry::messagesLocale()
 {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {

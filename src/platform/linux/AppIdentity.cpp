@@ -85,15 +85,6 @@ QStringList scopeCandidates(const QString& unit)
     return out;
 }
 
-std::optional<QString> desktopIdOfFile(const QString& path)
-{
-    QString name = QFileInfo(path).fileName();
-    if (!name.endsWith(QLatin1String(".desktop")))
-        return std::nullopt;
-    name.chop(8);
-    return name;
-}
-
 // An id names an entry when it is the entry's id or the last part of a reverse-domain id
 // ("KeePassXC" for "org.keepassxc.KeePassXC"), letter case aside.
 bool names(const QString& name, const InstalledProgram& app)
@@ -129,7 +120,7 @@ QStringList launchHints(const QString& base)
         for (const QByteArray& entry : environ) {
             if (!entry.startsWith(key))
                 continue;
-            if (const auto id = desktopIdOfFile(QString::fromUtf8(entry.mid(qsizetype(qstrlen(key))))))
+            if (const auto id = DesktopEntry::idOfFile(QString::fromUtf8(entry.mid(qsizetype(qstrlen(key))))))
                 out.append(QStringLiteral("env:") + *id);
         }
     }

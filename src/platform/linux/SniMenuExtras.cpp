@@ -69,15 +69,6 @@ std::optional<QString> stringValue(const QVariantMap& map, const QString& key)
     return capped(it->toString());
 }
 
-std::optional<QString> desktopIdOfFile(const QString& path)
-{
-    QString name = QFileInfo(path).fileName();
-    if (!name.endsWith(QLatin1String(".desktop")))
-        return std::nullopt;
-    name.chop(8);
-    return name;
-}
-
 std::optional<QString> tooltipPart(const QVariantMap& map, bool wantDescription)
 {
     const auto it = map.constFind(QStringLiteral("ToolTip"));
@@ -574,7 +565,7 @@ void SniMenuExtras::launcherUpdate(const QString& appUri, const QVariantMap& pro
     const QString prefix = QStringLiteral("application://");
     if (!appUri.startsWith(prefix))
         return;
-    const auto id = desktopIdOfFile(appUri.mid(prefix.size()));
+    const auto id = DesktopEntry::idOfFile(appUri.mid(prefix.size()));
     if (!id || !isDesktopId(*id))
         return;
     QMutexLocker lock(&m_mutex);

@@ -42,8 +42,7 @@ QVBoxLayout* column(QWidget* owner, int spacing)
 QLabel* wrapped(
     const QString& text, int points, const QColor& colour, QWidget* parent, QFont::Weight weight = QFont::Normal)
 {
-    QLabel* label = kit::plainLabel(text, points, weight, colour, parent);
-    label->setWordWrap(true);
+    QLabel* label = kit::wrappedLabel(text, points, weight, colour, parent);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }

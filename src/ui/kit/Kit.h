@@ -38,6 +38,9 @@ QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
 // The same in a font and colour of the kit.
 QLabel* plainLabel(
     const QString& text, int points, QFont::Weight weight, const QColor& colour, QWidget* parent = nullptr);
+// The same, wrapped at words.
+QLabel* wrappedLabel(
+    const QString& text, int points, QFont::Weight weight, const QColor& colour, QWidget* parent = nullptr);
 void setLabelColour(QLabel* label, const QColor& colour);
 // Tooltips are rich text in Qt; escape outside data before showing it there.
 QString tooltipText(const QString& text);

@@ -26,13 +26,6 @@ namespace kestrum {
 
 namespace {
 
-QLabel* wrapped(const QString& text, int points, const QColor& colour, QWidget* parent)
-{
-    QLabel* label = kit::plainLabel(text, points, QFont::Normal, colour, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 // A button of the page: its text on a soft rounded ground, dimmed while disabled.
 class PageButton final : public QPushButton {
 public:
@@ -161,7 +154,7 @@ WeatherPane::WeatherPane(WeatherStore& store, Desktop& desktop, SettingsLinks& s
     // 2, 3. Location state and status.
     m_location = kit::plainLabel(QString(), 11, QFont::Normal, kit::accent(), content);
     column->addWidget(m_location);
-    m_status = wrapped(QString(), 11, kit::grey(), content);
+    m_status = kit::wrappedLabel(QString(), 11, QFont::Normal, kit::grey(), content);
     column->addWidget(m_status);
 
     // 4. The location and switch-off buttons.
@@ -208,15 +201,15 @@ WeatherPane::WeatherPane(WeatherStore& store, Desktop& desktop, SettingsLinks& s
     divider->setFixedHeight(1);
     divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,31);"));
     column->addWidget(divider);
-    column->addWidget(wrapped(
+    column->addWidget(kit::wrappedLabel(
         QStringLiteral("Standort ist optional. Stadtsuche und Stadtbestimmung nutzen Apple. Für das Wetter erhält MET "
                        "Norway auf zwei Nachkommastellen gerundete Koordinaten und deine IP-Adresse. Prognosen werden "
                        "lokal zwischengespeichert und etwa alle 30–35 Minuten aktualisiert, frühestens nach Ablauf der "
                        "Anbieter-Cachezeit. Ausschalten löscht Ort und Wetter-Cache."),
-        10, kit::grey(), content));
-    column->addWidget(wrapped(QStringLiteral("Daten von MET Norway. Temperatur gerundet; Wetterbeschreibung und "
+        10, QFont::Normal, kit::grey(), content));
+    column->addWidget(kit::wrappedLabel(QStringLiteral("Daten von MET Norway. Temperatur gerundet; Wetterbeschreibung und "
                                              "Symbole von Kestrum zugeordnet. Modellprognose, keine lokale Messung."),
-        10, kit::grey(), content));
+        10, QFont::Normal, kit::grey(), content));
     auto* links = new QHBoxLayout;
     links->setSpacing(12);
     const auto link = [&](const QString& text, const QString& address) {

@@ -16,6 +16,8 @@
 //                  usual ones (it serves none of them)
 //   --twice        lists every target twice in the TARGETS answer
 
+#include "XcbSelection.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -37,19 +39,12 @@ xcb_connection_t* c = nullptr;
 
 xcb_atom_t intern(const char* name)
 {
-    xcb_intern_atom_reply_t* r
-        = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = r ? r->atom : XCB_NONE;
-    std::free(r);
-    return atom;
+    return tools::intern(c, name);
 }
 
 std::string atomName(xcb_atom_t atom)
 {
-    xcb_get_atom_name_reply_t* r = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr);
-    std::string name = r ? std::string(xcb_get_atom_name_name(r), size_t(xcb_get_atom_name_name_length(r))) : "?";
-    std::free(r);
-    return name;
+    return tools::atomName(c, atom);
 }
 
 // Interns many atoms with all requests sent before the first answer is awaited: one round trip
@@ -247,18 +242,7 @@ int main(int argc, char** argv)
                 } else {
                     answered = XCB_NONE;
                 }
-                xcb_selection_notify_event_t notify = {};
-                notify.response_type = XCB_SELECTION_NOTIFY;
-                notify.time = req->time;
-                notify.requestor = req->requestor;
-                notify.selection = req->selection;
-                notify.target = req->target;
-                notify.property = answered;
-                // SendEvent always carries 32 bytes.
-                char wire[32] = {};
-                std::memcpy(wire, &notify, sizeof notify);
-                xcb_send_event(c, 0, req->requestor, XCB_EVENT_MASK_NO_EVENT, wire);
-                xcb_flush(c);
+                tools::notifyRequestor(c, req, answered);
             }
         }
         std::free(ev);

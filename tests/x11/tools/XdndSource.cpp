@@ -13,6 +13,8 @@
 // Exit status: 0 dropped and accepted, 1 a fault or a time-out, 2 bad use, 3 the target refused
 // the drag (XdndStatus without the accept bit), 4 it took the drop but declined it in XdndFinished.
 
+#include "XcbSelection.h"
+
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -38,21 +40,12 @@ xcb_window_t source = XCB_NONE;
 
 xcb_atom_t intern(const char* name)
 {
-    xcb_intern_atom_reply_t* r
-        = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = r ? r->atom : XCB_NONE;
-    std::free(r);
-    return atom;
+    return tools::intern(c, name);
 }
 
 std::string atomName(xcb_atom_t atom)
 {
-    if (atom == XCB_NONE)
-        return "None";
-    xcb_get_atom_name_reply_t* r = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr);
-    std::string name = r ? std::string(xcb_get_atom_name_name(r), size_t(xcb_get_atom_name_name_length(r))) : "?";
-    std::free(r);
-    return name;
+    return atom == XCB_NONE ? "None" : tools::atomName(c, atom);
 }
 
 struct Atoms {
@@ -204,17 +197,7 @@ void serve(const xcb_selection_request_event_t* req, const Offer& offer)
     } else {
         answered = XCB_NONE;
     }
-    xcb_selection_notify_event_t notify = {};
-    notify.response_type = XCB_SELECTION_NOTIFY;
-    notify.time = req->time;
-    notify.requestor = req->requestor;
-    notify.selection = req->selection;
-    notify.target = req->target;
-    notify.property = answered;
-    char wire[32] = {};
-    std::memcpy(wire, &notify, sizeof notify);
-    xcb_send_event(c, 0, req->requestor, XCB_EVENT_MASK_NO_EVENT, wire);
-    xcb_flush(c);
+    tools::notifyRequestor(c, req, answered);
 }
 
 // Waits for the client message of the given type from target, serving selection requests in the
