@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Another client busy or hostile with its windows (build/tests/window_crowd, made from
-# tests/x11/tools/WindowCrowd.cpp) beside the running program. Source it after
+# tests/e2e/tools/WindowCrowd.cpp) beside the running program. Source it after
 # tests/e2e/lib/common.bash with CROWD set to the program.
 #
 #   crowd_start ARGS...   starts window_crowd ARGS and waits until its windows are up

@@ -16,7 +16,7 @@
 //                  usual ones (it serves none of them)
 //   --twice        lists every target twice in the TARGETS answer
 
-#include "XcbSelection.h"
+#include "support/XcbSelection.h"
 
 #include <xcb/xcb.h>
 

@@ -5,7 +5,7 @@
 #include "core/ShortcutController.h"
 #include "platform/linux/X11HotKeys.h"
 #include "support/TestSupport.h"
-#include "wm/WindowManager.h"
+#include "support/WindowManager.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "platform/linux/ScreenSpace.h"
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
-#include "wm/WindowManager.h"
+#include "support/WindowManager.h"
 
 #include <gtest/gtest.h>
 

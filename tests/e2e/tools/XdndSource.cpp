@@ -13,7 +13,7 @@
 // Exit status: 0 dropped and accepted, 1 a fault or a time-out, 2 bad use, 3 the target refused
 // the drag (XdndStatus without the accept bit), 4 it took the drop but declined it in XdndFinished.
 
-#include "XcbSelection.h"
+#include "support/XcbSelection.h"
 
 #include <xcb/xcb.h>
 
