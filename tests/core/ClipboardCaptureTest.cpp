@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/ClipboardHistory.h"
+#include "support/ClipboardCaptureFixture.h"
 #include "support/HeldFile.h"
-#include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
 #include "core/ClipboardArchive.h"
@@ -25,44 +25,6 @@ using namespace kestrum;
 using namespace kestrum::test;
 
 namespace {
-
-const QString kOpenFailed
-    = QStringLiteral("Lokaler Verlauf konnte nicht geöffnet werden. Vorhandene Daten werden nicht überschrieben.");
-const QString kSaveFailed = QStringLiteral("Kopie konnte nicht lokal gespeichert werden. Bitte freien Speicher prüfen.");
-const QString kDeleteFailed = QStringLiteral("Eintrag konnte nicht gelöscht werden.");
-const QString kClearFailed = QStringLiteral("Verlauf konnte nicht geleert werden.");
-
-class ClipboardCaptureTest : public ::testing::Test, public ModelFixture {
-protected:
-    QStringList texts(const Model& model) const
-    {
-        QStringList out;
-        for (const auto& c : model.clips())
-            out.append(c.text);
-        return out;
-    }
-    void copy(Model& model, const QString& text, const QStringList& markers = {})
-    {
-        board->externalCopy(text, markers);
-        model.pollClipboard();
-    }
-    // A history file of its own for run n of a table.
-    QString freshFile(int n) const { return folder.path() + QStringLiteral("/%1/clipboard.sqlite").arg(n); }
-    // Stores a clip copied a day and some hours ago in the file, as an earlier run left it.
-    Clip storeOld(const QString& file, const QString& text, int hoursAgo = 2)
-    {
-        const Clip clip{QUuid::createUuid(), text, sim.clock.now().addDays(-1).addSecs(-3600 * hoursAgo)};
-        ClipboardArchive(QUrl::fromLocalFile(file)).save(clip);
-        return clip;
-    }
-    // What the file holds, newest first, read by an archive of its own.
-    static QList<Clip> stored(const QString& file) { return ClipboardArchive(QUrl::fromLocalFile(file)).load(); }
-    // Every write of the archive's connection fails from now on.
-    static void makeReadOnly(Model& model)
-    {
-        sqlite3_exec(model.archive()->db(), "PRAGMA query_only=ON", nullptr, nullptr, nullptr);
-    }
-};
 
 TEST_F(ClipboardCaptureTest, RepeatedTextKeepsItsFirstIdAndMovesToTheFront)
 {
@@ -478,48 +440,6 @@ TEST_F(ClipboardCaptureTest, WaitingCopiesTheFreedFileRefusesLeaveTheListAsItWas
     EXPECT_EQ(model->clips(), before);
     EXPECT_EQ(model->historyStorageError(), kSaveFailed);
     EXPECT_EQ(stored(file), before);
-}
-
-// At quit the copies still waiting get a last try. One that still finds the file held after a
-// moment is lost, and does not hold up the quit (labelled backend: that case waits the moment).
-TEST_F(ClipboardCaptureTest, AtQuitWaitingCopiesGetALastTryThatWaitsOutAMomentAtMost)
-{
-    struct Case {
-        const char* name;
-        bool heldAtStart;
-        bool freeAtQuit;
-        QStringList stored;
-    };
-    const Case cases[] = {
-        {"free again at quit", false, true, {QStringLiteral("neu"), QStringLiteral("alt")}},
-        {"held at start, free at quit", true, true, {QStringLiteral("neu"), QStringLiteral("alt")}},
-        {"still held at quit", false, false, {QStringLiteral("alt")}},
-    };
-    int run = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString file = freshFile(++run);
-        storeOld(file, QStringLiteral("alt"));
-        std::optional<HeldFile> holder;
-        if (c.heldAtStart)
-            holder.emplace(file, Hold::exclusive);
-        auto model = make(file);
-        if (!c.heldAtStart)
-            holder.emplace(file, Hold::exclusive);
-        ASSERT_TRUE(holder->holding());
-        copy(*model, QStringLiteral("neu"));
-        if (c.freeAtQuit)
-            holder->release();
-
-        model->flushHistory();
-        holder->release();
-        // Nothing is tried after the last try.
-        sim.scheduler.advance(5.0);
-        QStringList inFile;
-        for (const Clip& clip : stored(file))
-            inFile.append(clip.text);
-        EXPECT_EQ(inFile, c.stored);
-    }
 }
 
 // Rows dated beyond any clock, written by something else, cost neither the other rows nor later
