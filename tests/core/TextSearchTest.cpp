@@ -24,8 +24,7 @@ TEST(TextSearch, IgnoresLetterCase)
         {"aaab", "aab", true},
     };
     for (const auto& [text, search, found] : cases)
-        EXPECT_EQ(TextSearch(QString::fromUtf8(search)).in(QString::fromUtf8(text)), found)
-            << text << " / " << search;
+        EXPECT_EQ(TextSearch(QString::fromUtf8(search)).in(QString::fromUtf8(text)), found) << text << " / " << search;
 }
 
 } // namespace

@@ -207,9 +207,10 @@ WeatherPane::WeatherPane(WeatherStore& store, Desktop& desktop, SettingsLinks& s
                        "lokal zwischengespeichert und etwa alle 30–35 Minuten aktualisiert, frühestens nach Ablauf der "
                        "Anbieter-Cachezeit. Ausschalten löscht Ort und Wetter-Cache."),
         10, QFont::Normal, kit::grey(), content));
-    column->addWidget(kit::wrappedLabel(QStringLiteral("Daten von MET Norway. Temperatur gerundet; Wetterbeschreibung und "
-                                             "Symbole von Kestrum zugeordnet. Modellprognose, keine lokale Messung."),
-        10, QFont::Normal, kit::grey(), content));
+    column->addWidget(
+        kit::wrappedLabel(QStringLiteral("Daten von MET Norway. Temperatur gerundet; Wetterbeschreibung und "
+                                         "Symbole von Kestrum zugeordnet. Modellprognose, keine lokale Messung."),
+            10, QFont::Normal, kit::grey(), content));
     auto* links = new QHBoxLayout;
     links->setSpacing(12);
     const auto link = [&](const QString& text, const QString& address) {
