@@ -18,9 +18,9 @@ namespace kestrum {
 
 inline const QString kArtworkQueueLabel = QStringLiteral("Kestrum.artwork");
 
-// The cover image of the track the model shows; a null image means there is none. Loads each
-// track's cover at most once a minute (Spotify's over HTTPS from the address the player gives,
-// Music's from the player) and keeps the last covers in memory. Main thread only.
+// The cover image of the track the player connection shows; a null image means there is none.
+// Loads each track's cover at most once a minute (Spotify's over HTTPS from the address the player
+// gives, Music's from the player) and keeps the last covers in memory. Main thread only.
 class ArtworkStore final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QImage image READ image NOTIFY imageChanged)
@@ -47,7 +47,7 @@ public:
     // The track key ("app:trackID") whose cover is shown or loading; empty without a track.
     const QString& key() const { return m_key; }
 
-    // The model applied this reading (none: nothing plays). Rekeys and starts a load when due.
+    // The player connection applied this reading (none: nothing plays). Rekeys and starts a load when due.
     void update(const std::optional<MediaSnapshot>& snapshot);
 
     // The largest device pixel ratio of the screens; covers are kept at the largest view's size
