@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/InstalledPrograms.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutexLocker>
 #include <QSet>
 
 namespace kestrum::installed {
@@ -53,6 +55,23 @@ std::optional<QString> name(const QStringList& folders, const QString& id, const
     if (!entry || entry->name.isEmpty())
         return std::nullopt;
     return entry->name.left(kMaxName);
+}
+
+QList<InstalledProgram> Catalog::programs(const QStringList& folders, const QString& locale)
+{
+    // Taken before the folders are read: a change while they are read is read again next time.
+    QStringList stamp{locale};
+    for (const QString& folder : folders)
+        stamp << folder << QString::number(QFileInfo(folder).lastModified().toMSecsSinceEpoch());
+    QMutexLocker lock(&m_mutex);
+    if (m_stamp == stamp)
+        return m_programs;
+    lock.unlock();
+    QList<InstalledProgram> out = read(folders, locale);
+    lock.relock();
+    m_programs = out;
+    m_stamp = std::move(stamp);
+    return out;
 }
 
 } // namespace kestrum::installed

@@ -267,19 +267,7 @@ std::optional<QString> SniMenuExtras::applicationIdForPid(qint64 pid, const QStr
 
 QList<InstalledProgram> SniMenuExtras::installedPrograms()
 {
-    // Read again only when a folder of entries changed.
-    QStringList stamp;
-    for (const QString& folder : m_folders)
-        stamp.append(QString::number(QFileInfo(folder).lastModified().toMSecsSinceEpoch()));
-    QMutexLocker lock(&m_mutex);
-    if (m_installedStamp == stamp && !stamp.isEmpty())
-        return m_installed;
-    lock.unlock();
-    const QList<InstalledProgram> out = installed::read(m_folders, m_options.locale);
-    lock.relock();
-    m_installed = out;
-    m_installedStamp = stamp;
-    return out;
+    return m_installed.programs(m_folders, m_options.locale);
 }
 
 std::optional<QString> SniMenuExtras::desktopEntryPath(const QString& id) const

@@ -5,12 +5,10 @@
 #include "platform/linux/PeerFile.h"
 #include "platform/linux/Xcb.h"
 
+#include <QStandardPaths>
+
 #include <cstring>
 #include <unistd.h>
-
-#include "platform/linux/InstalledPrograms.h"
-
-#include <QStandardPaths>
 
 namespace kestrum {
 
@@ -179,7 +177,8 @@ std::optional<QString> X11Applications::localizedName(const RunningApplication& 
     for (const QString& name : {app.id, app.name})
         if (!name.isEmpty())
             classes.append(name);
-    const auto id = appidentity::resolve(app.pid, QStringLiteral("/proc"), installed::read(folders, locale), {}, classes);
+    const auto id
+        = appidentity::resolve(app.pid, QStringLiteral("/proc"), m_installed.programs(folders, locale), {}, classes);
     return id ? installed::name(folders, *id, locale) : std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/Applications.h"
 #include "platform/Workspace.h"
+#include "platform/linux/InstalledPrograms.h"
 
 #include <QMutex>
 
@@ -41,6 +42,7 @@ private:
     std::optional<qint64> activeWindowPid(xcb_connection_t* c);
 
     const AtSpiFrontmost* m_accessibilityFront;
+    installed::Catalog m_installed;
     QMutex m_lock;
     xcb_connection_t* m_connection = nullptr;
     bool m_tried = false;
