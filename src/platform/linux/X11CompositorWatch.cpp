@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
+#include <algorithm>
+
 #include <xcb/xfixes.h>
 
 namespace kestrum {
@@ -16,6 +18,8 @@ namespace kestrum {
 X11CompositorWatch::X11CompositorWatch(QObject* parent)
     : QObject(parent)
 {
+    m_settle.setSingleShot(true);
+    connect(&m_settle, &QTimer::timeout, this, &X11CompositorWatch::settled);
     if (!qtXcbConnection())
         return;
     int screen = 0;
@@ -32,13 +36,13 @@ X11CompositorWatch::X11CompositorWatch(QObject* parent)
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
     m_selection = internAtom(c, name.constData());
-    const XcbReply<xcb_xfixes_query_version_reply_t> version(
-        xfixes && xfixes->present ? xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr)
-                                  : nullptr);
+    const XcbReply<xcb_xfixes_query_version_reply_t> version(xfixes && xfixes->present
+            ? xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr)
+            : nullptr);
     if (!version || m_selection == XCB_ATOM_NONE) {
         xcb_disconnect(c);
         qCWarning(lcPlatform, "no XFixes: whether a compositor runs is read once");
-        m_composited = compositorRunning();
+        m_composited = m_owned = compositorRunning();
         return;
     }
     m_connection = c;
@@ -49,7 +53,7 @@ X11CompositorWatch::X11CompositorWatch(QObject* parent)
             | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
     const XcbReply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_selection), nullptr));
-    m_composited = owner && owner->owner != XCB_WINDOW_NONE;
+    m_composited = m_owned = owner && owner->owner != XCB_WINDOW_NONE;
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11CompositorWatch::readEvents);
     // Events that came with the replies wait in xcb's queue, where the notifier never sees them.
@@ -75,7 +79,7 @@ void X11CompositorWatch::readEvents()
 {
     if (!m_connection)
         return;
-    bool composited = m_composited;
+    bool owned = m_owned;
     while (xcb_generic_event_t* next = xcb_poll_for_event(m_connection)) {
         const XcbReply<xcb_generic_event_t> event(next);
         if ((event->response_type & 0x7f) != m_xfixesEvent + XCB_XFIXES_SELECTION_NOTIFY)
@@ -84,16 +88,35 @@ void X11CompositorWatch::readEvents()
         if (notify->selection != m_selection)
             continue;
         // A destroyed owner window or a closed owner leaves the selection without an owner.
-        composited
-            = notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER && notify->owner != XCB_WINDOW_NONE;
+        owned = notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER && notify->owner != XCB_WINDOW_NONE;
     }
     if (xcb_connection_has_error(m_connection))
         m_notifier->setEnabled(false);
-    if (composited == m_composited)
+    if (owned == m_owned)
         return;
-    m_composited = composited;
-    qCInfo(lcPlatform, composited ? "a compositor runs" : "no compositor runs");
-    Q_EMIT compositedChanged(composited);
+    // Each change starts the moment anew: only a state that stood for it is reported.
+    m_owned = owned;
+    m_settle.start(m_settleTime);
+}
+
+void X11CompositorWatch::settled()
+{
+    if (m_owned == m_composited)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    // A change soon after the last one: the next must stand twice as long.
+    if (now - m_lastReport < kMaxSettle) {
+        if (m_settleTime < kMaxSettle && m_settleTime * 2 >= kMaxSettle)
+            qCInfo(lcPlatform, "the compositor keeps coming and going; it is followed every %lld s at most",
+                qint64(std::chrono::duration_cast<std::chrono::seconds>(kMaxSettle).count()));
+        m_settleTime = std::min(m_settleTime * 2, kMaxSettle);
+    } else {
+        m_settleTime = kSettle;
+    }
+    m_lastReport = now;
+    m_composited = m_owned;
+    qCInfo(lcPlatform, m_composited ? "a compositor runs" : "no compositor runs");
+    Q_EMIT compositedChanged(m_composited);
 }
 
 } // namespace kestrum
