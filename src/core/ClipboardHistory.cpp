@@ -171,7 +171,7 @@ bool ClipboardHistory::copyBack(const QString& text)
 
 void ClipboardHistory::remove(const Clip& clip)
 {
-    if (!m_file->archive())
+    if (!m_file->usable())
         return;
     // The clip may live in the list that is replaced below.
     const QString text = clip.text;
@@ -190,7 +190,7 @@ void ClipboardHistory::remove(const Clip& clip)
 
 void ClipboardHistory::clear()
 {
-    if (!m_file->archive())
+    if (!m_file->usable())
         return;
     if (!m_file->clear()) {
         setStorageError(kClearFailed);

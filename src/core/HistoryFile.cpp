@@ -90,14 +90,14 @@ HistoryFile::Save HistoryFile::save(const Clip& clip, std::optional<Clip> replac
 
 bool HistoryFile::remove(const QString& text)
 {
-    if (!m_archive)
-        return false;
     const qsizetype at = indexOf(text);
-    // Never in the file: nothing to write.
+    // Never in the file: nothing to write, also while a file held at start is not open yet.
     if (at >= 0 && !m_waiting.at(at).replaced) {
         m_waiting.removeAt(at);
         return true;
     }
+    if (!m_archive)
+        return false;
     try {
         m_archive->deleteText(text);
     } catch (const std::exception&) {

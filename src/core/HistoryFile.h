@@ -67,8 +67,9 @@ public:
     // for another reason than a lock; nothing waits then.
     Save save(const Clip& clip, std::optional<Clip> replaced);
     // Removes the text from the file and from what waits; a text that only waits never reached
-    // the file and is dropped without writing. False when the archive is not open or the file
-    // refused (held or not): nothing changes then.
+    // the file and is dropped without writing, also before a file held at start is open. False
+    // when the file is to be written and the archive is not open or refuses (held or not):
+    // nothing changes then.
     bool remove(const QString& text);
     // Deletes every clip of the file and drops what waits. False as for remove().
     bool clear();

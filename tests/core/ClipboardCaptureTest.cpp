@@ -415,6 +415,34 @@ TEST_F(ClipboardCaptureTest, AFileHeldAtStartOpensOnceItIsFreeWithTheCopiesMadeM
     EXPECT_EQ(stored(file), model->clips());
 }
 
+// Before a file held at start has opened, a copy made meanwhile can be deleted (it never reached
+// the file), and clearing, which needs the file, fails with its text.
+TEST_F(ClipboardCaptureTest, BeforeAFileHeldAtStartOpensAWaitingCopyCanBeDeletedAndClearingFails)
+{
+    const QString file = historyFile();
+    storeOld(file, QStringLiteral("alt"));
+    HeldFile holder(file, Hold::exclusive);
+    ASSERT_TRUE(holder.holding());
+    auto model = make(file);
+    ASSERT_EQ(model->archive(), nullptr);
+    copy(*model, QStringLiteral("neu"));
+    sim.scheduler.advance(1.0);
+    copy(*model, QStringLiteral("zwei"));
+    ASSERT_EQ(texts(*model), (QStringList{QStringLiteral("zwei"), QStringLiteral("neu")}));
+
+    model->clearHistory();
+    EXPECT_EQ(texts(*model), (QStringList{QStringLiteral("zwei"), QStringLiteral("neu")}));
+    EXPECT_EQ(model->historyStorageError(), kClearFailed);
+    model->deleteClip(model->clips().at(1));
+    EXPECT_EQ(texts(*model), QStringList{QStringLiteral("zwei")});
+
+    holder.release();
+    sim.scheduler.advance(HistoryFile::kRetrySeconds);
+    EXPECT_EQ(texts(*model), (QStringList{QStringLiteral("zwei"), QStringLiteral("alt")}));
+    EXPECT_EQ(stored(file), model->clips());
+    EXPECT_EQ(model->historyStorageError(), QString());
+}
+
 // The file is free again but refuses the waiting copies for another reason (a full disk): the
 // list goes back to what the file holds, with the failure's text.
 TEST_F(ClipboardCaptureTest, WaitingCopiesTheFreedFileRefusesLeaveTheListAsItWas)
