@@ -3,8 +3,8 @@
 // from their caches, against peers this program starts (a private bus with a stand-in UPower, a
 // sound server of its own, video nodes in a temporary folder with the machine's real /proc).
 #include "core/HardwareMonitor.h"
-#include "core/Model.h"
 #include "main/BenchMain.h"
+#include "model/Model.h"
 #include "platform/linux/ProcCameras.h"
 #include "platform/linux/PulseAudioDevices.h"
 #include "platform/linux/UPowerSources.h"
@@ -119,8 +119,9 @@ void BM_RefreshHardwareFromCaches(benchmark::State& state)
     monitor.read(true);
     for (auto _ : state)
         monitor.read(true);
-    if (model.battery() != 57 || model.charging() || model.devices() != QStringList{QStringLiteral("Kopfhörer")}
-        || !model.micAvailable())
+    if (model.hardwareMonitor().battery() != 57 || model.hardwareMonitor().charging()
+        || model.hardwareMonitor().devices() != QStringList{QStringLiteral("Kopfhörer")}
+        || !model.hardwareMonitor().micAvailable())
         state.SkipWithError("the readings did not arrive");
 }
 BENCHMARK(BM_RefreshHardwareFromCaches)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -4,8 +4,9 @@
 // the store's worker thread, applied on the main thread. The goal: at most 100 ms per scan.
 #include "main/BenchMain.h"
 #include "menubar/MenuBarApps.h"
+#include "platform/linux/QtScheduler.h"
 #include "platform/linux/SniMenuExtras.h"
-#include "platform/linux/SystemClock.h"
+#include "platform/linux/ThreadQueueFactory.h"
 #include "platform/sim/SimDefaults.h"
 
 #include <benchmark/benchmark.h>

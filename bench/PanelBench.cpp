@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the panel and switching a tab, each up to the first painted frame of the page.
 
+#include "core/ClipboardHistory.h"
 #include "interface/HistoryPage.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
@@ -103,7 +104,7 @@ BENCHMARK(BM_HistoryKeystroke)->Unit(benchmark::kMillisecond);
 void BM_ShowHistoryPage(benchmark::State& state)
 {
     Panel p;
-    p.model->setClips(largeHistory());
+    p.model->clipboardHistory().setClips(largeHistory());
     p.model->setPage(Page::clipboard);
     p.openRepeatedly(state);
 }

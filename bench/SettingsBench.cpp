@@ -3,10 +3,10 @@
 // first frame at its new size. Both should fit in one frame (16 ms).
 #include "app/AppDelegate.h"
 #include "app/NotchPanel.h"
-#include "core/Model.h"
 #include "core/Preferences.h"
 #include "interface/RootView.h"
 #include "main/BenchMain.h"
+#include "model/Model.h"
 #include "platform/sim/SimPlatform.h"
 #include "platform/sim/SimWindowing.h"
 #include "setup/OnboardingState.h"

@@ -3,7 +3,7 @@
 // 2 ms), and one city search as it would run per keystroke over the offline city list (goal
 // 20 ms).
 #include "platform/linux/GeonamesGeocoder.h"
-#include "platform/linux/SystemClock.h"
+#include "platform/linux/ThreadQueueFactory.h"
 #include "weather/WeatherForecast.h"
 
 #include "main/BenchMain.h"

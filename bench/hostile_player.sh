@@ -55,14 +55,14 @@ calm_rss=$(rss_kb)
 panel_stop
 
 # --- With them.
-convert -size 5000x5000 gradient:red-blue "$E2E_ROOT/cover.png"
+convert -size 5000x5000 gradient:red-blue "$E2E_ROOT/cover.jpg"
 tracks=()
 for i in $(seq 2 30); do
-  tracks+=(--track "/org/kestrum/track/$i|Lied $i|Band|180000000|file://$E2E_ROOT/cover.png")
+  tracks+=(--track "/org/kestrum/track/$i|Lied $i|Band|180000000|file://$E2E_ROOT/cover.jpg")
 done
 "$FAKE_MPRIS" --name spotify --title-chars 50000000 >"$E2E_ROOT/spotify.log" 2>&1 &
 E2E_PIDS+=($!)
-"$FAKE_MPRIS" --name rhythmbox --title "Lied 1" --art "file://$E2E_ROOT/cover.png" "${tracks[@]}" --every 3000 \
+"$FAKE_MPRIS" --name rhythmbox --title "Lied 1" --art "file://$E2E_ROOT/cover.jpg" "${tracks[@]}" --every 3000 \
   >"$E2E_ROOT/music.log" 2>&1 &
 E2E_PIDS+=($!)
 on_bus() {

@@ -40,6 +40,11 @@ struct Layout {
     QVariantMap properties;
     QVariantList children;
 };
+// A screen cast's stream, as the ScreenCast portal lists them: (ua{sv}).
+struct Stream {
+    uint node = 0;
+    QVariantMap properties;
+};
 
 QDBusArgument& operator<<(QDBusArgument& a, const Ref& v)
 {
@@ -112,8 +117,25 @@ const QDBusArgument& operator>>(const QDBusArgument& a, Layout& v)
     return a;
 }
 
+QDBusArgument& operator<<(QDBusArgument& a, const Stream& v)
+{
+    a.beginStructure();
+    a << v.node << v.properties;
+    a.endStructure();
+    return a;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& a, Stream& v)
+{
+    a.beginStructure();
+    a >> v.node >> v.properties;
+    a.endStructure();
+    return a;
+}
+
 } // namespace
 
+Q_DECLARE_METATYPE(Stream)
 Q_DECLARE_METATYPE(Ref)
 Q_DECLARE_METATYPE(Action)
 Q_DECLARE_METATYPE(Pixmap)
@@ -275,6 +297,14 @@ QVariant anyValue(Input& in, int depth)
     }
 }
 
+QVariant anyStreams(Input& in)
+{
+    QList<Stream> list;
+    for (int i = in.byte() % kMaxItems; i > 0 && !in.atEnd(); --i)
+        list.append(Stream{in.word(), anyDictionary(in, 1)});
+    return QVariant::fromValue(list);
+}
+
 namespace {
 
 // The receiving end: keeps the arguments of the last call made to it.
@@ -314,6 +344,8 @@ struct Loopback {
         qDBusRegisterMetaType<QList<Pixmap>>();
         qDBusRegisterMetaType<ToolTip>();
         qDBusRegisterMetaType<Layout>();
+        qDBusRegisterMetaType<Stream>();
+        qDBusRegisterMetaType<QList<Stream>>();
         qDBusRegisterMetaType<QList<uint>>();
         qDBusRegisterMetaType<QMap<QString, QString>>();
         server = new QDBusServer(QStringLiteral("unix:tmpdir=/tmp"));

@@ -40,6 +40,8 @@ private:
 QVariant anyValue(Input& in, int depth = 0);
 // A string-to-variant dictionary whose keys are mostly the ones the backends look for.
 QVariantMap anyDictionary(Input& in, int depth = 0);
+// The streams of a screen cast as its portal lists them, a(ua{sv}).
+QVariant anyStreams(Input& in);
 // A dbusmenu layout, (ia{sv}av), whose children are layouts or anything else.
 QVariant anyLayout(Input& in, int depth = 0);
 

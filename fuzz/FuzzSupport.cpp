@@ -2,12 +2,15 @@
 #include "FuzzSupport.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdlib>
 
 namespace kestrum::fuzz {
 
 namespace {
+
+bool gui = false;
 
 void quiet(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
@@ -18,6 +21,12 @@ void quiet(QtMsgType type, const QMessageLogContext&, const QString& message)
 }
 
 } // namespace
+
+bool useGui()
+{
+    gui = true;
+    return true;
+}
 
 void setUp()
 {
@@ -30,7 +39,13 @@ void setUp()
         static int argc = 1;
         static char name[] = "kestrum-fuzz";
         static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
+        if (gui) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            new QGuiApplication(argc, argv);
+        } else {
+            new QCoreApplication(argc, argv);
+        }
     }
 }
 

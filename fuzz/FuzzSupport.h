@@ -26,4 +26,8 @@ inline QString text(const uint8_t* data, size_t size)
 // gets it through LLVMFuzzerInitialize.
 void setUp();
 
+// For a target whose code paints (pictures, fonts): setUp then makes a GUI application on the
+// offscreen platform. Called from a static initializer of the target, before setUp.
+bool useGui();
+
 } // namespace kestrum::fuzz

@@ -3,8 +3,9 @@
 // page does: the model's read from start to the published list, one read per iteration.
 // Needs $DISPLAY and a session bus (scripts/bench runs it on Xvfb in a private one). Exit
 // status 1 when the median read takes more than 150 ms or the list is not 400 long.
-#include "core/Model.h"
+#include "core/MenuCommands.h"
 #include "main/BenchMain.h"
+#include "model/Model.h"
 #include "platform/linux/AtSpiAccessibility.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/sim/SimPlatform.h"
@@ -60,7 +61,7 @@ struct Setup {
         model->readCommands(*sim.applications.application(fixture.pid()));
         sim.queues.runAll();
         QCoreApplication::processEvents();
-        return model->commands().size();
+        return model->menuCommands().commands().size();
     }
 };
 

@@ -5,9 +5,10 @@
 // Needs $DISPLAY (scripts/bench runs it on Xvfb). Exit status 1 when the median is over 300 ms.
 #include "capture/CaptureKind.h"
 #include "capture/CaptureRunner.h"
-#include "core/Model.h"
+#include "core/Shelf.h"
 #include "main/BenchMain.h"
-#include "platform/linux/SystemClock.h"
+#include "model/Model.h"
+#include "platform/linux/QtScheduler.h"
 #include "platform/linux/X11CaptureTool.h"
 #include "platform/sim/SimPlatform.h"
 #include "support/X11Selection.h"
@@ -92,13 +93,13 @@ void BM_SelectionToShelf(benchmark::State& state)
         QElapsedTimer span;
         span.start();
         abortOn(!test::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}), "xdotool failed");
-        abortOn(!waitFor([&] { return model.files().contains(url); }), "the capture never reached the shelf");
+        abortOn(!waitFor([&] { return model.shelf().files().contains(url); }), "the capture never reached the shelf");
         const double seconds = double(span.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
         g_samples.push_back(seconds);
 
         abortOn(!waitFor([&] { return !model.captureBusy(); }), "the capture did not end");
-        model.setFiles({});
+        model.shelf().setFiles({});
         QFile::remove(destination);
     }
     xcb_disconnect(keep);

@@ -47,7 +47,7 @@ void abortOn(bool failed, const char* what)
     }
 }
 
-// The test owner (tests/x11/tools/ClipboardOwner.cpp) holding CLIPBOARD with `extra` more targets.
+// The test owner (tests/platform/tools/ClipboardOwner.cpp) holding CLIPBOARD with `extra` more targets.
 class Owner {
 public:
     explicit Owner(qsizetype extra)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop entries and their Exec lines; and what the autostart writer makes of a program path,
-// which the reader must give back unchanged.
+// which the desktop-entry reader must give back unchanged.
 
 #include "FuzzSupport.h"
 
@@ -23,8 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
             return 0;
     const QString value = XdgAutostartLoginItems::execValue(program);
-    if (XdgAutostartLoginItems::execProgram(value) != program)
-        qFatal("the autostart reader does not give back the program it wrote");
     const auto written = DesktopEntry::parse(
         "[Desktop Entry]\nType=Application\nName=Kestrum\nExec=" + value.toUtf8() + "\n", QString(), QString());
     if (!written || written->commands({}) != QList<QStringList>{QStringList{program}})

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppDelegate.h"
 
+#include "capture/CaptureRunner.h"
 #include "core/MenuCommands.h"
-#include "core/Model.h"
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
 #include "media/ArtworkStore.h"
-#include "media/TrackToast.h"
+#include "media/ui/TrackToast.h"
 #include "menubar/MenuBarApps.h"
 #include "menubar/ui/ExtraMenu.h"
+#include "model/Model.h"
 #include "productivity/Productivity.h"
 #include "setup/LoginItemStore.h"
 #include "setup/OnboardingState.h"
@@ -69,7 +70,10 @@ AppDelegate::AppDelegate(const Platform& platform, const Windowing& windowing, P
               [this] { return m_windowing.workspace.frontmostApplication(); },
               [this](const RunningApplication& app) { return app.pid == m_windowing.workspace.ownPid(); },
               [this](const std::optional<RunningApplication>& app) { m_model->readCommands(app); },
-              [this] { expandWithKeyboard(Page::commands); },
+              // Like a hover, the gesture leaves the keyboard with the application whose commands
+              // it shows: taking it would move the focus, and the desktop may then release the
+              // held key and press it again, which ends the gesture at once.
+              [this] { open(Page::commands, false); },
               [this] { collapse(); },
           })
 {
@@ -178,6 +182,10 @@ void AppDelegate::applicationDidFinishLaunching()
         if (self)
             self->collapse();
     };
+    model.activate = [self] {
+        if (self && self->m_panel && self->m_model->expanded())
+            self->m_panel->makeKey();
+    };
     model.startWelcome = [self] {
         if (self)
             self->welcome(true);
@@ -268,7 +276,7 @@ void AppDelegate::applicationDidFinishLaunching()
         if (self)
             self->wakePointerPoll();
     });
-    connect(&model, &Model::captureBusyChanged, this, &AppDelegate::wakePointerPoll);
+    connect(&model.captureRunner(), &CaptureRunner::busyChanged, this, &AppDelegate::wakePointerPoll);
     if (!model.onboarding().completed())
         welcome(false);
 
@@ -296,6 +304,7 @@ void AppDelegate::applicationWillTerminate()
     if (m_pointerTimer)
         m_pointerTimer->stop();
     m_model->stopTimer();
+    m_model->flushHistory();
     m_gesture.cancel();
     if (m_introWork)
         m_introWork->cancel();
@@ -333,8 +342,15 @@ void AppDelegate::reposition()
 
 bool AppDelegate::pointerInside()
 {
+    return pointerInsideAt(m_windowing.pointer.location());
+}
+
+bool AppDelegate::pointerInsideAt(const QPointF& location)
+{
     const QRectF frame = m_panel ? m_panel->frame() : QRectF();
-    return kestrum::pointerInside(m_windowing.pointer.location(), m_activationRect, m_model->expanded(), frame);
+    // A pointer on a surface we cannot see is on none of ours, wherever it was last seen.
+    return m_windowing.pointer.located()
+        && kestrum::pointerInside(location, m_activationRect, m_model->expanded(), frame);
 }
 
 void AppDelegate::pollPointer()
@@ -349,8 +365,7 @@ void AppDelegate::pollPointer()
     const QPointF location = m_windowing.pointer.location();
     HoverInputs in;
     in.now = m_platform.clock.uptime();
-    in.pointerInside = kestrum::pointerInside(
-        location, m_activationRect, m_model->expanded(), m_panel ? m_panel->frame() : QRectF());
+    in.pointerInside = pointerInsideAt(location);
     in.expanded = m_model->expanded();
     in.hover = prefs.hover;
     in.openDelay = prefs.openDelay;
@@ -382,6 +397,11 @@ void AppDelegate::pollPointer()
 
 void AppDelegate::expand(std::optional<Page> page, bool fromHover)
 {
+    open(page, !fromHover);
+}
+
+void AppDelegate::open(std::optional<Page> page, bool takeKeyboard)
+{
     Model& model = *m_model;
     if (model.captureBusy() || model.introActive())
         return;
@@ -397,7 +417,7 @@ void AppDelegate::expand(std::optional<Page> page, bool fromHover)
     if (m_panel)
         m_panel->orderFrontRegardless();
     m_hover = HoverPolicy::afterExpand(pointerInside());
-    if (!fromHover && m_panel)
+    if (takeKeyboard && m_panel)
         m_panel->makeKey();
     QPointer<AppDelegate> self(this);
     m_platform.scheduler.async([self] {

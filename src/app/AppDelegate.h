@@ -62,7 +62,7 @@ public:
     bool pointerInside();
     void expand(std::optional<Page> page, bool fromHover);
     // Opens the panel on a page with the keyboard on the page's first control: the history hot
-    // key, the commands gesture and the onboarding after the glow.
+    // key and the onboarding after the glow.
     void expandWithKeyboard(Page page);
     void collapse();
     void toggle();
@@ -96,6 +96,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The opening; only takeKeyboard makes the panel the key window.
+    void open(std::optional<Page> page, bool takeKeyboard);
+    // The pointer test for a location read already.
+    bool pointerInsideAt(const QPointF& location);
     void setPointerPollInterval(double seconds);
     // Starts the hover poll at its full rate, unless it runs already.
     void wakePointerPoll();

@@ -3,6 +3,6 @@
 
 namespace kestrum {
 
-Q_LOGGING_CATEGORY(lcApp, "kestrum.app")
+Q_LOGGING_CATEGORY(lcApp, "kestrum.app", QtInfoMsg)
 
 } // namespace kestrum

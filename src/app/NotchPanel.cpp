@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/NotchPanel.h"
 
+#include "app/CompositedShape.h"
+#include "app/DialogHoles.h"
 #include "interface/RootView.h"
 #include "platform/linux/ScreenSpace.h"
 #include "platform/linux/X11StayAbove.h"
@@ -11,7 +13,6 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
-#include <QRegion>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -29,12 +30,6 @@ NotchPanel::NotchPanel(Model& model, Workspace* workspace)
     // Opened by hover the panel never holds the keyboard, and that is how it mostly opens: its
     // help texts show all the same.
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    m_composited = compositorRunning();
-    if (m_composited)
-        setAttribute(Qt::WA_TranslucentBackground);
-    // Without a compositor the window ground is opaque: make it the panel's own colour, so the
-    // antialiased rounded edges and the intro's clear ground blend into near-black instead of
-    // the default light window colour. The mask cuts the shape.
     kit::applyDarkStyle(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -42,19 +37,27 @@ NotchPanel::NotchPanel(Model& model, Workspace* workspace)
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     m_root = new RootView(model, workspace, this);
     layout->addWidget(m_root);
-    connect(m_root, &RootView::shapeChanged, this, &NotchPanel::updateMask);
+    // Our open and save panels show through, whatever the stacking.
+    m_dialogHoles = new DialogHoles(this);
+    m_shape = new CompositedShape(
+        this, [this] { return m_root->currentShape(); }, [this] { return m_dialogHoles->within(geometry()); });
+    connect(m_root, &RootView::shapeChanged, m_shape, &CompositedShape::updateMask);
+    connect(m_dialogHoles, &DialogHoles::changed, m_shape, &CompositedShape::updateMask);
     if (qtXcbConnection())
         m_stayAbove = new X11StayAbove({}, this);
 }
 
 NotchPanel::~NotchPanel() = default;
 
-void NotchPanel::updateMask()
+bool NotchPanel::composited() const
 {
-    if (m_composited)
-        return;
-    const QPainterPath outline = m_root->currentShape();
-    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    return m_shape->composited();
+}
+
+void NotchPanel::paintEvent(QPaintEvent*)
+{
+    // The intro's clear ground too blends into near-black without a compositor.
+    m_shape->paintGround();
 }
 
 QRectF NotchPanel::frame() const
@@ -72,7 +75,7 @@ void NotchPanel::setFrame(const QRectF& frame, bool animate)
         m_animation->stop();
     if (!animate) {
         setGeometry(target);
-        updateMask();
+        m_shape->updateMask();
         return;
     }
     auto* animation = new QPropertyAnimation(this, "geometry", this);
@@ -80,7 +83,7 @@ void NotchPanel::setFrame(const QRectF& frame, bool animate)
     animation->setEasingCurve(QEasingCurve::OutCubic);
     animation->setStartValue(geometry());
     animation->setEndValue(target);
-    connect(animation, &QPropertyAnimation::valueChanged, this, &NotchPanel::updateMask);
+    connect(animation, &QPropertyAnimation::valueChanged, m_shape, &CompositedShape::updateMask);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
     m_animation = animation;
 }

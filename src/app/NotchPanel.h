@@ -10,14 +10,17 @@ class QPropertyAnimation;
 
 namespace kestrum {
 
+class CompositedShape;
+class DialogHoles;
 class Model;
 class RootView;
 class X11StayAbove;
 class Workspace;
 
 // The one borderless window over the notch: above other windows and panels, on every workspace,
-// never moved by a window manager, showing the root view. Translucent where a compositor runs;
-// shaped by a mask otherwise, so the rounded corners are real.
+// never moved by a window manager, showing the root view. Translucent while a compositor runs;
+// shaped by a mask otherwise, so the rounded corners are real. It follows the compositor as it
+// comes and goes. Where one of our dialogs lies over it, it has a hole.
 class NotchPanel final : public QWidget, public PanelWindow {
     Q_OBJECT
 
@@ -42,6 +45,8 @@ public:
     quintptr nativeId() const override { return quintptr(winId()); }
 
     RootView* rootView() const { return m_root; }
+    // Drawn translucent over what lies below (a compositor runs), else opaque and cut by a mask.
+    bool composited() const;
 
 Q_SIGNALS:
     // The pointer entered or left the window, also by a warp, which moves it without motion.
@@ -50,17 +55,17 @@ Q_SIGNALS:
 protected:
     void enterEvent(QEnterEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void updateMask();
-
     RootView* m_root = nullptr;
+    CompositedShape* m_shape = nullptr;
     X11StayAbove* m_stayAbove = nullptr;
+    DialogHoles* m_dialogHoles = nullptr;
     QRect m_target;
-    bool m_composited = false;
     bool m_watchingPresses = false;
     quint32 m_previousFocus = 0;
     QPointer<QPropertyAnimation> m_animation;

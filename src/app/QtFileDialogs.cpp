@@ -53,7 +53,9 @@ void chooseFoldersToo(QFileDialog* dialog, const std::shared_ptr<QList<QUrl>>& c
 
 void QtFileDialogs::open(const FileDialogRequest& request, Completion completion)
 {
-    auto* dialog = new QFileDialog(nullptr, request.title, request.startFolder);
+    // Without a folder of its own, where a person keeps files, not wherever the program was started.
+    const QString folder = request.startFolder.isEmpty() ? QDir::homePath() : request.startFolder;
+    auto* dialog = new QFileDialog(nullptr, request.title, folder);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // Above the notch panel, whose level the window manager keeps above ordinary windows.
     dialog->setWindowFlag(Qt::WindowStaysOnTopHint);

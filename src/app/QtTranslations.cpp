@@ -11,7 +11,7 @@
 namespace kestrum {
 
 namespace {
-Q_LOGGING_CATEGORY(lcTranslations, "kestrum.app.translations")
+Q_LOGGING_CATEGORY(lcTranslations, "kestrum.app.translations", QtInfoMsg)
 } // namespace
 
 bool installQtTranslations(const QLocale& locale)

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/TrackToastPanel.h"
 
+#include "app/CompositedShape.h"
 #include "interface/RootView.h"
 #include "media/ui/TrackToastView.h"
 #include "platform/linux/ScreenSpace.h"
-#include "platform/linux/Xcb.h"
 #include "ui/kit/Kit.h"
 
 #include <QEasingCurve>
-#include <QRegion>
 #include <QTimer>
 
 #include <algorithm>
@@ -44,9 +43,7 @@ TrackToastPanel::TrackToastPanel()
     setAttribute(Qt::WA_X11NetWmWindowTypeNotification);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    m_composited = compositorRunning();
-    if (m_composited)
-        setAttribute(Qt::WA_TranslucentBackground);
+    m_shape = new CompositedShape(this, [this] { return TrackToastView::shape(QSizeF(size())); });
     kit::applyDarkStyle(this);
     m_stepper.setTimerType(Qt::PreciseTimer);
     m_stepper.setInterval(kStepMs);
@@ -157,15 +154,17 @@ void TrackToastPanel::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_wing->setFullWidth(std::max(m_restWidth, double(width())));
     m_wing->setGeometry(rect());
-    updateMask();
+    m_shape->updateMask();
 }
 
-void TrackToastPanel::updateMask()
+bool TrackToastPanel::composited() const
 {
-    if (m_composited)
-        return;
-    const QPainterPath outline = TrackToastView::shape(QSizeF(size()));
-    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    return m_shape->composited();
+}
+
+void TrackToastPanel::paintEvent(QPaintEvent*)
+{
+    m_shape->paintGround();
 }
 
 } // namespace kestrum

@@ -12,6 +12,7 @@
 
 namespace kestrum {
 
+class CompositedShape;
 class TrackToastView;
 class RootView;
 
@@ -38,12 +39,15 @@ public:
     // corner between them, so no desktop shows through where they meet.
     void standBeside(RootView* notch);
     bool animating() const { return m_stepper.isActive(); }
+    // Drawn translucent over what lies below (a compositor runs), else opaque and cut by a mask.
+    bool composited() const;
 
 Q_SIGNALS:
     // Every step of a frame animation, as the window moves.
     void frameStepped();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -52,15 +56,14 @@ private:
 
     void step();
     void stopAnimation();
-    void updateMask();
 
     TrackToastView* m_wing;
+    CompositedShape* m_shape = nullptr;
     QPointer<RootView> m_notch;
     QRectF m_target;
     // The widest frame since the window was last hidden: the wing at rest, whose content stays
     // in place while the window grows or shrinks.
     double m_restWidth = 0.0;
-    bool m_composited = false;
     // Counts animations, so a posted completion of one that was stopped does nothing.
     quint64 m_serial = 0;
     QTimer m_stepper;

@@ -1,38 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppDelegate.h"
-#include "app/NotchPanel.h"
+#include "app/DisplayProbe.h"
+#include "app/FoldedLog.h"
+#include "app/LinuxPlatform.h"
+#include "app/LinuxWindowing.h"
 #include "app/QtFileDialogs.h"
 #include "app/QtTranslations.h"
 #include "app/RecordingStop.h"
-#include "app/TrackToastPanel.h"
-#include "app/TrayStatusItems.h"
+#include "app/TeardownWatchdog.h"
 #include "core/RunModes.h"
-#include "platform/linux/LinuxPlatform.h"
-#include "platform/linux/QtScreens.h"
-#include "platform/linux/X11HotKeys.h"
-#include "platform/linux/X11KeyMonitor.h"
-#include "platform/linux/X11Pointer.h"
-#include "platform/linux/X11Workspace.h"
+#include "platform/linux/X11ScreenCapture.h"
 #include "selftest/SelfTest.h"
 #include "ui/kit/Kit.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QIcon>
-#include <QPointer>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 using namespace kestrum;
 
@@ -50,6 +46,11 @@ int signalPipe[2] = {-1, -1};
 // Quit signals so far. The handler may only touch lock-free atomics.
 std::atomic<int> quitSignals{0};
 static_assert(std::atomic<int>::is_always_lock_free);
+// However a quit was asked for, the program has ended this long after.
+constexpr std::chrono::milliseconds kQuitBudget{1500};
+// Armed by the first quit signal, so the countdown runs even when the event loop does not.
+std::atomic<TeardownWatchdog*> quitWatchdog{nullptr};
+static_assert(std::atomic<TeardownWatchdog*>::is_always_lock_free);
 
 void onQuitSignal(int signo)
 {
@@ -57,6 +58,8 @@ void onQuitSignal(int signo)
     // wanted or hangs, and the program ends at once, from here, since the event loop may be gone.
     if (quitSignals.fetch_add(1) > 0)
         ::_exit(128 + signo);
+    if (TeardownWatchdog* watchdog = quitWatchdog.load())
+        watchdog->arm();
     const int savedErrno = errno;
     const char c = 1;
     [[maybe_unused]] auto n = ::write(signalPipe[1], &c, 1);
@@ -88,37 +91,6 @@ void installQuitSignals(QCoreApplication& app)
     ::sigaction(SIGINT, &action, nullptr);
 }
 
-// A first connection to the X display, to tell in one line why it cannot be used (Qt would abort
-// with several lines of its own). It stays open until Qt has connected: an X server resets when
-// its last client leaves, and a connection made during the reset can fail.
-class DisplayProbe {
-public:
-    DisplayProbe()
-    {
-        const QByteArray display = qgetenv("DISPLAY");
-        if (display.isEmpty()) {
-            m_problem = QByteArrayLiteral("no X display (DISPLAY is not set)");
-            return;
-        }
-        m_connection = xcb_connect(display.constData(), nullptr);
-        if (xcb_connection_has_error(m_connection))
-            m_problem = QByteArrayLiteral("the X display ") + display + QByteArrayLiteral(" cannot be opened");
-    }
-    ~DisplayProbe()
-    {
-        if (m_connection)
-            xcb_disconnect(m_connection);
-    }
-    DisplayProbe(const DisplayProbe&) = delete;
-    DisplayProbe& operator=(const DisplayProbe&) = delete;
-
-    const QByteArray& problem() const { return m_problem; }
-
-private:
-    xcb_connection_t* m_connection = nullptr;
-    QByteArray m_problem;
-};
-
 QStringList argumentsOf(int argc, char** argv)
 {
     QStringList out;
@@ -141,41 +113,6 @@ int runProbe(int argc, char** argv)
     }
     return 0;
 }
-
-// The desktop facilities of the panel, on X11.
-struct LinuxWindowing {
-    explicit LinuxWindowing(const Clock& clock)
-        : pointer(clock)
-    {
-    }
-    QtScreens screens;
-    X11Pointer pointer;
-    X11Workspace workspace;
-    X11HotKeys hotKeys;
-    X11KeyMonitor keyMonitor;
-    TrayStatusItems statusItems;
-
-    Windowing windowing() { return Windowing{screens, pointer, workspace, hotKeys, keyMonitor, statusItems}; }
-    PanelWindows windows()
-    {
-        return PanelWindows{
-            [this](Model& model) {
-                auto panel = std::make_unique<NotchPanel>(model, &workspace);
-                // A warp onto the notch sends no raw motion; the crossing tells the pointer.
-                QObject::connect(panel.get(), &NotchPanel::pointerCrossed, &pointer, [this] { pointer.invalidate(); });
-                notch = panel.get();
-                return panel;
-            },
-            [this] {
-                auto wing = std::make_unique<TrackToastPanel>();
-                if (notch)
-                    wing->standBeside(notch->rootView());
-                return wing;
-            }};
-    }
-    // The panel the wing stands beside, once built.
-    QPointer<NotchPanel> notch;
-};
 
 int runNormal(int argc, char** argv)
 {
@@ -205,6 +142,10 @@ int runNormal(int argc, char** argv)
         QIcon::setThemeName(QStringLiteral("Adwaita"));
     QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Lives until the process ends, so a late signal never reaches a destroyed one.
+    static TeardownWatchdog watchdog(kQuitBudget);
+    quitWatchdog = &watchdog;
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { watchdog.arm(); });
     installQuitSignals(app);
     auto platform = std::make_unique<LinuxPlatform>();
     if (platform->instance.claim() == AppInstance::Claim::activatedOther)
@@ -212,12 +153,14 @@ int runNormal(int argc, char** argv)
 
     // Never null: without a private settings folder the suite only keeps its values in memory.
     const std::shared_ptr<Defaults> defaults = platform->defaults.standard();
-    auto windowing = std::make_unique<LinuxWindowing>(platform->clock);
+    auto windowing = std::make_unique<LinuxWindowing>(platform->clock, platform->frontmost);
     auto fileDialogs = std::make_unique<QtFileDialogs>();
     // A running recording is ended from the tray, or from a button of our own without a tray host.
-    platform->captureTool.setStopControl([items = &windowing->statusItems](std::function<void()> stop) {
+    const auto stopControl = [items = &windowing->statusItems](std::function<void()> stop) {
         return makeRecordingStop(*items, &QSystemTrayIcon::isSystemTrayAvailable, std::move(stop));
-    });
+    };
+    platform->captureTool.setStopControl(stopControl);
+    platform->portalCapture.setStopControl(stopControl);
     auto delegate = std::make_unique<AppDelegate>(platform->platform(*fileDialogs), windowing->windowing(),
         windowing->windows(), defaults, platform->pasteboards.general());
     AppDelegate* d = delegate.get();
@@ -230,6 +173,7 @@ int runNormal(int argc, char** argv)
     fileDialogs.reset();
     windowing.reset();
     platform.reset();
+    watchdog.finish();
     // A finished run loop is a normal end, whatever code it was left with.
     return 0;
 }
@@ -238,6 +182,10 @@ int runNormal(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // A message that repeats reaches the session log once with its count; what is still counted
+    // at the end is written then.
+    static FoldedLog log;
+    FoldedLog::install(&log);
     switch (runModeFor(argumentsOf(argc, argv))) {
     case RunMode::permissionProbe:
         return runProbe(argc, argv);

@@ -2,7 +2,8 @@
 #include "capture/CaptureRunner.h"
 
 #include "capture/CaptureKind.h"
-#include "core/Model.h"
+#include "core/InteractionLocks.h"
+#include "core/Shelf.h"
 #include "platform/Uuid.h"
 
 #include <QFile>
@@ -23,19 +24,20 @@ std::filesystem::path nativePath(const QString& path)
 
 } // namespace
 
-CaptureRunner::CaptureRunner(
-    Model& model, FileDialogs& fileDialogs, ScreenCaptureTool& tool, Scheduler& scheduler, const Clock& clock)
-    : m_model(model)
-    , m_fileDialogs(fileDialogs)
+CaptureRunner::CaptureRunner(FileDialogs& fileDialogs, ScreenCaptureTool& tool, Scheduler& scheduler,
+    const Clock& clock, InteractionLocks& locks, Shelf& shelf)
+    : m_fileDialogs(fileDialogs)
     , m_tool(tool)
     , m_scheduler(scheduler)
     , m_clock(clock)
+    , m_locks(locks)
+    , m_shelf(shelf)
 {
 }
 
 void CaptureRunner::capture(CaptureKind kind)
 {
-    if (m_model.captureBusy())
+    if (m_busy)
         return;
     SaveDialogRequest request;
     request.title = capture::name(kind) + QStringLiteral(" speichern");
@@ -45,21 +47,20 @@ void CaptureRunner::capture(CaptureKind kind)
     request.message = capture::kSaveMessage;
     request.canCreateFolders = true;
     // Busy before the panel shows, so a second request is refused from the first moment.
-    m_model.raiseInteractionLock();
-    m_model.setCaptureBusy(true);
+    m_locks.raise();
+    setBusy(true);
     const QPointer<CaptureRunner> self(this);
     m_fileDialogs.save(request, [self, kind](std::optional<QUrl> url) {
         if (!self)
             return;
         if (!url || !url->isLocalFile() || url->toLocalFile().isEmpty()) {
-            self->m_model.lowerInteractionLock();
-            self->m_model.setCaptureBusy(false);
+            self->m_locks.lower();
+            self->setBusy(false);
             return;
         }
         const QString temporary = capture::temporaryPath(kind, *url, uuidString(QUuid::createUuid()));
-        self->m_model.setCaptureStatus(capture::hint(kind));
-        if (self->m_model.captureVisibility)
-            self->m_model.captureVisibility(true);
+        self->setStatus(capture::hint(kind));
+        Q_EMIT self->panelHidden(true);
         // The tool starts only after the panel and the wing have left the screen.
         self->m_scheduler.after(capture::kLaunchDelay, [self, kind, destination = *url, temporary] {
             if (self)
@@ -112,21 +113,34 @@ void CaptureRunner::place(
         finish(capture::kSaveFailed + temporary);
         return;
     }
-    m_model.addFiles({destination});
+    m_shelf.add({destination});
     const QString title = capture::name(kind) + capture::kSaved;
-    m_model.addNotice(title, destination.fileName());
+    Q_EMIT notice(title, destination.fileName());
     finish(title);
 }
 
 void CaptureRunner::finish(const QString& status)
 {
     m_process.reset();
-    m_model.setCaptureBusy(false);
-    m_model.lowerInteractionLock();
-    m_model.setCaptureStatus(status);
-    m_model.setMessage(status);
-    if (m_model.captureVisibility)
-        m_model.captureVisibility(false);
+    setBusy(false);
+    m_locks.lower();
+    setStatus(status);
+    Q_EMIT message(status);
+    Q_EMIT panelHidden(false);
+}
+
+// Published fields: every assignment notifies.
+
+void CaptureRunner::setBusy(bool value)
+{
+    m_busy = value;
+    Q_EMIT busyChanged();
+}
+
+void CaptureRunner::setStatus(const QString& value)
+{
+    m_status = value;
+    Q_EMIT statusChanged();
 }
 
 } // namespace kestrum

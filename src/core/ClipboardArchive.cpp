@@ -228,7 +228,6 @@ ClipboardArchive::ClipboardArchive(const std::optional<QUrl>& url, int busyTimeo
         sqlite3_close(db);
         throw Failure(Failure::Kind::storage, message);
     }
-    // Another process may hold the file for a moment; waiting for it beats losing a copy.
     sqlite3_busy_timeout(db, busyTimeoutMs);
     try {
         execute(db, "PRAGMA secure_delete=ON");
@@ -247,6 +246,11 @@ ClipboardArchive::ClipboardArchive(const std::optional<QUrl>& url, int busyTimeo
 ClipboardArchive::~ClipboardArchive()
 {
     sqlite3_close(m_db);
+}
+
+void ClipboardArchive::setBusyTimeout(int ms)
+{
+    sqlite3_busy_timeout(m_db, ms);
 }
 
 QList<Clip> ClipboardArchive::load()

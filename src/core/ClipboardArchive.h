@@ -30,8 +30,8 @@ public:
         };
         Failure(Kind kind, const std::string& message, bool locked = false);
         Kind kind() const noexcept { return m_kind; }
-        // Another connection held the database for longer than the busy timeout; the file itself
-        // may be fine.
+        // Another connection held the database (longer than the busy timeout, if any); the file
+        // itself may be fine, and the statement can be tried again.
         bool locked() const noexcept { return m_locked; }
 
     private:
@@ -39,12 +39,11 @@ public:
         bool m_locked;
     };
 
-    // How long a statement waits for another process that holds the database.
-    static constexpr int kBusyTimeoutMs = 3000;
-
     // Opens (creating when missing) the database file at a local file URL, creating its folder
     // with mode 0700 and setting the file to 0600; without a URL a private in-memory database.
-    explicit ClipboardArchive(const std::optional<QUrl>& url, int busyTimeoutMs = kBusyTimeoutMs);
+    // busyTimeoutMs: how long a statement waits for another process that holds the database; by
+    // default not at all, so a held file fails the statement at once with a locked() failure.
+    explicit ClipboardArchive(const std::optional<QUrl>& url, int busyTimeoutMs = 0);
     ~ClipboardArchive();
     ClipboardArchive(const ClipboardArchive&) = delete;
     ClipboardArchive& operator=(const ClipboardArchive&) = delete;
@@ -57,6 +56,9 @@ public:
     // Removes the row with exactly this text, and the rows the last load decoded to it; a text that
     // is not stored is no error.
     void deleteText(const QString& text);
+
+    // How long the following statements wait for another process's lock.
+    void setBusyTimeout(int ms);
 
     // The open connection, for callers that run a one-off statement of their own.
     sqlite3* db() const noexcept { return m_db; }

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/HardwareMonitor.h"
 
-#include "core/Model.h"
-
 #include <QMetaType>
 
 #include <limits>
@@ -49,9 +47,8 @@ bool isBluetooth(AudioTransport transport)
 
 } // namespace
 
-HardwareMonitor::HardwareMonitor(Model& model, PowerSources& power, Cameras& cameras, AudioDevices& audio)
-    : m_model(model)
-    , m_power(power)
+HardwareMonitor::HardwareMonitor(PowerSources& power, Cameras& cameras, AudioDevices& audio)
+    : m_power(power)
     , m_cameras(cameras)
     , m_audio(audio)
 {
@@ -82,18 +79,18 @@ void HardwareMonitor::readPowerSources()
         const std::optional<qint64> max = integerValue(description.value(kPowerMaxCapacity));
         if (!current || !max || *max < 1)
             continue;
-        m_model.setHasBattery(true);
-        m_model.setBattery(percent(*current, *max));
+        setHasBattery(true);
+        setBattery(percent(*current, *max));
         const QVariant state = description.value(kPowerSourceState);
-        m_model.setCharging(state.metaType() == QMetaType::fromType<QString>() && state.toString() == kPowerStateAC);
+        setCharging(state.metaType() == QMetaType::fromType<QString>() && state.toString() == kPowerStateAC);
 
-        const bool charging = m_model.charging();
-        const qint64 battery = m_model.battery();
+        const bool charging = m_charging;
+        const qint64 battery = m_battery;
         if (m_previousPower && *m_previousPower != charging)
-            m_model.addNotice(charging ? QStringLiteral("Ladegerät verbunden") : QStringLiteral("Akkubetrieb"),
+            Q_EMIT notice(charging ? QStringLiteral("Ladegerät verbunden") : QStringLiteral("Akkubetrieb"),
                 QStringLiteral("MacBook bei ") + QString::number(battery) + QStringLiteral(" %."));
         if (battery <= 20 && !charging && !m_lowBatteryNotified) {
-            m_model.addNotice(QStringLiteral("Akku wird knapp"),
+            Q_EMIT notice(QStringLiteral("Akku wird knapp"),
                 QStringLiteral("Noch ") + QString::number(battery)
                     + QStringLiteral(" % – bald ein Ladegerät anschließen."));
             m_lowBatteryNotified = true;
@@ -112,15 +109,15 @@ void HardwareMonitor::readCamera()
             inUse = true;
             break;
         }
-    m_model.setCamera(inUse);
+    setCamera(inUse);
 }
 
 void HardwareMonitor::readMicrophone()
 {
     const std::optional<InputDeviceReading> input = m_audio.defaultInput();
-    m_model.setMicrophone(input && input->runningSomewhere.value_or(false));
-    m_model.setMicMuted(input && input->muted.value_or(false));
-    m_model.setMicAvailable(input && input->muteSettable.value_or(false));
+    setMicrophone(input && input->runningSomewhere.value_or(false));
+    setMicMuted(input && input->muted.value_or(false));
+    setMicAvailable(input && input->muteSettable.value_or(false));
 }
 
 void HardwareMonitor::readBluetoothDevices(bool announce)
@@ -136,7 +133,7 @@ void HardwareMonitor::readBluetoothDevices(bool announce)
             continue;
         names.append(*device.name);
     }
-    m_model.setDevices(names);
+    setDevices(names);
 
     const QSet<QString> current(names.cbegin(), names.cend());
     if (announce) {
@@ -145,10 +142,60 @@ void HardwareMonitor::readBluetoothDevices(bool announce)
         for (const QString& name : names)
             if (!m_lastDevices.contains(name) && !announced.contains(name)) {
                 announced.insert(name);
-                m_model.addNotice(QStringLiteral("Gerät verbunden"), name);
+                Q_EMIT notice(QStringLiteral("Gerät verbunden"), name);
             }
     }
     m_lastDevices = current;
+}
+
+// Published fields: every assignment notifies.
+
+void HardwareMonitor::setBattery(qint64 value)
+{
+    m_battery = value;
+    Q_EMIT batteryChanged();
+}
+
+void HardwareMonitor::setHasBattery(bool value)
+{
+    m_hasBattery = value;
+    Q_EMIT hasBatteryChanged();
+}
+
+void HardwareMonitor::setCharging(bool value)
+{
+    m_charging = value;
+    Q_EMIT chargingChanged();
+}
+
+void HardwareMonitor::setMicrophone(bool value)
+{
+    m_microphone = value;
+    Q_EMIT microphoneChanged();
+}
+
+void HardwareMonitor::setMicMuted(bool value)
+{
+    m_micMuted = value;
+    Q_EMIT micMutedChanged();
+}
+
+void HardwareMonitor::setMicAvailable(bool value)
+{
+    m_micAvailable = value;
+    Q_EMIT micAvailableChanged();
+}
+
+void HardwareMonitor::setCamera(bool value)
+{
+    m_camera = value;
+    Q_EMIT cameraChanged();
+}
+
+void HardwareMonitor::setDevices(const QStringList& value)
+{
+    m_devices = value;
+    Q_EMIT devicesChanged();
 }
 
 } // namespace kestrum

@@ -3,6 +3,6 @@
 
 namespace kestrum {
 
-Q_LOGGING_CATEGORY(lcCore, "kestrum.core")
+Q_LOGGING_CATEGORY(lcCore, "kestrum.core", QtInfoMsg)
 
 } // namespace kestrum

@@ -2,11 +2,14 @@
 #include "core/MenuCommands.h"
 
 #include "core/CommandAccess.h"
-#include "core/Model.h"
+#include "core/Log.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QSet>
+
+#include <utility>
 
 namespace kestrum {
 
@@ -29,6 +32,8 @@ struct MenuWalk {
     qint32 pid;
     double deadline;
     QList<CommandItem> items;
+    // Every element the walk was handed, to give back those that are no item.
+    QList<AxElement> seen;
 
     bool expired() const { return clock.uptime() >= deadline; }
 
@@ -56,21 +61,10 @@ struct MenuWalk {
         const QString cmdChar = std::holds_alternative<QString>(charValue) ? std::get<QString>(charValue) : QString();
         if (!cmdChar.isEmpty()) {
             const AxValue modValue = read(element, axattr::kCmdModifiers);
-            QString keys;
-            if (std::holds_alternative<qint64>(modValue)) {
-                const qint64 mods = std::get<qint64>(modValue);
-                if (mods & axmod::kControl)
-                    keys += QChar(0x2303);
-                if (mods & axmod::kOption)
-                    keys += QChar(0x2325);
-                if (mods & axmod::kShift)
-                    keys += QChar(0x21E7);
-                if (!(mods & axmod::kNoCommand))
-                    keys += QChar(0x2318);
-            } else {
-                keys = QChar(0x2318);
-            }
-            keys += cmdChar.toUpper();
+            const std::optional<qint64> mods = std::holds_alternative<qint64>(modValue)
+                ? std::optional<qint64>(std::get<qint64>(modValue))
+                : std::nullopt;
+            const QString keys = MenuCommands::keysLabel(cmdChar, mods);
             const QString name = path.isEmpty() ? title : path + QStringLiteral(" \u203A ") + title;
             const AxValue enabledValue = read(element, axattr::kEnabled);
             const bool enabled = std::holds_alternative<bool>(enabledValue) && std::get<bool>(enabledValue);
@@ -79,18 +73,64 @@ struct MenuWalk {
         const AxValue childrenValue = read(element, axattr::kChildren);
         if (!std::holds_alternative<QList<AxElement>>(childrenValue))
             return;
+        const auto& children = std::get<QList<AxElement>>(childrenValue);
+        seen.append(children);
         const QString childPath = depth == 1 ? title : path;
-        for (const AxElement& child : std::get<QList<AxElement>>(childrenValue))
+        for (const AxElement& child : children)
             walk(child, childPath, depth + 1);
+    }
+
+    // Gives back every element but the items'.
+    void releaseOthers()
+    {
+        QSet<quint64> kept;
+        kept.reserve(items.size());
+        for (const CommandItem& item : items)
+            kept.insert(item.element);
+        QList<AxElement> others;
+        others.reserve(seen.size());
+        for (const AxElement& e : std::as_const(seen)) {
+            if (!kept.contains(e.handle))
+                others.append(e);
+        }
+        seen = {};
+        if (!others.isEmpty())
+            ax.release(others);
     }
 };
 
+QList<AxElement> elementsOf(const QList<CommandItem>& items)
+{
+    QList<AxElement> out;
+    out.reserve(items.size());
+    for (const CommandItem& item : items)
+        out.append(AxElement{item.element});
+    return out;
+}
+
 } // namespace
 
-MenuCommands::MenuCommands(Model& model, Accessibility& accessibility, Applications& applications, const Clock& clock,
+QString MenuCommands::keysLabel(const QString& character, std::optional<qint64> modifiers)
+{
+    QString keys;
+    if (modifiers) {
+        if (*modifiers & axmod::kControl)
+            keys += QChar(0x2303);
+        if (*modifiers & axmod::kOption)
+            keys += QChar(0x2325);
+        if (*modifiers & axmod::kShift)
+            keys += QChar(0x21E7);
+        if (!(*modifiers & axmod::kNoCommand))
+            keys += QChar(0x2318);
+    } else {
+        keys = QChar(0x2318);
+    }
+    return keys + character.toUpper();
+}
+
+MenuCommands::MenuCommands(Accessibility& accessibility, Applications& applications, const Clock& clock,
     Scheduler& scheduler, SerialQueue& queue)
-    : m_model(model)
-    , m_accessibility(accessibility)
+    : m_accessibility(accessibility)
     , m_applications(applications)
     , m_clock(clock)
     , m_scheduler(scheduler)
@@ -100,7 +140,6 @@ MenuCommands::MenuCommands(Model& model, Accessibility& accessibility, Applicati
 
 void MenuCommands::read(std::optional<RunningApplication> app)
 {
-    Model& model = m_model;
     Applications& apps = m_applications;
     std::optional<RunningApplication> target;
     if (app && app->pid != apps.ownPid())
@@ -108,58 +147,74 @@ void MenuCommands::read(std::optional<RunningApplication> app)
     else
         target = m_target;
     if (!target || apps.isTerminated(*target)) {
-        model.setCommands({});
-        model.setCommandStatus(kHint);
+        publish({});
+        setStatus(kHint);
         return;
     }
     m_target = target;
-    model.setCommandApp(target->name.isEmpty() ? QStringLiteral("Aktive App") : target->name);
-    model.setCommands({});
-    model.setCommandLoading(true);
-    model.setCommandStatus(QStringLiteral("Menübefehle werden gelesen …"));
+    setApp(target->name.isEmpty() ? QStringLiteral("Aktive App") : target->name);
+    publish({});
+    setLoading(true);
+    setStatus(QStringLiteral("Menübefehle werden gelesen …"));
     const qint64 generation = ++m_generation;
     const qint32 pid = qint32(target->pid);
+    const double started = m_clock.uptime();
 
     Accessibility& ax = m_accessibility;
     const Clock& clock = m_clock;
     QPointer<MenuCommands> self(this);
-    m_queue.async([self, pid, generation, &ax, &clock] {
+    m_queue.async([self, pid, generation, started, &ax, &clock, &apps, app = *target] {
+        // The window's class stands in until the application's own name is found.
+        if (auto name = apps.localizedName(app))
+            onMainThread([self, generation, name = std::move(*name)] {
+                if (self && self->m_generation == generation)
+                    self->setApp(name);
+            });
         const AxElement application = ax.applicationElement(pid);
         ax.setMessagingTimeout(application, kReadTimeout);
         const AxAttribute bar = ax.attribute(application, axattr::kMenuBar);
-        MenuWalk walk{ax, clock, pid, 0.0, {}};
+        MenuWalk walk{ax, clock, pid, 0.0, {}, {}};
         if (bar.code == ax::kSuccess && std::holds_alternative<AxElement>(bar.value)) {
+            walk.seen.append(std::get<AxElement>(bar.value));
             walk.deadline = clock.uptime() + ax::kMenuReadBudget;
             walk.walk(std::get<AxElement>(bar.value), QString(), 0);
         }
-        onMainThread([self, generation, code = bar.code, items = std::move(walk.items)] {
-            if (!self || self->m_generation != generation)
+        walk.releaseOthers();
+        onMainThread([self, generation, started, code = bar.code, items = std::move(walk.items)]() mutable {
+            if (!self)
                 return;
-            self->m_model.setCommandLoading(false);
-            self->m_model.setCommands(items);
-            self->m_model.setCommandStatus(CommandAccess::message(code, items.size()));
+            if (self->m_generation != generation) {
+                self->releaseLater(elementsOf(items));
+                return;
+            }
+            self->setLoading(false);
+            const qsizetype count = items.size();
+            self->publish(std::move(items));
+            self->setStatus(CommandAccess::message(code, count));
+            qCDebug(lcCore, "menu commands: %lld listed %.1f ms after the read started (code %d)", qint64(count),
+                (self->m_clock.uptime() - started) * 1000.0, code);
         });
     });
 }
 
 void MenuCommands::execute(const CommandItem& item)
 {
-    Model& model = m_model;
     Applications& apps = m_applications;
     Accessibility& ax = m_accessibility;
-    const auto refuse = [&model] { model.setCommandStatus(kUnavailable); };
-    if (model.commandExecuting() || !item.enabled || !ax.isProcessTrusted(false))
+    const auto refuse = [this] { setStatus(kUnavailable); };
+    if (m_executing || !item.enabled || !ax.isProcessTrusted(false))
         return refuse();
     const std::optional<RunningApplication> app = apps.application(item.pid);
     if (!app || apps.isTerminated(*app) || !m_target || app->pid != m_target->pid)
         return refuse();
 
-    model.setCommandExecuting(true);
-    if (model.close)
-        model.close();
+    setExecuting(true);
+    m_pressing = AxElement{item.element};
+    Q_EMIT closeRequested();
     if (!apps.activate(*app)) {
-        model.setCommandExecuting(false);
-        model.setCommandStatus(QStringLiteral("Die Ziel-App konnte nicht aktiviert werden."));
+        endPress();
+        setExecuting(false);
+        setStatus(QStringLiteral("Die Ziel-App konnte nicht aktiviert werden."));
         return;
     }
     QPointer<MenuCommands> self(this);
@@ -181,12 +236,71 @@ void MenuCommands::execute(const CommandItem& item)
             onMainThread([self, result, name = item.name] {
                 if (!self)
                     return;
-                self->m_model.setCommandExecuting(false);
-                self->m_model.setCommandStatus(
-                    result != ax::kSuccess ? kGone : QStringLiteral("Befehl ausgeführt: ") + name);
+                self->endPress();
+                self->setExecuting(false);
+                self->setStatus(result != ax::kSuccess ? kGone : QStringLiteral("Befehl ausgeführt: ") + name);
             });
         });
     });
+}
+
+void MenuCommands::publish(QList<CommandItem> items)
+{
+    QList<AxElement> old = std::exchange(m_held, elementsOf(items));
+    // A press in flight still needs its entry; it gives it back when it reports.
+    if (m_pressing && old.removeAll(*m_pressing) > 0)
+        m_pressReleases = true;
+    releaseLater(std::move(old));
+    setCommands(items);
+}
+
+void MenuCommands::endPress()
+{
+    if (m_pressing && m_pressReleases)
+        releaseLater({*m_pressing});
+    m_pressing.reset();
+    m_pressReleases = false;
+}
+
+void MenuCommands::releaseLater(QList<AxElement> elements)
+{
+    if (elements.isEmpty())
+        return;
+    // On the queue, after the presses asked for before.
+    Accessibility& ax = m_accessibility;
+    m_queue.async([&ax, elements = std::move(elements)] { ax.release(elements); });
+}
+
+// Published fields: every assignment notifies.
+
+void MenuCommands::setCommands(const QList<CommandItem>& value)
+{
+    m_commands = value;
+    Q_EMIT commandsChanged();
+}
+
+void MenuCommands::setApp(const QString& value)
+{
+    m_app = value;
+    Q_EMIT appChanged();
+}
+
+void MenuCommands::setStatus(const QString& value)
+{
+    m_status = value;
+    Q_EMIT statusChanged();
+}
+
+void MenuCommands::setLoading(bool value)
+{
+    m_loading = value;
+    Q_EMIT loadingChanged();
+}
+
+void MenuCommands::setExecuting(bool value)
+{
+    m_executing = value;
+    Q_EMIT executingChanged();
 }
 
 } // namespace kestrum

@@ -1,23 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/SharingSession.h"
 
-#include "core/Model.h"
-#include "core/Shelf.h"
+#include "core/InteractionLocks.h"
 
 namespace kestrum {
 
 namespace {
 
-const QString kEnded = QStringLiteral("AirDrop beendet: ");
 const QString kNoAnswer = QStringLiteral("Keine Antwort nach 5 Minuten.");
 
 } // namespace
 
-SharingSession::SharingSession(Model& m, Sharing& s)
-    : model(&m)
-    , service(s)
+SharingSession::SharingSession(InteractionLocks& locks, Scheduler& scheduler, Sharing& s, Hooks hooks)
+    : service(s)
+    , m_hooks(std::move(hooks))
+    , m_locks(&locks)
+    , m_scheduler(scheduler)
 {
-    m.raiseInteractionLock();
+    locks.raise();
 }
 
 SharingSession::~SharingSession()
@@ -28,15 +28,15 @@ SharingSession::~SharingSession()
 
 void SharingSession::perform(const QList<QUrl>& urls)
 {
-    if (!model)
+    if (!m_open)
         return;
     const std::weak_ptr<SharingSession> weak = weak_from_this();
-    m_timeout = model->platform().scheduler.after(kTimeoutSeconds, [weak] {
+    m_timeout = m_scheduler.after(kTimeoutSeconds, [weak] {
         if (auto self = weak.lock())
             self->didFail(kNoAnswer);
     });
     service.share(urls, [weak](const ShareResult& result) {
-        // Held for the call: ending the share drops the model's reference.
+        // Held for the call: ending the share drops the shelf's reference.
         auto self = weak.lock();
         if (!self)
             return;
@@ -54,8 +54,8 @@ void SharingSession::didShare()
 
 void SharingSession::didFail(const QString& description)
 {
-    if (model)
-        model->setMessage(kEnded + description);
+    if (m_open && m_hooks.failed)
+        m_hooks.failed(description);
     end();
 }
 
@@ -63,14 +63,15 @@ void SharingSession::end()
 {
     if (m_timeout)
         m_timeout->cancel();
-    QPointer<Model> m = model;
-    if (!m)
+    if (!m_open)
         return;
-    m->lowerInteractionLock();
-    model = nullptr;
-    // Keeps this alive to the end of the call when the model held the last reference.
-    const std::shared_ptr<SharingSession> keep = m->shelf().sharingSession();
-    m->shelf().shareEnded();
+    m_open = false;
+    if (m_locks)
+        m_locks->lower();
+    // Keeps this alive to the end of the call when the shelf held the last reference.
+    const std::shared_ptr<SharingSession> keep = shared_from_this();
+    if (m_hooks.ended)
+        m_hooks.ended();
 }
 
 } // namespace kestrum

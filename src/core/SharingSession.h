@@ -7,13 +7,15 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace kestrum {
 
-class Model;
+class InteractionLocks;
 
 // The one running share of the shelf. It holds one interaction lock from its construction until
 // the share ends, and gives it back at most once, however often and however late the service
@@ -27,7 +29,14 @@ public:
     // a person a minute or two; five are far beyond that.
     static constexpr double kTimeoutSeconds = 300.0;
 
-    SharingSession(Model& model, Sharing& service);
+    // What the shelf hears of the share: that it failed, with the service's description, and that
+    // it has ended, once.
+    struct Hooks {
+        std::function<void(const QString&)> failed;
+        std::function<void()> ended;
+    };
+
+    SharingSession(InteractionLocks& locks, Scheduler& scheduler, Sharing& service, Hooks hooks);
     ~SharingSession() override;
 
     // Hands the URLs to the service and starts the time bound.
@@ -36,13 +45,17 @@ public:
     void didShare();
     void didFail(const QString& description);
 
-    // None once the share has ended, or when the model is gone.
-    QPointer<Model> model;
+    // Until the share has ended.
+    bool open() const { return m_open; }
     Sharing& service;
 
 private:
     void end();
 
+    bool m_open = true;
+    Hooks m_hooks;
+    QPointer<InteractionLocks> m_locks;
+    Scheduler& m_scheduler;
     WorkItemHandle m_timeout;
 };
 

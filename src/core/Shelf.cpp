@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Shelf.h"
 
-#include "core/Model.h"
+#include "core/InteractionLocks.h"
 #include "core/SharingSession.h"
 #include "platform/NativePath.h"
 
@@ -19,6 +19,17 @@ const QString kShareOpen = QStringLiteral("Ein AirDrop-Dialog ist bereits geöff
 const QString kShelfEmpty = QStringLiteral("Lege zuerst Dateien in die Ablage.");
 const QString kShareUnavailable = QStringLiteral("AirDrop ist für diese Auswahl nicht verfügbar.");
 const QString kApplicationsFolder = QStringLiteral("/usr/share/applications");
+const QString kShareEnded = QStringLiteral("AirDrop beendet: ");
+
+QList<QUrl> without(const QList<QUrl>& urls, const QUrl& url)
+{
+    QList<QUrl> out;
+    for (const QUrl& u : urls) {
+        if (u != url)
+            out.append(u);
+    }
+    return out;
+}
 
 } // namespace
 
@@ -27,10 +38,14 @@ bool isApplication(const QUrl& url)
     return url.isLocalFile() && QFileInfo(url.toLocalFile()).suffix().toLower() == QLatin1String("desktop");
 }
 
-Shelf::Shelf(Model& model, Defaults& defaults, Sharing& sharing)
-    : m_model(model)
-    , m_defaults(defaults)
+Shelf::Shelf(Defaults& defaults, Sharing& sharing, AppCatalog& appCatalog, FileDialogs& fileDialogs,
+    Scheduler& scheduler, InteractionLocks& locks)
+    : m_defaults(defaults)
     , m_sharing(sharing)
+    , m_appCatalog(appCatalog)
+    , m_fileDialogs(fileDialogs)
+    , m_scheduler(scheduler)
+    , m_locks(locks)
 {
 }
 
@@ -43,15 +58,24 @@ void Shelf::add(const QList<QUrl>& urls)
         if (!url.isLocalFile())
             continue;
         const bool app = isApplication(url);
-        QList<QUrl> list = app ? m_model.apps() : m_model.files();
+        QList<QUrl> list = app ? m_apps : m_files;
         if (list.contains(url))
             continue;
         list.append(url);
         if (app)
-            m_model.setApps(list);
+            setApps(list);
         else
-            m_model.setFiles(list);
+            setFiles(list);
     }
+    persist();
+}
+
+void Shelf::remove(const QUrl& url)
+{
+    if (m_apps.contains(url))
+        setApps(without(m_apps, url));
+    if (m_files.contains(url))
+        setFiles(without(m_files, url));
     persist();
 }
 
@@ -64,8 +88,8 @@ void Shelf::persist()
             out.append(QUtf8StringView(nativePath(u)).isValidUtf8() ? u.toLocalFile() : u.toString(QUrl::FullyEncoded));
         return out;
     };
-    m_defaults.setStringArray(kFilesKey, paths(m_model.files()));
-    m_defaults.setStringArray(kAppsKey, paths(m_model.apps()));
+    m_defaults.setStringArray(kFilesKey, paths(m_files));
+    m_defaults.setStringArray(kAppsKey, paths(m_apps));
 }
 
 void Shelf::restore()
@@ -76,15 +100,15 @@ void Shelf::restore()
         return stored.startsWith(QLatin1String("file://")) ? QUrl(stored, QUrl::StrictMode) : QUrl::fromLocalFile(stored);
     };
     const auto storedApps = m_defaults.stringArray(kAppsKey);
-    const QStringList apps = storedApps ? *storedApps : m_model.platform().appCatalog.defaultApplications();
+    const QStringList apps = storedApps ? *storedApps : m_appCatalog.defaultApplications();
     QList<QUrl> appUrls;
     for (const auto& p : apps)
         appUrls.append(url(p));
-    m_model.setApps(appUrls);
+    setApps(appUrls);
     QList<QUrl> fileUrls;
     for (const auto& p : m_defaults.stringArray(kFilesKey).value_or(QStringList{}))
         fileUrls.append(url(p));
-    m_model.setFiles(fileUrls);
+    setFiles(fileUrls);
 }
 
 std::function<void(QList<QUrl>)> Shelf::chooseCompletion()
@@ -104,31 +128,50 @@ void Shelf::choose(bool appOnly)
     request.appsOnly = appOnly;
     if (appOnly)
         request.startFolder = kApplicationsFolder;
-    m_model.present(request, chooseCompletion());
+    presentOpenPanel(m_fileDialogs, m_locks, request, chooseCompletion());
 }
 
 void Shelf::share(const QList<QUrl>& urls)
 {
     if (m_sharingSession) {
-        m_model.setMessage(kShareOpen);
+        Q_EMIT message(kShareOpen);
         return;
     }
     if (urls.isEmpty()) {
-        m_model.setMessage(kShelfEmpty);
+        Q_EMIT message(kShelfEmpty);
         return;
     }
     if (!m_sharing.available(urls)) {
-        m_model.setMessage(kShareUnavailable);
+        Q_EMIT message(kShareUnavailable);
         return;
     }
-    auto session = std::make_shared<SharingSession>(m_model, m_sharing);
+    const QPointer<Shelf> self(this);
+    SharingSession::Hooks hooks;
+    hooks.failed = [self](const QString& description) {
+        if (self)
+            Q_EMIT self->message(kShareEnded + description);
+    };
+    hooks.ended = [self] {
+        if (self)
+            self->m_sharingSession.reset();
+    };
+    auto session = std::make_shared<SharingSession>(m_locks, m_scheduler, m_sharing, std::move(hooks));
     m_sharingSession = session;
     session->perform(urls);
 }
 
-void Shelf::shareEnded()
+// Published fields: every assignment notifies.
+
+void Shelf::setFiles(const QList<QUrl>& value)
 {
-    m_sharingSession.reset();
+    m_files = value;
+    Q_EMIT filesChanged();
+}
+
+void Shelf::setApps(const QList<QUrl>& value)
+{
+    m_apps = value;
+    Q_EMIT appsChanged();
 }
 
 } // namespace kestrum

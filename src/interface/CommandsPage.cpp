@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/CommandsPage.h"
 
-#include "core/Model.h"
+#include "core/MenuCommands.h"
+#include "core/TextSearch.h"
 #include "interface/EmptyState.h"
-#include "interface/HistoryPage.h"
 #include "interface/RootView.h"
+#include "model/Model.h"
 #include "setup/ui/PermissionRefresh.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/LazyList.h"
@@ -40,7 +41,7 @@ QString headerText(bool loading, const QString& status)
 
 QList<CommandItem> matching(const QList<CommandItem>& items, const QString& search)
 {
-    const history::TextSearch find(search);
+    const TextSearch find(search);
     QList<CommandItem> out;
     for (const CommandItem& item : items) {
         if (find.in(item.name))
@@ -185,21 +186,23 @@ CommandsPage::CommandsPage(Model& model, RootView& root, QWidget* parent)
             m_search->setText(m_root.search());
         refreshRows();
     });
-    for (auto signal : {&Model::commandsChanged, &Model::commandStatusChanged, &Model::commandLoadingChanged,
-             &Model::commandExecutingChanged, &Model::trustedChanged})
-        connect(&m_model, signal, this, &CommandsPage::refresh);
+    for (auto signal : {&MenuCommands::commandsChanged, &MenuCommands::statusChanged, &MenuCommands::loadingChanged,
+             &MenuCommands::executingChanged})
+        connect(&m_model.menuCommands(), signal, this, &CommandsPage::refresh);
+    connect(&m_model, &Model::trustedChanged, this, &CommandsPage::refresh);
     refresh();
 }
 
 void CommandsPage::refresh()
 {
-    m_header->setText(commands::headerText(m_model.commandLoading(), m_model.commandStatus()));
-    m_reload->setEnabled(!m_model.commandLoading());
+    const MenuCommands& menu = m_model.menuCommands();
+    m_header->setText(commands::headerText(menu.loading(), menu.status()));
+    m_reload->setEnabled(!menu.loading());
     const bool hint
-        = commands::viewFor(m_model.trusted(), m_model.commands().isEmpty()) == commands::View::accessibilityHint;
+        = commands::viewFor(m_model.trusted(), menu.commands().isEmpty()) == commands::View::accessibilityHint;
     m_hint->setVisible(hint);
     m_listView->setVisible(!hint);
-    const bool empty = m_model.commands().isEmpty();
+    const bool empty = menu.commands().isEmpty();
     m_empty->setVisible(empty);
     if (empty) {
         // The subtitle is the live status; the block is small, so it is built anew.
@@ -209,15 +212,14 @@ void CommandsPage::refresh()
                 w->deleteLater();
             delete item;
         }
-        layout->addWidget(
-            kestrum::emptyState(QStringLiteral("command"), kEmptyTitle, m_model.commandStatus(), m_empty));
+        layout->addWidget(kestrum::emptyState(QStringLiteral("command"), kEmptyTitle, menu.status(), m_empty));
     }
     refreshRows();
 }
 
 void CommandsPage::refreshRows()
 {
-    m_shown = commands::matching(m_model.commands(), m_root.search());
+    m_shown = commands::matching(m_model.menuCommands().commands(), m_root.search());
     const QList<CommandItem> shown = m_shown;
     m_list->reset(int(shown.size()), [this, shown](int i) { return row(shown[i]); });
 }
@@ -225,7 +227,7 @@ void CommandsPage::refreshRows()
 QWidget* CommandsPage::row(const CommandItem& item)
 {
     auto* button = new CommandRow(item, nullptr);
-    button->setEnabled(item.enabled && !m_model.commandExecuting());
+    button->setEnabled(item.enabled && !m_model.menuCommands().executing());
     connect(button, &QAbstractButton::clicked, this, [this, item] { m_model.executeCommand(item); });
     return button;
 }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/HistoryPage.h"
 
-#include "core/Model.h"
+#include "core/ClipboardHistory.h"
+#include "core/TextSearch.h"
 #include "interface/EmptyState.h"
 #include "interface/RootView.h"
+#include "model/Model.h"
 #include "productivity/Productivity.h"
 #include "ui/kit/ArrowKeys.h"
 #include "ui/kit/Capsule.h"
@@ -32,39 +34,6 @@ const QString HistoryPage::kEmptySubtitle
     = QStringLiteral("Alle erfassten Kopien bleiben lokal gespeichert, bis du sie löschst.");
 
 namespace history {
-
-TextSearch::TextSearch(const QString& needle)
-    : m_needle(needle)
-    , m_matcher(needle, Qt::CaseInsensitive)
-{
-    m_ascii = std::all_of(needle.begin(), needle.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (m_ascii)
-        m_folded = needle.toLower();
-}
-
-bool TextSearch::in(QStringView text) const
-{
-    if (m_needle.isEmpty())
-        return true;
-    if (!m_ascii)
-        return m_matcher.indexIn(text) >= 0;
-    // Plain ASCII: one pass comparing folded code units, no case tables.
-    const auto fold = [](char16_t c) -> char16_t { return c >= u'A' && c <= u'Z' ? c + 32 : c; };
-    const qsizetype n = m_needle.size();
-    const char16_t* needle = reinterpret_cast<const char16_t*>(m_folded.constData());
-    const char16_t* data = reinterpret_cast<const char16_t*>(text.data());
-    const char16_t first = needle[0];
-    for (qsizetype i = 0, last = text.size() - n; i <= last; ++i) {
-        if (fold(data[i]) != first)
-            continue;
-        qsizetype k = 1;
-        while (k < n && fold(data[i + k]) == needle[k])
-            ++k;
-        if (k == n)
-            return true;
-    }
-    return false;
-}
 
 QList<Clip> visibleClips(
     const QList<Clip>& clips, const QStringList& pins, const QString& search, ClipKind filter, const QDateTime& now)
@@ -144,7 +113,8 @@ HistoryPage::HistoryPage(Model& model, RootView& root, QWidget* parent)
         refresh();
     });
     header->addWidget(m_recording);
-    connect(m_recording, &QAbstractButton::clicked, this, [this] { m_model.setRecording(!m_model.recording()); });
+    connect(m_recording, &QAbstractButton::clicked, this,
+        [this] { m_model.clipboardHistory().setRecording(!m_model.clipboardHistory().recording()); });
     m_clear->setColour(Qt::white);
     kit::setHelp(m_clear, QStringLiteral("Gesamten lokal gespeicherten Verlauf einschließlich Favoriten leeren"));
     connect(m_clear, &QAbstractButton::clicked, this, [this] { m_model.clearHistory(); });
@@ -182,16 +152,17 @@ HistoryPage::HistoryPage(Model& model, RootView& root, QWidget* parent)
         refreshChips();
         refresh();
     });
-    connect(&m_model, &Model::clipsChanged, this, &HistoryPage::refresh);
+    connect(&m_model.clipboardHistory(), &ClipboardHistory::clipsChanged, this, &HistoryPage::refresh);
     connect(&m_model.productivity(), &Productivity::pinsChanged, this, &HistoryPage::refresh);
-    const auto recording
-        = [this] { m_recording->setSymbol(history::recordingSymbol(m_model.recording()), kit::white(0.85)); };
-    connect(&m_model, &Model::recordingChanged, this, recording);
-    const auto error = [this] {
-        m_error->setText(m_model.historyStorageError());
-        m_error->setVisible(!m_model.historyStorageError().isEmpty());
+    const auto recording = [this] {
+        m_recording->setSymbol(history::recordingSymbol(m_model.clipboardHistory().recording()), kit::white(0.85));
     };
-    connect(&m_model, &Model::historyStorageErrorChanged, this, error);
+    connect(&m_model.clipboardHistory(), &ClipboardHistory::recordingChanged, this, recording);
+    const auto error = [this] {
+        m_error->setText(m_model.clipboardHistory().storageError());
+        m_error->setVisible(!m_model.clipboardHistory().storageError().isEmpty());
+    };
+    connect(&m_model.clipboardHistory(), &ClipboardHistory::storageErrorChanged, this, error);
     recording();
     error();
     refreshChips();
@@ -208,7 +179,7 @@ void HistoryPage::refresh()
 {
     const QStringList& pins = m_model.productivity().pins();
     m_shown = history::visibleClips(
-        m_model.clips(), pins, m_root.search(), m_root.clipFilter(), m_model.platform().clock.now());
+        m_model.clipboardHistory().clips(), pins, m_root.search(), m_root.clipFilter(), m_model.platform().clock.now());
     m_empty->setVisible(m_shown.isEmpty());
     m_list->setVisible(!m_shown.isEmpty());
     const QSet<QString> pinned(pins.begin(), pins.end());

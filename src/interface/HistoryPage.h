@@ -11,7 +11,6 @@
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
-#include <QStringMatcher>
 #include <QWidget>
 
 class QLabel;
@@ -29,19 +28,6 @@ class TextButton;
 } // namespace kit
 
 namespace history {
-
-// Whether a text contains the search text, in any letter case; fast for plain letters.
-class TextSearch {
-public:
-    explicit TextSearch(const QString& needle);
-    bool in(QStringView text) const;
-
-private:
-    QString m_needle;
-    QStringMatcher m_matcher;
-    bool m_ascii = true;
-    QString m_folded;
-};
 
 // The pinned texts first (a pin without its entry as a clip of its own, dated `now`), then the
 // rest of the history, newest first; kept when they contain the search text (any case) and pass

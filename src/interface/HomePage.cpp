@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/HomePage.h"
 
-#include "core/Model.h"
+#include "core/FocusTimer.h"
+#include "core/HardwareMonitor.h"
 #include "interface/StatusRow.h"
 #include "media/ui/MusicCard.h"
+#include "model/Model.h"
 #include "ui/kit/Card.h"
 #include "ui/kit/CardColumn.h"
 #include "ui/kit/Kit.h"
@@ -85,11 +87,6 @@ QString focusState(bool running)
     return running ? QStringLiteral("Zeit für deinen Flow.") : QStringLiteral("Bereit, wenn du es bist.");
 }
 
-QString playSymbol(bool running)
-{
-    return running ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
-}
-
 } // namespace home
 
 namespace {
@@ -124,7 +121,7 @@ FocusCard::FocusCard(Model& model, QWidget* parent)
     m_reset->setFixedSize(14, 12);
     m_reset->setSymbolSize(10);
     connect(m_reset, &QAbstractButton::clicked, this,
-        [this] { m_model.setDuration(home::resetMinutes(m_model.duration())); });
+        [this] { m_model.setDuration(home::resetMinutes(m_model.focusTimer().duration())); });
     header->addWidget(m_reset);
 
     auto* time = new QHBoxLayout;
@@ -162,23 +159,23 @@ FocusCard::FocusCard(Model& model, QWidget* parent)
     }
     column->addLayout(presets);
 
-    connect(&m_model, &Model::secondsChanged, this, &FocusCard::refresh);
-    connect(&m_model, &Model::durationChanged, this, &FocusCard::refresh);
-    connect(&m_model, &Model::timerRunningChanged, this, &FocusCard::refresh);
+    connect(&m_model.focusTimer(), &FocusTimer::secondsChanged, this, &FocusCard::refresh);
+    connect(&m_model.focusTimer(), &FocusTimer::durationChanged, this, &FocusCard::refresh);
+    connect(&m_model.focusTimer(), &FocusTimer::runningChanged, this, &FocusCard::refresh);
     refresh();
 }
 
 void FocusCard::refresh()
 {
-    const bool running = m_model.timerRunning();
+    const bool running = m_model.focusTimer().running();
     m_time->setText(m_model.timeText());
-    m_play->setSymbol(home::playSymbol(running), Qt::black);
+    m_play->setSymbol(kit::playSymbol(running), Qt::black);
     m_state->setText(home::focusState(running));
-    const auto [value, total] = home::progress(m_model.duration(), m_model.seconds());
+    const auto [value, total] = home::progress(m_model.focusTimer().duration(), m_model.focusTimer().seconds());
     m_progress->setRange(0, int(std::min<qint64>(total, INT_MAX)));
     m_progress->setValue(int(std::min<qint64>(value, INT_MAX)));
     for (int i = 0; i < m_presets.size(); ++i) {
-        const bool on = home::presetHighlighted(m_model.duration(), home::kPresetMinutes[size_t(i)]);
+        const bool on = home::presetHighlighted(m_model.focusTimer().duration(), home::kPresetMinutes[size_t(i)]);
         m_presets[i]->setColour(on ? kit::accent() : kit::grey());
     }
 }
@@ -238,12 +235,13 @@ HomePage::HomePage(Model& model, QWidget* parent)
     column->addLayout(lower);
     column->addStretch(1);
 
-    for (auto signal :
-        {&Model::micMutedChanged, &Model::microphoneChanged, &Model::micAvailableChanged, &Model::cameraChanged})
-        connect(&m_model, signal, this, &HomePage::refreshHardware);
-    for (auto signal :
-        {&Model::hasBatteryChanged, &Model::batteryChanged, &Model::chargingChanged, &Model::devicesChanged})
-        connect(&m_model, signal, this, &HomePage::refreshPower);
+    HardwareMonitor* monitor = &m_model.hardwareMonitor();
+    for (auto signal : {&HardwareMonitor::micMutedChanged, &HardwareMonitor::microphoneChanged,
+             &HardwareMonitor::micAvailableChanged, &HardwareMonitor::cameraChanged})
+        connect(monitor, signal, this, &HomePage::refreshHardware);
+    for (auto signal : {&HardwareMonitor::hasBatteryChanged, &HardwareMonitor::batteryChanged,
+             &HardwareMonitor::chargingChanged, &HardwareMonitor::devicesChanged})
+        connect(monitor, signal, this, &HomePage::refreshPower);
     connect(&m_model.preferences(), &Preferences::valuesChanged, this, &HomePage::arrange);
     arrange();
     refreshHardware();
@@ -263,17 +261,19 @@ void HomePage::arrange()
 
 void HomePage::refreshHardware()
 {
-    setSymbol(m_micSymbol, home::micSymbol(m_model.micMuted()), home::micColour(m_model.microphone()));
-    m_micLine->setText(home::micLine(m_model.micMuted(), m_model.microphone()));
-    m_cameraLine->setText(home::cameraLine(m_model.camera()));
-    m_mute->setVisible(m_model.micAvailable());
+    const HardwareMonitor& hw = m_model.hardwareMonitor();
+    setSymbol(m_micSymbol, home::micSymbol(hw.micMuted()), home::micColour(hw.microphone()));
+    m_micLine->setText(home::micLine(hw.micMuted(), hw.microphone()));
+    m_cameraLine->setText(home::cameraLine(hw.camera()));
+    m_mute->setVisible(hw.micAvailable());
 }
 
 void HomePage::refreshPower()
 {
-    setSymbol(m_batterySymbol, StatusRow::batterySymbol(m_model.charging()), kit::accent());
-    m_powerLine->setText(home::powerLine(m_model.hasBattery(), m_model.battery()));
-    m_powerDetail->setText(home::powerDetail(m_model.devices(), m_model.charging()));
+    const HardwareMonitor& hw = m_model.hardwareMonitor();
+    setSymbol(m_batterySymbol, StatusRow::batterySymbol(hw.charging()), kit::accent());
+    m_powerLine->setText(home::powerLine(hw.hasBattery(), hw.battery()));
+    m_powerDetail->setText(home::powerDetail(hw.devices(), hw.charging()));
 }
 
 } // namespace kestrum

@@ -47,7 +47,6 @@ qint64 resetMinutes(qint64 duration);
 // Elapsed over total, as the bar shows it: the total is at least 1 and the value stays inside.
 std::pair<qint64, qint64> progress(qint64 duration, qint64 seconds);
 QString focusState(bool running);
-QString playSymbol(bool running);
 
 } // namespace home
 

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/MiniView.h"
 
-#include "core/Model.h"
+#include "core/FocusTimer.h"
+#include "core/HardwareMonitor.h"
 #include "interface/HomePage.h"
+#include "media/MediaPlayback.h"
 #include "media/ui/SongArtwork.h"
+#include "model/Model.h"
 #include "productivity/Productivity.h"
 #include "ui/kit/ElidedLabel.h"
 #include "ui/kit/Kit.h"
@@ -73,18 +76,23 @@ MiniView::MiniView(Model& model, QWidget* parent)
     });
     row->addWidget(m_expand);
 
-    for (auto signal : {&Model::songChanged, &Model::mediaAppChanged, &Model::hasBatteryChanged, &Model::batteryChanged,
-             &Model::microphoneChanged, &Model::timerRunningChanged, &Model::secondsChanged})
-        connect(&m_model, signal, this, &MiniView::refresh);
+    for (auto signal : {&MediaPlayback::songChanged, &MediaPlayback::appChanged})
+        connect(&m_model.mediaPlayback(), signal, this, &MiniView::refresh);
+    for (auto signal : {&FocusTimer::runningChanged, &FocusTimer::secondsChanged})
+        connect(&m_model.focusTimer(), signal, this, &MiniView::refresh);
+    for (auto signal :
+        {&HardwareMonitor::hasBatteryChanged, &HardwareMonitor::batteryChanged, &HardwareMonitor::microphoneChanged})
+        connect(&m_model.hardwareMonitor(), signal, this, &MiniView::refresh);
     refresh();
 }
 
 void MiniView::refresh()
 {
-    m_title->setText(title(m_model.song(), m_model.mediaApp()));
-    m_status->setText(status(m_model.hasBattery(), m_model.battery(), m_model.microphone()));
+    m_title->setText(title(m_model.mediaPlayback().song(), m_model.mediaPlayback().app()));
+    const HardwareMonitor& hw = m_model.hardwareMonitor();
+    m_status->setText(status(hw.hasBattery(), hw.battery(), hw.microphone()));
     m_focus->setText(m_model.timeText());
-    m_focus->setSymbol(home::playSymbol(m_model.timerRunning()));
+    m_focus->setSymbol(kit::playSymbol(m_model.focusTimer().running()));
     m_focus->updateGeometry();
 }
 

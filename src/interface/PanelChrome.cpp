@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/PanelChrome.h"
 
-#include "core/Model.h"
 #include "core/ShortcutController.h"
+#include "model/Model.h"
 #include "productivity/Productivity.h"
 
 namespace kestrum {
@@ -61,28 +61,6 @@ bool tabShowsLabel(bool selected, PanelLayout layout)
 QString pinSymbol(bool pinned)
 {
     return pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin");
-}
-
-QString pageSymbol(Page page)
-{
-    for (const Tab& tab : kTabs) {
-        if (tab.page == page)
-            return QString::fromLatin1(tab.symbol);
-    }
-    switch (page) {
-    case Page::menuApps:
-        return QStringLiteral("menubar.rectangle");
-    case Page::events:
-        return QStringLiteral("bell.badge");
-    case Page::settings:
-        return QStringLiteral("slider.horizontal.3");
-    case Page::capture:
-        return QStringLiteral("camera.viewfinder");
-    case Page::weather:
-        return QStringLiteral("cloud.sun.fill");
-    default:
-        return QStringLiteral("square.grid.2x2");
-    }
 }
 
 } // namespace chrome

@@ -41,8 +41,6 @@ QString footerText(const QString& message, HistoryShortcut shortcut);
 // Only the selected tab carries its label, except in the wide layout where every tab does.
 bool tabShowsLabel(bool selected, PanelLayout layout);
 QString pinSymbol(bool pinned);
-// The symbol a page stands under where it has no tab: the toolbar button that leads there.
-QString pageSymbol(Page page);
 
 } // namespace chrome
 

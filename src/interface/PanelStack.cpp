@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/PanelStack.h"
 
-#include "core/Model.h"
+#include "core/MenuCommands.h"
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
 #include "menubar/MenuBarApps.h"
+#include "model/Model.h"
 #include "ui/kit/ArrowKeys.h"
 #include "ui/kit/KeyboardFocus.h"
 #include "ui/kit/Kit.h"
@@ -41,7 +42,7 @@ PanelStack::PanelStack(Model& model, Navigator& navigator, PageBuilder pages, QW
     column->addWidget(m_area);
     column->addWidget(buildFooter());
 
-    connect(&m_model, &Model::commandAppChanged, this, &PanelStack::updateTitle);
+    connect(&m_model.menuCommands(), &MenuCommands::appChanged, this, &PanelStack::updateTitle);
     connect(&m_model, &Model::panelPinnedChanged, this, &PanelStack::updatePin);
     connect(&m_model, &Model::messageChanged, this, &PanelStack::updateFooter);
     connect(&m_model.preferences(), &Preferences::valuesChanged, this, [this] {
@@ -204,7 +205,7 @@ kit::TabButton* PanelStack::tabFor(Page page) const
 
 void PanelStack::updateTitle()
 {
-    m_title->setText(chrome::pageTitle(m_model.page(), m_model.commandApp()));
+    m_title->setText(chrome::pageTitle(m_model.page(), m_model.menuCommands().app()));
 }
 
 void PanelStack::updatePin()

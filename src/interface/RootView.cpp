@@ -2,7 +2,6 @@
 #include "interface/RootView.h"
 
 #include "capture/ui/CapturePane.h"
-#include "core/Model.h"
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
 #include "interface/ActivityPage.h"
@@ -16,6 +15,7 @@
 #include "media/ui/TrackToastSettingsView.h"
 #include "menubar/ui/MenuBarAppsPane.h"
 #include "menubar/ui/MenuBarAppsSettings.h"
+#include "model/Model.h"
 #include "platform/Workspace.h"
 #include "productivity/Productivity.h"
 #include "productivity/ui/NotesPane.h"
@@ -72,7 +72,13 @@ SettingsPane::Blocks RootView::settingsBlocks(Model& model)
 
 QWidget* RootView::weatherPane(Model& model, QWidget* parent)
 {
-    return new WeatherPane(model.weather(), model.platform().desktop, model.platform().settingsLinks, parent);
+    return new WeatherPane(
+        model.weather(), model.platform().desktop, model.platform().settingsLinks,
+        [&model] {
+            if (model.activate)
+                model.activate();
+        },
+        parent);
 }
 
 RootView::Face RootView::faceFor(bool introActive, bool expanded, Page page, bool mini)

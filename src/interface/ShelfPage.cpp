@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/ShelfPage.h"
 
-#include "core/Model.h"
+#include "core/Shelf.h"
 #include "interface/EmptyState.h"
+#include "model/Model.h"
 #include "platform/Desktop.h"
 #include "platform/DesktopEntry.h"
 #include "platform/FileDialogs.h"
 #include "ui/kit/Card.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/LazyList.h"
 #include "ui/kit/SymbolButton.h"
@@ -49,16 +51,6 @@ QString appName(const QUrl& app)
     return QFileInfo(path).completeBaseName();
 }
 
-QList<QUrl> without(const QList<QUrl>& urls, const QUrl& url)
-{
-    QList<QUrl> out;
-    for (const QUrl& u : urls) {
-        if (u != url)
-            out.append(u);
-    }
-    return out;
-}
-
 } // namespace shelf
 
 namespace {
@@ -93,7 +85,20 @@ protected:
         QPainter p(this);
         const int size = m_ground ? 16 : 35;
         const QRect r((width() - size) / 2, (height() - size) / 2, size, size);
-        icon().paint(&p, r, Qt::AlignCenter, isDown() ? QIcon::Active : QIcon::Normal);
+        if (m_ground) {
+            icon().paint(&p, r, Qt::AlignCenter, isDown() ? QIcon::Active : QIcon::Normal);
+            return;
+        }
+        // An icon theme may offer an application's icon only smaller than the frame: every
+        // favourite fills the same box, scaled up where it must be, its proportions kept.
+        const QPixmap pixmap
+            = icon().pixmap(r.size(), devicePixelRatioF(), isDown() ? QIcon::Active : QIcon::Normal);
+        if (pixmap.isNull())
+            return;
+        const QSizeF drawn = pixmap.deviceIndependentSize().scaled(QSizeF(r.size()), Qt::KeepAspectRatio);
+        const QRectF target(QRectF(r).center() - QPointF(drawn.width(), drawn.height()) / 2.0, drawn);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
     }
 
 private:
@@ -220,7 +225,7 @@ ShelfPage::ShelfPage(Model& model, QWidget* parent)
         m_model.present(request, m_model.chooseFilesCompletion());
     });
     filesHeader->addWidget(m_airDropAll);
-    connect(m_airDropAll, &QAbstractButton::clicked, this, [this] { m_model.airDrop(m_model.files()); });
+    connect(m_airDropAll, &QAbstractButton::clicked, this, [this] { m_model.airDrop(m_model.shelf().files()); });
     column->addLayout(filesHeader);
 
     auto* emptyColumn = new QVBoxLayout(m_empty);
@@ -231,8 +236,8 @@ ShelfPage::ShelfPage(Model& model, QWidget* parent)
     column->addWidget(m_empty, 1);
     column->addWidget(m_list, 1);
 
-    connect(&m_model, &Model::appsChanged, this, &ShelfPage::refreshApps);
-    connect(&m_model, &Model::filesChanged, this, &ShelfPage::refreshFiles);
+    connect(&m_model.shelf(), &Shelf::appsChanged, this, &ShelfPage::refreshApps);
+    connect(&m_model.shelf(), &Shelf::filesChanged, this, &ShelfPage::refreshFiles);
     refreshApps();
     refreshFiles();
 }
@@ -244,7 +249,7 @@ void ShelfPage::refreshApps()
         tile->deleteLater();
     }
     m_tiles.clear();
-    const QList<QUrl> apps = m_model.apps();
+    const QList<QUrl> apps = m_model.shelf().apps();
     for (qsizetype i = 0; i < apps.size(); ++i) {
         const QUrl app = apps[i];
         auto* tile = new Tile(m_model.platform().desktop.icon(app.toLocalFile()), false, m_addTile->parentWidget());
@@ -259,10 +264,8 @@ void ShelfPage::refreshApps()
             auto* menu = new QMenu(tile);
             kit::applyDarkStyle(menu);
             menu->setAttribute(Qt::WA_DeleteOnClose);
-            connect(menu->addAction(QStringLiteral("Aus Favoriten entfernen")), &QAction::triggered, this, [this, app] {
-                m_model.setApps(shelf::without(m_model.apps(), app));
-                m_model.persistShelf();
-            });
+            connect(menu->addAction(QStringLiteral("Aus Favoriten entfernen")), &QAction::triggered, this,
+                [this, app] { m_model.shelf().remove(app); });
             menu->popup(tile->mapToGlobal(at));
         });
         m_appsRow->insertWidget(int(i), tile);
@@ -272,7 +275,7 @@ void ShelfPage::refreshApps()
 
 void ShelfPage::refreshFiles()
 {
-    const QList<QUrl> files = m_model.files();
+    const QList<QUrl> files = m_model.shelf().files();
     m_filesHeader->setText(shelf::filesHeader(files.size()));
     m_airDropAll->setEnabled(!files.isEmpty());
     m_empty->setVisible(files.isEmpty());
@@ -291,7 +294,11 @@ QWidget* ShelfPage::fileRow(const QUrl& file)
         m_model.platform().desktop.icon(file.toLocalFile()).pixmap(QSize(25, 25), row->devicePixelRatioF()));
     icon->setFixedSize(25, 25);
     layout->addWidget(icon);
-    QLabel* name = kit::plainLabel(file.fileName(), 12, QFont::Normal, Qt::white, row);
+    // A long name ends in "…" before the buttons; a screen reader still reads it whole.
+    auto* name = new kit::ElidedLabel(row);
+    name->setText(file.fileName());
+    name->setFont(kit::font(12));
+    kit::setLabelColour(name, Qt::white);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(name, 1);
     auto* reveal = rowButton("folder", QStringLiteral("Im Ordner zeigen"), row);
@@ -301,10 +308,7 @@ QWidget* ShelfPage::fileRow(const QUrl& file)
     connect(share, &QAbstractButton::clicked, this, [this, file] { m_model.airDrop({file}); });
     layout->addWidget(share);
     auto* remove = rowButton("xmark", QStringLiteral("Aus der Ablage entfernen"), row);
-    connect(remove, &QAbstractButton::clicked, this, [this, file] {
-        m_model.setFiles(shelf::without(m_model.files(), file));
-        m_model.persistShelf();
-    });
+    connect(remove, &QAbstractButton::clicked, this, [this, file] { m_model.shelf().remove(file); });
     layout->addWidget(remove);
     // The name is no stop of its own: a screen reader hears the file with each of its buttons.
     for (QWidget* b : {reveal, share, remove})

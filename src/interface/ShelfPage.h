@@ -27,7 +27,6 @@ QString filesHeader(qsizetype count);
 // The name a favourite goes by: its desktop entry's name in the user's language, else its file
 // name without the extension.
 QString appName(const QUrl& app);
-QList<QUrl> without(const QList<QUrl>& urls, const QUrl& url);
 
 } // namespace shelf
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/StatusRow.h"
 
-#include "core/Model.h"
+#include "core/FocusTimer.h"
+#include "core/HardwareMonitor.h"
+#include "model/Model.h"
 #include "productivity/Productivity.h"
 #include "setup/OnboardingState.h"
 #include "ui/kit/Kit.h"
@@ -153,13 +155,13 @@ StatusRow::StatusRow(Model& model, QWidget* parent)
     row->addWidget(status, 1);
 
     const auto timer = [this] { updateTimer(); };
-    connect(&m_model, &Model::timerRunningChanged, this, timer);
-    connect(&m_model, &Model::secondsChanged, this, timer);
+    connect(&m_model.focusTimer(), &FocusTimer::runningChanged, this, timer);
+    connect(&m_model.focusTimer(), &FocusTimer::secondsChanged, this, timer);
     connect(&m_model.preferences(), &Preferences::valuesChanged, this, timer);
     connect(&m_model.productivity(), &Productivity::miniChanged, this, timer);
-    connect(&m_model, &Model::microphoneChanged, this, &StatusRow::updateMic);
-    connect(&m_model, &Model::hasBatteryChanged, this, &StatusRow::updateBattery);
-    connect(&m_model, &Model::chargingChanged, this, &StatusRow::updateBattery);
+    connect(&m_model.hardwareMonitor(), &HardwareMonitor::microphoneChanged, this, &StatusRow::updateMic);
+    connect(&m_model.hardwareMonitor(), &HardwareMonitor::hasBatteryChanged, this, &StatusRow::updateBattery);
+    connect(&m_model.hardwareMonitor(), &HardwareMonitor::chargingChanged, this, &StatusRow::updateBattery);
     connect(
         &m_model, &Model::notchWidthChanged, this, [this] { m_gap->setFixedWidth(gapWidth(m_model.notchWidth())); });
     const auto onboarding = [this] { m_weather->setEnabled(!m_model.onboarding().active()); };
@@ -191,8 +193,8 @@ void StatusRow::tickClock()
 
 void StatusRow::updateTimer()
 {
-    const bool shown
-        = showsTimer(m_model.timerRunning(), m_model.preferences().values().layout, m_model.productivity().mini());
+    const bool shown = showsTimer(
+        m_model.focusTimer().running(), m_model.preferences().values().layout, m_model.productivity().mini());
     m_timer->setVisible(shown);
     if (shown)
         m_timer->setText(m_model.timeText());
@@ -200,7 +202,7 @@ void StatusRow::updateTimer()
 
 void StatusRow::updateMic()
 {
-    const bool inUse = m_model.microphone();
+    const bool inUse = m_model.hardwareMonitor().microphone();
     auto* dot = static_cast<Dot*>(m_mic);
     dot->colour = inUse ? kit::orange() : kit::accent();
     kit::setToolTipText(m_mic, micHelp(inUse));
@@ -210,9 +212,9 @@ void StatusRow::updateMic()
 
 void StatusRow::updateBattery()
 {
-    m_battery->setVisible(m_model.hasBattery());
-    m_battery->setPixmap(
-        kit::symbolPixmap(batterySymbol(m_model.charging()), kit::white(0.7), 14, devicePixelRatioF()));
+    m_battery->setVisible(m_model.hardwareMonitor().hasBattery());
+    m_battery->setPixmap(kit::symbolPixmap(
+        batterySymbol(m_model.hardwareMonitor().charging()), kit::white(0.7), 14, devicePixelRatioF()));
 }
 
 } // namespace kestrum

@@ -6,11 +6,106 @@
 #include <QImageReader>
 #include <QPointer>
 #include <QUrl>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <mutex>
+
+#include <jpeglib.h>
 
 namespace kestrum {
+
+namespace {
+
+constexpr qint64 kDecodeLimitBytes = qint64(ArtworkStore::kDecodeLimitMB) << 20;
+
+// Qt's limit holds for every image reader of the process. Covers are the only pictures from
+// outside that Kestrum decodes, so their bound is the process's.
+void limitDecoderAllocations()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { QImageReader::setAllocationLimit(ArtworkStore::kDecodeLimitMB); });
+}
+
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+// The bytes libjpeg holds for a picture it must gather whole before the first row comes out: a
+// progressive one, or one whose first scan lacks components. This memory is libjpeg's own, beyond
+// Qt's allocation limit, and follows the full size even when decoding scaled. Zero for a picture
+// that streams, and for bytes libjpeg cannot read a header from (the decoder refuses them too).
+qint64 jpegWholePictureBytes(const QByteArray& bytes)
+{
+    jpeg_decompress_struct info{};
+    JpegError error{};
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = [](j_common_ptr common) {
+        std::longjmp(reinterpret_cast<JpegError*>(common->err)->jump, 1);
+    };
+    error.manager.output_message = [](j_common_ptr) {};
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        return 0;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(
+        &info, reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
+    qint64 total = 0;
+    if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK
+        && (info.progressive_mode || info.comps_in_scan < info.num_components)) {
+        for (int i = 0; i < info.num_components; ++i)
+            total += qint64(info.comp_info[i].width_in_blocks) * info.comp_info[i].height_in_blocks
+                * qint64(sizeof(JBLOCK));
+    }
+    jpeg_destroy_decompress(&info);
+    return total;
+}
+
+// libpng allocates the length a chunk's header declares, up to 2 GB, before it reads the chunk.
+// A PNG one of whose chunks claims more bytes than follow is broken and refused before that.
+bool pngChunksFit(const QByteArray& bytes)
+{
+    constexpr qsizetype kSignature = 8;
+    constexpr qsizetype kHeader = 8; // length and type; the checksum follows the data
+    qsizetype at = kSignature;
+    while (at + kHeader <= bytes.size()) {
+        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + at);
+        if (length > quint64(bytes.size() - at - kHeader))
+            return false;
+        if (QByteArrayView(bytes).sliced(at + 4, 4) == "IEND")
+            return true;
+        at += kHeader + qsizetype(length) + 4;
+    }
+    return true;
+}
+
+QImage::Format trueColour(const QImage& image)
+{
+    return image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+}
+
+// A decoded picture as the views show it: scaled so the short side is at most `edge`, the long
+// side cut in the middle. Every size here is the decoded picture's, whatever its header said.
+QImage cover(QImage image, int edge)
+{
+    // True colour first: scaling a colour map in place loses its colours.
+    image.convertTo(trueColour(image));
+    const QSize filled = image.size().scaled(edge, edge, Qt::KeepAspectRatioByExpanding);
+    if (image.width() > filled.width() || image.height() > filled.height())
+        image = image.scaled(filled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const int w = std::min(image.width(), edge);
+    const int h = std::min(image.height(), edge);
+    if (w < image.width() || h < image.height())
+        image = image.copy((image.width() - w) / 2, (image.height() - h) / 2, w, h);
+    return image;
+}
+
+} // namespace
 
 ArtworkStore::ArtworkStore(QueueFactory& queues, Players& players, Http& http, const Clock& clock, QObject* parent)
     : QObject(parent)
@@ -19,6 +114,8 @@ ArtworkStore::ArtworkStore(QueueFactory& queues, Players& players, Http& http, c
     , m_http(http)
     , m_clock(clock)
 {
+    // Before any decoding on the artwork queue, so the limit is set on this thread.
+    limitDecoderAllocations();
 }
 
 ArtworkStore::~ArtworkStore()
@@ -31,32 +128,32 @@ QImage ArtworkStore::decode(const QByteArray& bytes, int edge)
 {
     if (bytes.isEmpty() || bytes.size() > kDownloadLimit || edge < 1)
         return {};
+    limitDecoderAllocations();
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    // The header tells the size; a picture too large to hold is refused before any pixel.
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > kMaxPixels)
+    const QByteArray format = reader.format();
+    if ((format == "jpeg" && jpegWholePictureBytes(bytes) > kDecodeLimitBytes)
+        || (format == "png" && !pngChunksFit(bytes)))
         return {};
-    // The views fill a square: the short side becomes the edge, the long side is cut.
-    const QSize filled = size.scaled(edge, edge, Qt::KeepAspectRatioByExpanding);
-    // JPEG decodes straight to a smaller size; Qt's scaled PNG reading loses colour-mapped
-    // pictures, so PNG and the rest decode whole (within the pixel limit) and are scaled after.
-    if (filled.width() < size.width() && reader.format() == "jpeg")
-        reader.setScaledSize(filled);
+    // Decoding straight to a smaller size never holds the whole picture. Qt widens a colour map or
+    // grey levels to true colour at full size before it scales them, so those decode whole (within
+    // the allocation limit) and are made small below. The header only aims this: it may lie.
+    const QSize header = reader.size();
+    if (header.isValid() && !header.isEmpty() && reader.supportsOption(QImageIOHandler::ScaledSize)
+        && (format == "jpeg" || QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() >= 32)) {
+        const QSize filled = header.scaled(edge, edge, Qt::KeepAspectRatioByExpanding);
+        if (filled.width() <= header.width() && filled.height() <= header.height() && filled != header)
+            reader.setScaledSize(filled);
+    }
     QImage image = reader.read();
-    if (image.isNull())
+    // Qt counts a picture as at least true colour against its limit; a decoder that allocates past
+    // the limit on its own still gets no copy made of what it decoded.
+    if (image.isNull()
+        || qint64(image.width()) * image.height() * std::max(image.depth(), 32) / 8 > kDecodeLimitBytes)
         return {};
-    // Scaling a colour-mapped picture in place loses its colours: true colour first.
-    image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    if (image.width() > filled.width() || image.height() > filled.height())
-        image = image.scaled(filled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const int w = std::min(image.width(), edge);
-    const int h = std::min(image.height(), edge);
-    if (w < image.width() || h < image.height())
-        image = image.copy((image.width() - w) / 2, (image.height() - h) / 2, w, h);
-    return image;
+    return cover(std::move(image), edge);
 }
 
 void ArtworkStore::setDisplayScale(double scale)

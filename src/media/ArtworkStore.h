@@ -18,9 +18,9 @@ namespace kestrum {
 
 inline const QString kArtworkQueueLabel = QStringLiteral("Kestrum.artwork");
 
-// The cover image of the track the model shows; a null image means there is none. Loads each
-// track's cover at most once a minute (Spotify's over HTTPS from the address the player gives,
-// Music's from the player) and keeps the last covers in memory. Main thread only.
+// The cover image of the track the player connection shows; a null image means there is none.
+// Loads each track's cover at most once a minute (Spotify's over HTTPS from the address the player
+// gives, Music's from the player) and keeps the last covers in memory. Main thread only.
 class ArtworkStore final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QImage image READ image NOTIFY imageChanged)
@@ -32,8 +32,9 @@ public:
     static constexpr int kRetrySeconds = 60;
     static constexpr int kDownloadTimeoutMs = 12000;
     static constexpr qint64 kDownloadLimit = 10'000'000;
-    // Pictures with more pixels are refused before they are decoded.
-    static constexpr qint64 kMaxPixels = 4096LL * 4096LL;
+    // Memory one picture may take while a cover is decoded, in MiB, whatever its header claims:
+    // Qt's allocation limit for what the decoder allocates, and the bound of each copy made from it.
+    static constexpr int kDecodeLimitMB = 64;
     // Edge of the largest view of a cover, in points: the music card's.
     static constexpr double kLargestView = 40.0;
 
@@ -46,7 +47,7 @@ public:
     // The track key ("app:trackID") whose cover is shown or loading; empty without a track.
     const QString& key() const { return m_key; }
 
-    // The model applied this reading (none: nothing plays). Rekeys and starts a load when due.
+    // The player connection applied this reading (none: nothing plays). Rekeys and starts a load when due.
     void update(const std::optional<MediaSnapshot>& snapshot);
 
     // The largest device pixel ratio of the screens; covers are kept at the largest view's size
@@ -57,7 +58,7 @@ public:
 
     // Image bytes as a cover: a square of `edge` pixels (smaller pictures keep their size),
     // cut from the middle as the views show it. Null when the bytes do not decode, pass the byte
-    // limit or have more than kMaxPixels. Any thread.
+    // limit or cannot be decoded within kDecodeLimitMB. Any thread.
     static QImage decode(const QByteArray& bytes, int edge);
     // A load result for a track key; one for a track that is no longer current is dropped.
     void finish(const QImage& image, const QString& identity);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/MediaPlayback.h"
 
-#include "core/Model.h"
 #include "media/ArtworkStore.h"
 #include "media/MediaPoll.h"
 #include "media/PlayerScripts.h"
@@ -14,17 +13,56 @@
 
 namespace kestrum {
 
-MediaPlayback::MediaPlayback(Model& model, Players& players, const Clock& clock, SerialQueue& queue)
-    : m_model(model)
+namespace {
+
+const QString kEnabledKey = QStringLiteral("mediaEnabled");
+
+} // namespace
+
+MediaPlayback::MediaPlayback(
+    Defaults& defaults, Players& players, const Clock& clock, SerialQueue& queue, ArtworkStore& artwork)
+    : m_defaults(defaults)
     , m_players(players)
     , m_clock(clock)
     , m_queue(queue)
+    , m_artwork(artwork)
 {
+}
+
+void MediaPlayback::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    m_defaults.setBool(kEnabledKey, enabled);
+    supersede();
+    Q_EMIT enabledChanged();
+    if (enabled) {
+        refresh();
+        return;
+    }
+    m_artwork.update(std::nullopt);
+    setMedia(std::nullopt);
+    setApp(QString());
+    setPlaying(false);
+    setPosition(0.0);
+    setSong(QStringLiteral("Noch keine Wiedergabe"));
+    setArtist(QStringLiteral("Apple Music & Spotify verbinden"));
+    setStatus(QStringLiteral("Musikverbindung ausgeschaltet."));
+}
+
+void MediaPlayback::restore()
+{
+    setEnabled(m_defaults.boolValue(kEnabledKey));
+}
+
+void MediaPlayback::updatePosition()
+{
+    if (m_media)
+        setPosition(m_media->elapsed(m_clock.now()));
 }
 
 void MediaPlayback::refresh()
 {
-    if (!m_model.mediaEnabled() || m_busy)
+    if (!m_enabled || m_busy)
         return;
     m_busy = true;
     const qint64 generation = m_generation;
@@ -53,28 +91,27 @@ void MediaPlayback::refresh()
 void MediaPlayback::apply(qint64 generation, const PollOutcome& outcome)
 {
     m_busy = false;
-    Model& model = m_model;
-    if (!model.mediaEnabled() || m_generation != generation)
+    if (!m_enabled || m_generation != generation)
         return;
-    model.setMedia(outcome.choice);
-    model.artwork().update(outcome.choice);
+    setMedia(outcome.choice);
+    m_artwork.update(outcome.choice);
     const MediaTexts texts = MediaPoll::texts(outcome);
-    model.setSong(texts.song);
-    model.setArtist(texts.artist);
-    model.setMediaApp(texts.app);
-    model.setPlaying(texts.playing);
-    model.setSongPosition(outcome.choice ? outcome.choice->elapsed(m_clock.now()) : 0.0);
-    model.setMediaStatus(texts.status);
+    setSong(texts.song);
+    setArtist(texts.artist);
+    setApp(texts.app);
+    setPlaying(texts.playing);
+    setPosition(outcome.choice ? outcome.choice->elapsed(m_clock.now()) : 0.0);
+    setStatus(texts.status);
 }
 
 void MediaPlayback::action(const QString& action)
 {
-    if (!m_model.mediaEnabled())
+    if (!m_enabled)
         return;
     const std::optional<PlayerCommand> command = PlayerScripts::command(action);
     if (!command)
         return;
-    const QString& app = m_model.mediaApp();
+    const QString& app = m_app;
     if (app != kSpotifyPlayerName && app != kMusicPlayerName)
         return;
     PlayerRequest request;
@@ -86,9 +123,9 @@ void MediaPlayback::action(const QString& action)
 
 void MediaPlayback::seek(double seconds)
 {
-    if (!m_model.mediaEnabled() || !m_model.media())
+    if (!m_enabled || !m_media)
         return;
-    MediaSnapshot copy = *m_model.media();
+    MediaSnapshot copy = *m_media;
     if (!(copy.duration > 0.0) || copy.trackID.isEmpty())
         return;
     const double target = std::isfinite(seconds) ? std::clamp(seconds, 0.0, copy.duration) : 0.0;
@@ -100,8 +137,8 @@ void MediaPlayback::seek(double seconds)
     ++m_generation;
     copy.position = target;
     copy.receivedAt = m_clock.now();
-    m_model.setMedia(copy);
-    m_model.setSongPosition(target);
+    setMedia(copy);
+    setPosition(target);
     run(request);
 }
 
@@ -115,10 +152,54 @@ void MediaPlayback::run(const PlayerRequest& request)
             if (!self)
                 return;
             if (failed)
-                self->m_model.setMessage(QStringLiteral("Musiksteuerung nicht möglich. Automation-Freigabe prüfen."));
+                Q_EMIT self->message(QStringLiteral("Musiksteuerung nicht möglich. Automation-Freigabe prüfen."));
             self->refresh();
         });
     });
+}
+
+// Published fields: every assignment notifies.
+
+void MediaPlayback::setStatus(const QString& value)
+{
+    m_status = value;
+    Q_EMIT statusChanged();
+}
+
+void MediaPlayback::setMedia(const std::optional<MediaSnapshot>& value)
+{
+    m_media = value;
+    Q_EMIT mediaChanged();
+}
+
+void MediaPlayback::setPosition(double value)
+{
+    m_position = value;
+    Q_EMIT positionChanged();
+}
+
+void MediaPlayback::setSong(const QString& value)
+{
+    m_song = value;
+    Q_EMIT songChanged();
+}
+
+void MediaPlayback::setArtist(const QString& value)
+{
+    m_artist = value;
+    Q_EMIT artistChanged();
+}
+
+void MediaPlayback::setApp(const QString& value)
+{
+    m_app = value;
+    Q_EMIT appChanged();
+}
+
+void MediaPlayback::setPlaying(bool value)
+{
+    m_playing = value;
+    Q_EMIT playingChanged();
 }
 
 } // namespace kestrum

@@ -77,6 +77,9 @@ public:
     // The result code; the process id in *pid when it is 0.
     virtual int pid(AxElement element, qint32* pid) = 0;
     virtual int perform(AxElement element, const QString& action) = 0;
+    // Forgets elements the caller holds no longer, with what was read of them; later calls with
+    // them answer kInvalidElement. An application element stays.
+    virtual void release(const QList<AxElement>& elements) = 0;
 };
 
 } // namespace kestrum

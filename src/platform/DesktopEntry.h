@@ -31,6 +31,8 @@ struct DesktopEntry {
     bool noDisplay = false;
     bool hidden = false;
     bool terminal = false;
+    // False when X-GNOME-Autostart-enabled switches an autostart entry off.
+    bool autostartEnabled = true;
 
     // Files larger than this are not desktop entries.
     static constexpr qint64 kMaxFileSize = 512 * 1024;
@@ -42,6 +44,9 @@ struct DesktopEntry {
     static std::optional<DesktopEntry> read(const QString& path, const QString& locale, QString* error = nullptr);
     static std::optional<DesktopEntry> parse(
         const QByteArray& bytes, const QString& path, const QString& locale, QString* error = nullptr);
+
+    // The id a file's name gives the entry: the name without ".desktop"; none for another file.
+    static std::optional<QString> idOfFile(const QString& path);
 
     // The locale whose translations are shown: LC_ALL, else LC_MESSAGES, else LANG.
     static QString messagesLocale();

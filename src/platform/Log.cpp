@@ -3,6 +3,6 @@
 
 namespace kestrum {
 
-Q_LOGGING_CATEGORY(lcPlatform, "kestrum.platform")
+Q_LOGGING_CATEGORY(lcPlatform, "kestrum.platform", QtInfoMsg)
 
 } // namespace kestrum

@@ -4,6 +4,7 @@
 #include "platform/Accessibility.h"
 #include "platform/AppCatalog.h"
 #include "platform/AppInstance.h"
+#include "platform/Applications.h"
 #include "platform/Assembly.h"
 #include "platform/AudioDevices.h"
 #include "platform/Cameras.h"
@@ -25,10 +26,10 @@
 #include "platform/Scheduler.h"
 #include "platform/ScreenCapture.h"
 #include "platform/SerialQueue.h"
+#include "platform/SessionEvents.h"
 #include "platform/SettingsLinks.h"
 #include "platform/Sharing.h"
 #include "platform/Sounds.h"
-#include "platform/Workspace.h"
 
 namespace kestrum {
 

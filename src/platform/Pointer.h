@@ -22,6 +22,10 @@ public:
     virtual ~Pointer() = default;
     // Location in the global y-up space (see Screens.h), points.
     virtual QPointF location() = 0;
+    // Whether the pointer is over something this process can see. Beside XWayland the pointer
+    // may rest on a native Wayland surface, where X keeps the last point it saw: location() is
+    // then stale and the pointer is over none of our windows.
+    virtual bool located() = 0;
     // Buttons held down right now.
     virtual MouseButtons pressedButtons() = 0;
     // Runs on the main thread whenever the pointer may have moved or a button changed, so a

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "productivity/DeviceSearch.h"
 
-#include "core/Model.h"
+#include "core/Shelf.h"
 #include "platform/NativePath.h"
 
 #include <QDir>

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "selftest/SelfTest.h"
 
-#include "core/Model.h"
+#include "core/ClipboardHistory.h"
+#include "core/FocusTimer.h"
 #include "core/Preferences.h"
+#include "model/Model.h"
 #include "selftest/SelfTestSupport.h"
 #include "selftest/Validation.h"
 
@@ -28,12 +30,12 @@ void testModel(Model& model)
         model.addNotice(QStringLiteral("Event %1").arg(n), QStringLiteral("Test"));
     expect(model.notices().size() >= 70 && model.notices().first().title == QStringLiteral("Event 69"),
         "notices are kept, newest first");
-    model.setRecording(false);
+    model.clipboardHistory().setRecording(false);
     // A length of nothing ends on the next heartbeat; the length is put back for the restart.
-    model.assignDuration(0);
-    model.setSeconds(0);
+    model.focusTimer().assignDuration(0);
+    model.focusTimer().setSeconds(0);
     model.toggleTimer();
-    model.assignDuration(1500);
+    model.focusTimer().assignDuration(1500);
     model.tick();
     expect(model.seconds() == 0 && !model.timerRunning() && !model.deadline(), "expiration");
     model.toggleTimer();

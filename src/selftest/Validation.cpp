@@ -2,13 +2,14 @@
 #include "selftest/Validation.h"
 
 #include "core/ClipboardArchive.h"
+#include "core/ClipboardHistory.h"
 #include "core/HoverPolicy.h"
-#include "core/Model.h"
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
 #include "media/MediaMath.h"
 #include "media/MediaSnapshot.h"
 #include "menubar/MenuBarApps.h"
+#include "model/Model.h"
 #include "productivity/NoteHistory.h"
 #include "productivity/Productivity.h"
 #include "selftest/SelfTestSupport.h"
@@ -462,7 +463,7 @@ void testPreferencesAndHover(Environment& environment)
 void testClipboard(Model& model)
 {
     Pasteboard& board = *model.clipboard();
-    model.setRecording(true);
+    model.clipboardHistory().setRecording(true);
     setHistoryLimit(model, 20);
 
     for (const char* text : {"Test eins", "Test zwei", "Test eins"}) {
@@ -480,10 +481,10 @@ void testClipboard(Model& model)
     model.pollClipboard();
     expect(model.clips().size() == 2, "concealed and blank contents are not recorded");
 
-    model.setRecording(false);
+    model.clipboardHistory().setRecording(false);
     put(board, QStringLiteral("Pausiert"));
     model.pollClipboard();
-    model.setRecording(true);
+    model.clipboardHistory().setRecording(true);
     model.pollClipboard();
     expect(model.clips().size() == 2, "a copy made while paused is never recorded");
 

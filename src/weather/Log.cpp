@@ -3,6 +3,6 @@
 
 namespace kestrum {
 
-Q_LOGGING_CATEGORY(lcWeather, "kestrum.weather")
+Q_LOGGING_CATEGORY(lcWeather, "kestrum.weather", QtInfoMsg)
 
 } // namespace kestrum

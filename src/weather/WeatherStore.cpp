@@ -154,9 +154,11 @@ void WeatherStore::setSearchText(const QString& text)
     Q_EMIT searchTextChanged();
 }
 
-void WeatherStore::useCurrentLocation()
+void WeatherStore::useCurrentLocation(const std::function<void()>& bringToFront)
 {
     setAutomatic(true);
+    if (bringToFront)
+        bringToFront();
     refresh();
 }
 

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -95,8 +96,9 @@ public:
     QString temperature() const;
 
     void setSearchText(const QString& text);
-    // The page's "use the current location": switches it on, persists that and refreshes.
-    void useCurrentLocation();
+    // The page's "use the current location": switches it on, persists that, brings the
+    // application to the front (when given) and refreshes.
+    void useCurrentLocation(const std::function<void()>& bringToFront = {});
 
     // The one refresh entry. Does nothing while a request runs. With the current location in use
     // it first reads the authorization and words a refusal or a pending answer in `status`.

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppDelegate.h"
+#include "capture/CaptureRunner.h"
+#include "core/ClipboardArchive.h"
 #include "core/MenuCommands.h"
-#include "core/Model.h"
 #include "core/Preferences.h"
 #include "media/ArtworkStore.h"
+#include "media/MediaPlayback.h"
 #include "menubar/MenuBarApps.h"
+#include "model/Model.h"
 #include "platform/sim/SimHotKeys.h"
 #include "platform/sim/SimKeyMonitor.h"
 #include "platform/sim/SimPlatform.h"
@@ -13,6 +16,7 @@
 #include "platform/sim/SimWindowing.h"
 #include "setup/LoginItemStore.h"
 #include "setup/OnboardingState.h"
+#include "support/HeldFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -359,7 +363,7 @@ TEST_F(AppDelegateTest, ReplayShrinksToTheGlowClearsThePinAndRestartsTheOnboardi
 TEST_F(AppDelegateTest, ReplayDuringACaptureDoesNothing)
 {
     launchCompleted();
-    model().setCaptureBusy(true);
+    model().captureRunner().setBusy(true);
     model().startWelcome();
     EXPECT_FALSE(model().introActive());
     EXPECT_FALSE(model().onboarding().active());
@@ -442,6 +446,25 @@ TEST_F(AppDelegateTest, TeardownTakesEverythingDownInOrderAndCancelsTheIntro)
     EXPECT_EQ(teardownLog.size(), 5);
 }
 
+// A copy waiting for a history file that another program held is written at quit once the file
+// is free, before the retry timer would have come round.
+TEST_F(AppDelegateTest, TeardownWritesTheCopiesThatWaitForTheHistoryFile)
+{
+    launchCompleted();
+    const QString file = folder.filePath(QStringLiteral("clipboard.sqlite"));
+    test::HeldFile holder(file, test::Hold::exclusive);
+    ASSERT_TRUE(holder.holding());
+    board->externalCopy(QStringLiteral("beim Beenden"));
+    model().pollClipboard();
+    ASSERT_EQ(model().clips().size(), 1);
+    holder.release();
+
+    delegate->applicationWillTerminate();
+    const QList<Clip> stored = ClipboardArchive(QUrl::fromLocalFile(file)).load();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().text, QStringLiteral("beim Beenden"));
+}
+
 TEST_F(AppDelegateTest, TeardownCancelsAnArmedGesture)
 {
     launchCompleted();
@@ -483,6 +506,29 @@ TEST_F(AppDelegateTest, LeavingClosesAfterTheCloseDelay)
     pollAfter(0.1);
     EXPECT_FALSE(model().expanded());
     EXPECT_EQ(panel->frame(), kTab);
+}
+
+// Beside XWayland the pointer can go where X cannot follow it, its last point still on the panel.
+TEST_F(AppDelegateTest, APointerOnASurfaceXCannotSeeIsOnNoneOfOurs)
+{
+    launchCompleted();
+    openByHover();
+    pointer.point = hanging(620, 378).center();
+    pointer.isLocated = false;
+    EXPECT_FALSE(delegate->pointerInside());
+    pollAfter(0.0);
+    pollAfter(0.45);
+    EXPECT_TRUE(model().expanded());
+    pollAfter(0.1);
+    EXPECT_FALSE(model().expanded());
+
+    // Nor does its last point on the notch open the panel again.
+    pointer.point = kOnNotch;
+    pollFor(1.0);
+    EXPECT_FALSE(model().expanded());
+    pointer.isLocated = true;
+    pollAfter(0.0);
+    EXPECT_TRUE(model().expanded());
 }
 
 TEST_F(AppDelegateTest, AfterACollapseOnTheNotchItStaysClosedUntilThePointerLeftOnce)
@@ -670,7 +716,7 @@ TEST_F(AppDelegateTest, WithHoverOffThePollChangesNothing)
 TEST_F(AppDelegateTest, DuringACaptureNothingOpens)
 {
     launchCompleted();
-    model().setCaptureBusy(true);
+    model().captureRunner().setBusy(true);
     pointer.point = kOnNotch;
     pollFor(0.5);
     model().show(Page::clipboard);
@@ -1081,15 +1127,29 @@ TEST_F(AppDelegateTest, HoldingCommandAloneOpensTheCommandsAndReleasingCloses)
     EXPECT_EQ(model().page(), Page::commands);
     EXPECT_EQ(model().menuCommands().target(), kEditor);
     EXPECT_EQ(panel->frame(), hanging(620, 466));
-    EXPECT_TRUE(panel->isKey());
-    EXPECT_EQ(panel->log.last(), QStringLiteral("focus page"));
+    // The keyboard stays with the application: moving it would have the desktop let go of the
+    // held key.
+    EXPECT_FALSE(panel->isKey());
     EXPECT_TRUE(delegate->commandVisible());
 
     // Hover leaves the gesture's panel alone.
     pollFor(2.0);
     EXPECT_TRUE(model().expanded());
 
-    // The release arrives in our own window now that the panel has the keyboard.
+    // The release reaches the global monitor, as the press did.
+    keyMonitor.injectGlobal(flagsChanged(0));
+    EXPECT_FALSE(model().expanded());
+    EXPECT_FALSE(delegate->commandVisible());
+}
+
+TEST_F(AppDelegateTest, TheReleaseInThePanelClosesTheGesturesPageToo)
+{
+    // A click into the page's search field gives the panel the keyboard; the release comes there.
+    launchCompleted();
+    keyMonitor.injectGlobal(flagsChanged(kCommand));
+    sim.scheduler.advance(0.85);
+    ASSERT_TRUE(delegate->commandVisible());
+    panel->makeKey();
     EXPECT_EQ(keyMonitor.injectLocal(flagsChanged(0, 77)), KeyDisposition::passOn);
     EXPECT_FALSE(model().expanded());
     EXPECT_FALSE(delegate->commandVisible());
@@ -1239,7 +1299,7 @@ TEST_F(AppDelegateTest, TheWingIsMadeAtLaunchPreviewedAndHiddenByACaptureAndTheT
     song.app = QStringLiteral("Spotify");
     song.trackID = QStringLiteral("a");
     song.playing = true;
-    model().setMedia(song);
+    model().mediaPlayback().setMedia(song);
     model().show(Page::home);
 
     model().previewTrackToast();
@@ -1350,7 +1410,7 @@ TEST_F(AppDelegateTest, WithHoverOffOrDuringACaptureThePollRestsUntilThatEnds)
     };
     const Case cases[] = {
         {"hover off", [&](bool on) { editPreferences([on](PreferenceValues& v) { v.hover = !on; }); }},
-        {"a capture", [&](bool on) { model().setCaptureBusy(on); }},
+        {"a capture", [&](bool on) { model().captureRunner().setBusy(on); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "capture/ui/CapturePane.h"
 #include "capture/CameraMirror.h"
 #include "capture/CaptureKind.h"
+#include "capture/CaptureRunner.h"
 #include "capture/ui/CameraMirrorPane.h"
+#include "capture/ui/CapturePane.h"
 #include "capture/ui/MirrorPreview.h"
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
@@ -74,16 +75,17 @@ TEST_F(CapturePaneTest, BusyDisablesOnlyTheCaptureRow)
     EXPECT_TRUE(pane.captureRow()->isEnabled());
     EXPECT_TRUE(pane.statusLabel()->isHidden()) << "no line for an empty status";
 
-    model->setCaptureBusy(true);
+    model->captureRunner().setBusy(true);
     EXPECT_FALSE(pane.button(CaptureKind::screenshot)->isEnabled());
     EXPECT_FALSE(pane.button(CaptureKind::video)->isEnabled());
     EXPECT_TRUE(pane.permissionButton()->isEnabled());
 
-    model->setCaptureStatus(QStringLiteral("Speichern fehlgeschlagen. Aufnahme bleibt unter /tmp/.pelvarine-X.png"));
+    model->captureRunner().setStatus(
+        QStringLiteral("Speichern fehlgeschlagen. Aufnahme bleibt unter /tmp/.pelvarine-X.png"));
     EXPECT_FALSE(pane.statusLabel()->isHidden());
-    EXPECT_EQ(pane.statusLabel()->text(), model->captureStatus());
+    EXPECT_EQ(pane.statusLabel()->text(), model->captureRunner().status());
     EXPECT_TRUE(pane.statusLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
-    model->setCaptureBusy(false);
+    model->captureRunner().setBusy(false);
     EXPECT_TRUE(pane.captureRow()->isEnabled());
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/Shelf.h"
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -140,7 +141,7 @@ protected:
         model->captureVisibility = [this](bool hidden) {
             visibility.push_back(hidden);
             // The footer and status are final when the panel comes back.
-            statusAtVisibility = model->captureStatus();
+            statusAtVisibility = model->captureRunner().status();
         };
     }
     QString dest(const QString& name = QStringLiteral("out.png")) const { return dir.filePath(name); }
@@ -184,7 +185,7 @@ TEST_F(CaptureFlowTest, SavePanelAndRefusedSecondRequest)
 
 TEST_F(CaptureFlowTest, CancelTouchesNothingButTheLockAndBusy)
 {
-    model->setCaptureStatus(QStringLiteral("vorher"));
+    model->captureRunner().setStatus(QStringLiteral("vorher"));
     model->setMessage(QStringLiteral("Fußzeile"));
     model->raiseInteractionLock(); // another open dialog
     model->capture(CaptureKind::screenshot);
@@ -192,7 +193,7 @@ TEST_F(CaptureFlowTest, CancelTouchesNothingButTheLockAndBusy)
     sim.fileDialogs.answerSave(0, std::nullopt);
     EXPECT_EQ(model->interactionLocks(), 1);
     EXPECT_FALSE(model->captureBusy());
-    EXPECT_EQ(model->captureStatus(), QStringLiteral("vorher"));
+    EXPECT_EQ(model->captureRunner().status(), QStringLiteral("vorher"));
     EXPECT_EQ(model->message(), QStringLiteral("Fußzeile"));
     EXPECT_TRUE(visibility.empty()) << "the panel never left the screen";
     sim.scheduler.advance(1.0);
@@ -203,7 +204,7 @@ TEST_F(CaptureFlowTest, TheToolStartsAfterThePanelLeftOnAHiddenFileBesideTheDest
 {
     model->capture(CaptureKind::screenshot);
     sim.fileDialogs.answerSave(0, QUrl::fromLocalFile(dest()));
-    EXPECT_EQ(model->captureStatus(), capture::hint(CaptureKind::screenshot));
+    EXPECT_EQ(model->captureRunner().status(), capture::hint(CaptureKind::screenshot));
     EXPECT_EQ(visibility, std::vector<bool>{true});
     sim.scheduler.advance(capture::kLaunchDelay - 0.01);
     EXPECT_TRUE(sim.captureTool.launches.empty()) << "not before the panel had its 0.3 s";
@@ -223,9 +224,9 @@ TEST_F(CaptureFlowTest, AToolThatCannotStart)
 {
     sim.captureTool.startError = QStringLiteral("Das Programm „maim“ ist nicht installiert.");
     startTo(dest());
-    EXPECT_EQ(model->captureStatus(),
+    EXPECT_EQ(model->captureRunner().status(),
         QStringLiteral("Bildschirmaufnahme konnte nicht gestartet werden: Das Programm „maim“ ist nicht installiert."));
-    EXPECT_EQ(model->message(), model->captureStatus());
+    EXPECT_EQ(model->message(), model->captureRunner().status());
     EXPECT_FALSE(model->captureBusy());
     EXPECT_EQ(model->interactionLocks(), 0);
     EXPECT_EQ(visibility, (std::vector<bool>{true, false}));
@@ -281,7 +282,7 @@ TEST_F(CaptureFlowTest, OutcomeTable)
         sim.scheduler.runDue();
 
         const QString status = c.status.isNull() ? capture::kSaveFailed + temporary : c.status;
-        EXPECT_EQ(model->captureStatus(), status);
+        EXPECT_EQ(model->captureRunner().status(), status);
         EXPECT_EQ(model->message(), status);
         EXPECT_EQ(statusAtVisibility, status);
         EXPECT_EQ(visibility, (std::vector<bool>{true, false}));
@@ -290,7 +291,7 @@ TEST_F(CaptureFlowTest, OutcomeTable)
         EXPECT_FALSE(model->captureRunner().process());
         EXPECT_EQ(QFileInfo::exists(temporary), c.temporaryLeft);
         const QUrl url = QUrl::fromLocalFile(destination);
-        EXPECT_EQ(model->files().contains(url), c.placed);
+        EXPECT_EQ(model->shelf().files().contains(url), c.placed);
         if (c.placed) {
             QFile placed(destination);
             ASSERT_TRUE(placed.open(QIODevice::ReadOnly));
@@ -306,7 +307,7 @@ TEST_F(CaptureFlowTest, OutcomeTable)
                 EXPECT_EQ(kept.readAll(), QByteArray("old")) << "a failed capture leaves the old file";
             }
         }
-        model->setFiles({});
+        model->shelf().setFiles({});
     }
 }
 
@@ -321,7 +322,7 @@ TEST_F(CaptureFlowTest, TheStatusOutlivesTheFooterAndAVideoIsAnnouncedByItsName)
     EXPECT_EQ(model->message(), done);
     sim.scheduler.advance(6.0);
     EXPECT_TRUE(model->message().isEmpty());
-    EXPECT_EQ(model->captureStatus(), done);
+    EXPECT_EQ(model->captureRunner().status(), done);
     EXPECT_EQ(entries(), QStringList{QStringLiteral("film.mov")});
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Uuid.h"
+#include "support/HeldFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <string_view>
 #include <vector>
 
 namespace kestrum {
@@ -165,14 +167,64 @@ TEST_F(ClipboardArchiveTest, SchemaAndConnectionSettings)
     EXPECT_EQ(queryColumn(db, "SELECT count(*) FROM sqlite_master WHERE type='index'"), std::vector<QByteArray>{"2"});
     EXPECT_EQ(queryColumn(db, "PRAGMA secure_delete"), std::vector<QByteArray>{"1"});
     EXPECT_EQ(queryColumn(db, "PRAGMA synchronous"), std::vector<QByteArray>{"2"}); // FULL
-    // Another process holding the file for a moment is waited out, not a lost copy.
-    EXPECT_EQ(queryColumn(db, "PRAGMA busy_timeout"), std::vector<QByteArray>{"3000"});
+    // The main thread never waits for another process's lock.
+    EXPECT_EQ(queryColumn(db, "PRAGMA busy_timeout"), std::vector<QByteArray>{"0"});
     EXPECT_EQ(sqlite3_db_readonly(db, "main"), 0);
 
     // Clearing the history runs a one-off statement on this connection.
     archive.save(makeClip(QStringLiteral("weg"), 1));
     ASSERT_EQ(sqlite3_exec(db, "DELETE FROM clips", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_TRUE(archive.load().isEmpty());
+}
+
+// A file another process holds fails a statement at once, told apart from a file that refuses
+// for good, so the caller can try again later.
+TEST_F(ClipboardArchiveTest, AHeldFileFailsAtOnceAsLocked)
+{
+    using test::HeldFile;
+    using test::Hold;
+    struct Case {
+        Hold hold;
+        bool loads; // readers may still read
+    };
+    const Case cases[] = {{Hold::write, true}, {Hold::exclusive, false}, {Hold::read, true}};
+    for (const Case& c : cases) {
+        QFile::remove(path());
+        ClipboardArchive archive(url());
+        archive.save(makeClip(QStringLiteral("alt"), 1));
+        HeldFile holder(path(), c.hold);
+        ASSERT_TRUE(holder.holding()) << test::holdName(c.hold);
+        const std::pair<const char*, std::function<void()>> operations[] = {
+            {"save", [&] { archive.save(makeClip(QStringLiteral("neu"), 2)); }},
+            {"delete", [&] { archive.deleteText(QStringLiteral("alt")); }},
+            {"open", [&] { ClipboardArchive(url()).load(); }},
+        };
+        for (const auto& [name, run] : operations) {
+            const bool fails = std::string_view(name) != "open" || !c.loads;
+            try {
+                run();
+                EXPECT_FALSE(fails) << test::holdName(c.hold) << ": " << name << " went through";
+            } catch (const Failure& e) {
+                EXPECT_TRUE(fails) << test::holdName(c.hold) << ": " << name << ": " << e.what();
+                EXPECT_TRUE(e.locked()) << test::holdName(c.hold) << ": " << name << ": " << e.what();
+            }
+        }
+        EXPECT_EQ(holder.column("SELECT text FROM clips"), QStringList{QStringLiteral("alt")})
+            << test::holdName(c.hold);
+        holder.release();
+        archive.save(makeClip(QStringLiteral("neu"), 2));
+        EXPECT_EQ(textsOf(archive.load()), (QStringList{QStringLiteral("neu"), QStringLiteral("alt")}));
+    }
+
+    // A file that refuses for another reason is no lock.
+    ClipboardArchive archive(url());
+    ASSERT_EQ(sqlite3_exec(archive.db(), "PRAGMA query_only=ON", nullptr, nullptr, nullptr), SQLITE_OK);
+    try {
+        archive.save(makeClip(QStringLiteral("nie"), 3));
+        ADD_FAILURE() << "a save on a read-only connection went through";
+    } catch (const Failure& e) {
+        EXPECT_FALSE(e.locked()) << e.what();
+    }
 }
 
 TEST_F(ClipboardArchiveTest, StoredEncodingOfIdAndDate)

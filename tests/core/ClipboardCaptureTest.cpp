@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/ModelTestSupport.h"
+#include "core/ClipboardHistory.h"
+#include "support/ClipboardCaptureFixture.h"
+#include "support/HeldFile.h"
 #include "support/TestSupport.h"
 
 #include "core/ClipboardArchive.h"
+#include "core/HistoryFile.h"
 #include "core/Preferences.h"
 #include "productivity/Productivity.h"
 
@@ -11,34 +14,17 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <optional>
 
 using namespace kestrum;
 using namespace kestrum::test;
 
 namespace {
-
-class ClipboardCaptureTest : public ::testing::Test, public ModelFixture {
-protected:
-    QStringList texts(const Model& model) const
-    {
-        QStringList out;
-        for (const auto& c : model.clips())
-            out.append(c.text);
-        return out;
-    }
-    void copy(Model& model, const QString& text, const QStringList& markers = {})
-    {
-        board->externalCopy(text, markers);
-        model.pollClipboard();
-    }
-    // Every write of the archive's connection fails from now on.
-    static void makeReadOnly(Model& model)
-    {
-        sqlite3_exec(model.archive()->db(), "PRAGMA query_only=ON", nullptr, nullptr, nullptr);
-    }
-};
 
 TEST_F(ClipboardCaptureTest, RepeatedTextKeepsItsFirstIdAndMovesToTheFront)
 {
@@ -83,7 +69,7 @@ TEST_F(ClipboardCaptureTest, WhatIsNotCaptured)
         if (c.captured) {
             EXPECT_EQ(model->clips().first().text, c.text) << c.name;
         }
-        EXPECT_EQ(model->pasteCount(), board->changeCount()) << c.name << ": the change is consumed";
+        EXPECT_EQ(model->clipboardHistory().pasteCount(), board->changeCount()) << c.name << ": the change is consumed";
     }
 }
 
@@ -107,10 +93,10 @@ TEST_F(ClipboardCaptureTest, ContentsFromBeforeTheStartAreNeverCaptured)
 TEST_F(ClipboardCaptureTest, CopyWhilePausedIsNeverCapturedLater)
 {
     auto model = make();
-    model->setRecording(false);
+    model->clipboardHistory().setRecording(false);
     EXPECT_EQ(suite->object(QStringLiteral("recording")), QVariant(false));
     copy(*model, QStringLiteral("Pausiert"));
-    model->setRecording(true);
+    model->clipboardHistory().setRecording(true);
     model->pollClipboard();
     EXPECT_TRUE(model->clips().isEmpty());
     copy(*model, QStringLiteral("Danach"));
@@ -272,29 +258,216 @@ TEST_F(ClipboardCaptureTest, UnreadableDatabaseIsLeftUntouched)
     EXPECT_EQ(hash(), before);
 }
 
-// Another process holds the file for longer than the archive waits (labelled backend: it waits
-// the real busy timeout once). The history is not lost for the session: a later copy opens it.
-TEST_F(ClipboardCaptureTest, AHistoryLockedAtStartWaitsOutAndOpensOnALaterCopy)
+// Another program holds the file (a backup tool, a database browser): the main thread never
+// waits for it. Copies show at once, wait in memory with the ids they would have had, and reach
+// the file in copy order once it is free.
+TEST_F(ClipboardCaptureTest, CopiesWhileTheFileIsHeldShowAtOnceAndReachItOnceItIsFree)
+{
+    int run = 0;
+    for (const Hold hold : {Hold::write, Hold::exclusive, Hold::read}) {
+        SCOPED_TRACE(holdName(hold));
+        const QString file = freshFile(++run);
+        const Clip old = storeOld(file, QStringLiteral("alt"));
+        auto model = make(file);
+        HeldFile holder(file, hold);
+        ASSERT_TRUE(holder.holding());
+
+        copy(*model, QStringLiteral("eins"));
+        const QUuid first = model->clips().first().id;
+        for (const char* text : {"alt", "zwei", "eins"}) {
+            // A heartbeat apart; the retry timer finds the file still held.
+            sim.scheduler.advance(1.0);
+            copy(*model, QString::fromUtf8(text));
+        }
+        EXPECT_EQ(texts(*model), (QStringList{QStringLiteral("eins"), QStringLiteral("zwei"), QStringLiteral("alt")}));
+        EXPECT_EQ(model->clips().at(0).id, first);
+        EXPECT_EQ(model->clips().at(2).id, old.id);
+        EXPECT_EQ(model->historyStorageError(), QString());
+        sim.scheduler.advance(10.0);
+        EXPECT_EQ(holder.column("SELECT text FROM clips"), QStringList{QStringLiteral("alt")});
+
+        holder.release();
+        sim.scheduler.advance(HistoryFile::kRetrySeconds);
+        EXPECT_EQ(stored(file), model->clips());
+        EXPECT_EQ(model->historyStorageError(), QString());
+    }
+}
+
+// Deleting and clearing while copies wait for a held file: the file and the list stay in step,
+// and a waiting copy never brings back what was deleted.
+TEST_F(ClipboardCaptureTest, DeletesAndClearsWhileCopiesWaitKeepTheFileAndTheListInStep)
+{
+    const QString neu = QStringLiteral("neu"), alt = QStringLiteral("alt"), fest = QStringLiteral("fest");
+    struct Case {
+        const char* name;
+        bool freeBefore; // the file is free again, the retry has not run yet
+        std::function<void(Model&)> act;
+        QStringList texts;
+        QStringList pins;
+        QString error;
+        QStringList stored; // the file once the retry has run
+    };
+    const auto remove = [](const QString& text) {
+        return [text](Model& m) {
+            for (const Clip& c : m.clips())
+                if (c.text == text)
+                    return m.deleteClip(c);
+        };
+    };
+    const auto clear = [](Model& m) { m.clearHistory(); };
+    const Case cases[] = {
+        {"a copy that never reached the file", false, remove(neu), {alt, fest}, {alt}, QString(), {alt, fest}},
+        {"a stored entry", false, remove(fest), {alt, neu, fest}, {neu, alt}, kDeleteFailed, {alt, neu, fest}},
+        {"a stored entry copied again", false, remove(alt), {alt, neu, fest}, {neu, alt}, kDeleteFailed,
+            {alt, neu, fest}},
+        {"a stored entry copied again, file free", true, remove(alt), {neu, fest}, {neu}, QString(), {neu, fest}},
+        {"clearing", false, clear, {alt, neu, fest}, {neu, alt}, kClearFailed, {alt, neu, fest}},
+        {"clearing, file free", true, clear, {}, {}, QString(), {}},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = freshFile(++run);
+        storeOld(file, alt);
+        storeOld(file, fest, 1);
+        auto model = make(file);
+        HeldFile holder(file, Hold::exclusive);
+        ASSERT_TRUE(holder.holding());
+        copy(*model, neu);
+        sim.scheduler.advance(1.0);
+        copy(*model, alt);
+        model->productivity().setPins({neu, alt});
+        ASSERT_EQ(texts(*model), (QStringList{alt, neu, fest}));
+
+        if (c.freeBefore)
+            holder.release();
+        c.act(*model);
+        EXPECT_EQ(texts(*model), c.texts);
+        EXPECT_EQ(model->productivity().pins(), c.pins);
+        EXPECT_EQ(model->historyStorageError(), c.error);
+
+        holder.release();
+        sim.scheduler.advance(HistoryFile::kRetrySeconds);
+        QStringList inFile;
+        for (const Clip& clip : stored(file))
+            inFile.append(clip.text);
+        EXPECT_EQ(inFile, c.stored);
+        EXPECT_EQ(texts(*model), c.stored);
+        // Writing the waiting copies is a successful capture.
+        EXPECT_EQ(model->historyStorageError(), QString());
+    }
+}
+
+// Pins missing from the file join the history at start although another program is writing to
+// it; they reach the file once it is free.
+TEST_F(ClipboardCaptureTest, PinsMissingFromAHeldFileJoinAtOnceAndReachItLater)
 {
     const QString file = historyFile();
-    ClipboardArchive(QUrl::fromLocalFile(file)).save(Clip{QUuid::createUuid(), QStringLiteral("alt"), sim.clock.now()});
-    sqlite3* holder = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &holder), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        auto model = make(file);
+        copy(*model, QStringLiteral("alt"));
+        model->productivity().setPins({QStringLiteral("alt"), QStringLiteral("nur Pin")});
+    }
+    HeldFile holder(file, Hold::write);
+    ASSERT_TRUE(holder.holding());
+    auto model = make(file);
+    ASSERT_NE(model->archive(), nullptr);
+    EXPECT_EQ(texts(*model), (QStringList{QStringLiteral("alt"), QStringLiteral("nur Pin")}));
+    EXPECT_EQ(model->historyStorageError(), QString());
+    EXPECT_EQ(holder.column("SELECT text FROM clips"), QStringList{QStringLiteral("alt")});
+
+    holder.release();
+    sim.scheduler.advance(HistoryFile::kRetrySeconds);
+    QList<Clip> inFile = stored(file);
+    std::reverse(inFile.begin(), inFile.end()); // the pin is newer, but joins at the end
+    EXPECT_EQ(inFile, model->clips());
+}
+
+// A file held when the history is opened at start: the history opens once it is free, with the
+// copies made meanwhile in front; a copy of a stored text takes the stored id.
+TEST_F(ClipboardCaptureTest, AFileHeldAtStartOpensOnceItIsFreeWithTheCopiesMadeMeanwhile)
+{
+    const QString file = historyFile();
+    const Clip old = storeOld(file, QStringLiteral("alt"));
+    storeOld(file, QStringLiteral("fest"), 1);
+    HeldFile holder(file, Hold::exclusive);
+    ASSERT_TRUE(holder.holding());
 
     auto model = make(file);
     EXPECT_EQ(model->archive(), nullptr);
-    EXPECT_EQ(model->historyStorageError(),
-        QStringLiteral("Lokaler Verlauf konnte nicht geöffnet werden. Vorhandene Daten werden nicht überschrieben."));
-
-    ASSERT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(holder);
-    sim.clock.advance(5);
+    EXPECT_EQ(model->historyStorageError(), kOpenFailed);
+    EXPECT_TRUE(model->clips().isEmpty());
     copy(*model, QStringLiteral("neu"));
+    sim.scheduler.advance(1.0);
+    copy(*model, QStringLiteral("alt"));
+    EXPECT_EQ(texts(*model), (QStringList{QStringLiteral("alt"), QStringLiteral("neu")}));
+    sim.scheduler.advance(5.0);
+    EXPECT_EQ(model->archive(), nullptr);
+
+    QSignalSpy changed(&model->clipboardHistory(), &ClipboardHistory::clipsChanged);
+    holder.release();
+    sim.scheduler.advance(HistoryFile::kRetrySeconds);
     ASSERT_NE(model->archive(), nullptr);
     EXPECT_EQ(model->historyStorageError(), QString());
-    EXPECT_EQ(texts(*model), (QStringList{QStringLiteral("neu"), QStringLiteral("alt")}));
-    EXPECT_EQ(texts(*make(file)), (QStringList{QStringLiteral("neu"), QStringLiteral("alt")}));
+    EXPECT_EQ(texts(*model), (QStringList{QStringLiteral("alt"), QStringLiteral("neu"), QStringLiteral("fest")}));
+    EXPECT_EQ(model->clips().first().id, old.id);
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(stored(file), model->clips());
+}
+
+// Before a file held at start has opened, a copy made meanwhile can be deleted (it never reached
+// the file), and clearing, which needs the file, fails with its text.
+TEST_F(ClipboardCaptureTest, BeforeAFileHeldAtStartOpensAWaitingCopyCanBeDeletedAndClearingFails)
+{
+    const QString file = historyFile();
+    storeOld(file, QStringLiteral("alt"));
+    HeldFile holder(file, Hold::exclusive);
+    ASSERT_TRUE(holder.holding());
+    auto model = make(file);
+    ASSERT_EQ(model->archive(), nullptr);
+    copy(*model, QStringLiteral("neu"));
+    sim.scheduler.advance(1.0);
+    copy(*model, QStringLiteral("zwei"));
+    ASSERT_EQ(texts(*model), (QStringList{QStringLiteral("zwei"), QStringLiteral("neu")}));
+
+    model->clearHistory();
+    EXPECT_EQ(texts(*model), (QStringList{QStringLiteral("zwei"), QStringLiteral("neu")}));
+    EXPECT_EQ(model->historyStorageError(), kClearFailed);
+    model->deleteClip(model->clips().at(1));
+    EXPECT_EQ(texts(*model), QStringList{QStringLiteral("zwei")});
+
+    holder.release();
+    sim.scheduler.advance(HistoryFile::kRetrySeconds);
+    EXPECT_EQ(texts(*model), (QStringList{QStringLiteral("zwei"), QStringLiteral("alt")}));
+    EXPECT_EQ(stored(file), model->clips());
+    EXPECT_EQ(model->historyStorageError(), QString());
+}
+
+// The file is free again but refuses the waiting copies for another reason (a full disk): the
+// list goes back to what the file holds, with the failure's text.
+TEST_F(ClipboardCaptureTest, WaitingCopiesTheFreedFileRefusesLeaveTheListAsItWas)
+{
+    const QString file = historyFile();
+    auto model = make(file);
+    copy(*model, QStringLiteral("alt"));
+    sim.scheduler.advance(1.0);
+    copy(*model, QStringLiteral("fest"));
+    const QList<Clip> before = model->clips();
+
+    HeldFile holder(file, Hold::exclusive);
+    ASSERT_TRUE(holder.holding());
+    sim.scheduler.advance(1.0);
+    copy(*model, QStringLiteral("neu"));
+    sim.scheduler.advance(1.0);
+    copy(*model, QStringLiteral("alt"));
+    ASSERT_EQ(texts(*model), (QStringList{QStringLiteral("alt"), QStringLiteral("neu"), QStringLiteral("fest")}));
+
+    holder.release();
+    makeReadOnly(*model);
+    sim.scheduler.advance(HistoryFile::kRetrySeconds);
+    EXPECT_EQ(model->clips(), before);
+    EXPECT_EQ(model->historyStorageError(), kSaveFailed);
+    EXPECT_EQ(stored(file), before);
 }
 
 // Rows dated beyond any clock, written by something else, cost neither the other rows nor later

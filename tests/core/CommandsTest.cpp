@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -88,10 +89,30 @@ public:
         drain();
     }
 
+    // The elements the backend still holds for the reader, each once.
+    QSet<quint64> held() const
+    {
+        QSet<quint64> out;
+        for (const auto& [handle, count] : f.sim.accessibility.held()) {
+            EXPECT_LE(count, 1) << "element " << handle << " handed out again before it was given back";
+            if (count > 0)
+                out.insert(handle);
+        }
+        return out;
+    }
+
+    QSet<quint64> itemElements() const
+    {
+        QSet<quint64> out;
+        for (const CommandItem& c : model->menuCommands().commands())
+            out.insert(c.element);
+        return out;
+    }
+
     QStringList names() const
     {
         QStringList out;
-        for (const CommandItem& c : model->commands())
+        for (const CommandItem& c : model->menuCommands().commands())
             out.append(c.name);
         return out;
     }
@@ -120,11 +141,11 @@ TEST_F(CommandsTest, KeyGlyphsFollowTheModifierBits)
         entries.append(item(c.cmd, c.cmd, c.mods));
     setMenuBar({menu(QStringLiteral("Ablage"), entries)});
     read();
-    ASSERT_EQ(model->commands().size(), cases.size());
+    ASSERT_EQ(model->menuCommands().commands().size(), cases.size());
     for (qsizetype i = 0; i < cases.size(); ++i)
-        EXPECT_EQ(model->commands().at(i).keys, cases.at(i).keys) << i;
-    EXPECT_EQ(model->commandStatus(), QStringLiteral("6 Menübefehle geladen."));
-    EXPECT_FALSE(model->commandLoading());
+        EXPECT_EQ(model->menuCommands().commands().at(i).keys, cases.at(i).keys) << i;
+    EXPECT_EQ(model->menuCommands().status(), QStringLiteral("6 Menübefehle geladen."));
+    EXPECT_FALSE(model->menuCommands().loading());
 }
 
 TEST_F(CommandsTest, NamesCarryTheTopLevelTitleAndEntriesWithoutCommandStillOpen)
@@ -141,11 +162,11 @@ TEST_F(CommandsTest, NamesCarryTheTopLevelTitleAndEntriesWithoutCommandStillOpen
     EXPECT_EQ(names(),
         QStringList({QStringLiteral("Ablage › Neu"), QStringLiteral("Ablage › PDF"), QStringLiteral("Ablage › Drucken"),
             QStringLiteral("Ohne")}));
-    ASSERT_EQ(model->commands().size(), 4);
-    EXPECT_TRUE(model->commands().at(0).enabled);
-    EXPECT_FALSE(model->commands().at(2).enabled);
-    EXPECT_EQ(model->commands().at(1).pid, qint32(kPid));
-    EXPECT_NE(model->commands().at(0).id, model->commands().at(1).id);
+    ASSERT_EQ(model->menuCommands().commands().size(), 4);
+    EXPECT_TRUE(model->menuCommands().commands().at(0).enabled);
+    EXPECT_FALSE(model->menuCommands().commands().at(2).enabled);
+    EXPECT_EQ(model->menuCommands().commands().at(1).pid, qint32(kPid));
+    EXPECT_NE(model->menuCommands().commands().at(0).id, model->menuCommands().commands().at(1).id);
     EXPECT_EQ(f.sim.accessibility.timeouts.value(f.sim.accessibility.application(qint32(kPid)).handle), 0.2);
 }
 
@@ -183,10 +204,10 @@ TEST_F(CommandsTest, AtMostFourHundredItemsInWalkOrder)
         entries.append(item(QString::number(i), QStringLiteral("k")));
     setMenuBar({menu(QStringLiteral("Viele"), entries)});
     read();
-    ASSERT_EQ(model->commands().size(), 400);
-    EXPECT_EQ(model->commands().first().name, QStringLiteral("Viele › 0"));
-    EXPECT_EQ(model->commands().last().name, QStringLiteral("Viele › 399"));
-    EXPECT_EQ(model->commandStatus(), QStringLiteral("400 Menübefehle geladen."));
+    ASSERT_EQ(model->menuCommands().commands().size(), 400);
+    EXPECT_EQ(model->menuCommands().commands().first().name, QStringLiteral("Viele › 0"));
+    EXPECT_EQ(model->menuCommands().commands().last().name, QStringLiteral("Viele › 399"));
+    EXPECT_EQ(model->menuCommands().status(), QStringLiteral("400 Menübefehle geladen."));
 }
 
 TEST_F(CommandsTest, DepthSevenIsNeverVisited)
@@ -229,7 +250,7 @@ TEST_F(CommandsTest, TheTimeBudgetEndsTheWalkWithWhatWasGathered)
     read();
     EXPECT_EQ(names(),
         QStringList({QStringLiteral("Langsam › 0"), QStringLiteral("Langsam › 1"), QStringLiteral("Langsam › 2")}));
-    EXPECT_EQ(model->commandStatus(), QStringLiteral("3 Menübefehle geladen."));
+    EXPECT_EQ(model->menuCommands().status(), QStringLiteral("3 Menübefehle geladen."));
     EXPECT_EQ(f.sim.accessibility.reads.size(), 1 + 8 + 5 + 5 + 5);
 }
 
@@ -252,45 +273,67 @@ TEST_F(CommandsTest, MenuBarCodesBecomeTheStatus)
     for (const Case& c : cases) {
         setMenuBar({menu(QStringLiteral("Ablage"), {item(QStringLiteral("Neu"), QStringLiteral("n"))})}, c.code);
         read();
-        EXPECT_TRUE(model->commands().isEmpty()) << c.code;
-        EXPECT_EQ(model->commandStatus(), c.status);
+        EXPECT_TRUE(model->menuCommands().commands().isEmpty()) << c.code;
+        EXPECT_EQ(model->menuCommands().status(), c.status);
     }
     setMenuBar({menu(QStringLiteral("Ablage"), {item(QStringLiteral("Neu"), QString())})});
     read();
-    EXPECT_EQ(model->commandStatus(), QStringLiteral("Diese App stellt keine lesbaren Tastenkürzel bereit."));
+    EXPECT_EQ(model->menuCommands().status(), QStringLiteral("Diese App stellt keine lesbaren Tastenkürzel bereit."));
 }
 
 TEST_F(CommandsTest, TargetChoice)
 {
     // This program itself with no earlier target: the hint, and nothing else changes.
     model->readCommands(RunningApplication{1, QStringLiteral("Kestrum"), QString()});
-    EXPECT_EQ(model->commandStatus(), QStringLiteral("Andere App aktivieren und Command halten."));
+    EXPECT_EQ(model->menuCommands().status(), QStringLiteral("Andere App aktivieren und Command halten."));
     EXPECT_EQ(model->menuCommands().generation(), 0);
-    EXPECT_EQ(model->commandApp(), QStringLiteral("Aktive App"));
+    EXPECT_EQ(model->menuCommands().app(), QStringLiteral("Aktive App"));
 
     setMenuBar({menu(QStringLiteral("Ablage"), {item(QStringLiteral("Neu"), QStringLiteral("n"))})});
     read();
-    EXPECT_EQ(model->commandApp(), QStringLiteral("Textedit"));
+    EXPECT_EQ(model->menuCommands().app(), QStringLiteral("Textedit"));
     // Nothing passed: the remembered target.
     model->readCommands(std::nullopt);
-    EXPECT_TRUE(model->commandLoading());
+    EXPECT_TRUE(model->menuCommands().loading());
     drain();
     EXPECT_EQ(names(), QStringList({QStringLiteral("Ablage › Neu")}));
 
     // A nameless application shows the placeholder.
     f.sim.applications.add(77, QString());
     model->readCommands(RunningApplication{77, QString(), QString()});
-    EXPECT_EQ(model->commandApp(), QStringLiteral("Aktive App"));
+    EXPECT_EQ(model->menuCommands().app(), QStringLiteral("Aktive App"));
     drain();
 
     // A quit target: the hint, the list emptied, the name kept.
     f.sim.applications.apps[77].terminated = true;
     const qint64 generation = model->menuCommands().generation();
     model->readCommands(std::nullopt);
-    EXPECT_TRUE(model->commands().isEmpty());
-    EXPECT_EQ(model->commandStatus(), QStringLiteral("Andere App aktivieren und Command halten."));
-    EXPECT_EQ(model->commandApp(), QStringLiteral("Aktive App"));
+    EXPECT_TRUE(model->menuCommands().commands().isEmpty());
+    EXPECT_EQ(model->menuCommands().status(), QStringLiteral("Andere App aktivieren und Command halten."));
+    EXPECT_EQ(model->menuCommands().app(), QStringLiteral("Aktive App"));
     EXPECT_EQ(model->menuCommands().generation(), generation);
+}
+
+// The window class names the application until its desktop entry's own name is found, off the
+// main thread; a newer read's target keeps its name.
+TEST_F(CommandsTest, TheApplicationIsNamedByItsDesktopEntry)
+{
+    setMenuBar({menu(QStringLiteral("Ablage"), {item(QStringLiteral("Neu"), QStringLiteral("n"))})});
+    f.sim.applications.localizedNames[kPid] = QStringLiteral("Texteditor Plus");
+    model->readCommands(target());
+    EXPECT_EQ(model->menuCommands().app(), QStringLiteral("Textedit"));
+    drain();
+    EXPECT_EQ(model->menuCommands().app(), QStringLiteral("Texteditor Plus"));
+
+    f.sim.applications.add(77, QStringLiteral("qpdfview"));
+    f.sim.applications.localizedNames[77] = QStringLiteral("Dokumente");
+    model->readCommands(target());
+    f.sim.queues.queue(QStringLiteral("Kestrum.commands"))->runNext();
+    model->readCommands(RunningApplication{77, QStringLiteral("qpdfview"), QString()});
+    QCoreApplication::processEvents(); // the first read's name arrives and is dropped
+    EXPECT_EQ(model->menuCommands().app(), QStringLiteral("qpdfview"));
+    drain();
+    EXPECT_EQ(model->menuCommands().app(), QStringLiteral("Dokumente"));
 }
 
 TEST_F(CommandsTest, OnlyTheLatestReadIsPublished)
@@ -302,11 +345,45 @@ TEST_F(CommandsTest, OnlyTheLatestReadIsPublished)
     setMenuBar({menu(QStringLiteral("Neu"), {item(QStringLiteral("Zwei"), QStringLiteral("2"))})});
     model->readCommands(target());
     QCoreApplication::processEvents(); // the first result arrives and is dropped
-    EXPECT_TRUE(model->commandLoading());
-    EXPECT_TRUE(model->commands().isEmpty());
+    EXPECT_TRUE(model->menuCommands().loading());
+    EXPECT_TRUE(model->menuCommands().commands().isEmpty());
     drain();
-    EXPECT_FALSE(model->commandLoading());
+    EXPECT_FALSE(model->menuCommands().loading());
     EXPECT_EQ(names(), QStringList({QStringLiteral("Neu › Zwei")}));
+}
+
+TEST_F(CommandsTest, OnlyTheListedItemsKeepTheirElements)
+{
+    // Menus, a submenu and an entry without a command: handed out by the read, never listed.
+    Node exportMenu{QStringLiteral("Exportieren"), QString(), std::nullopt, true,
+        {Node{QString(), std::nullopt, std::nullopt, true, {item(QStringLiteral("PDF"), QStringLiteral("e"), 1)}}}};
+    setMenuBar({menu(QStringLiteral("Ablage"),
+        {item(QStringLiteral("Neu"), QStringLiteral("n")), exportMenu,
+            Node{QStringLiteral("Ohne"), std::nullopt, std::nullopt, true, {}}})});
+    const auto settle = [this] {
+        // Results come back to the main thread, and what they give back goes to the queue again.
+        drain();
+        drain();
+    };
+    read();
+    settle();
+    ASSERT_EQ(names(), QStringList({QStringLiteral("Ablage › Neu"), QStringLiteral("Ablage › PDF")}));
+    EXPECT_EQ(held(), itemElements());
+
+    // A newer read replaces the list and its elements; a dropped one gives back its items too.
+    model->readCommands(target());
+    model->readCommands(target());
+    settle();
+    EXPECT_EQ(model->menuCommands().commands().size(), 2);
+    EXPECT_EQ(held(), itemElements());
+
+    // A read that finds no target empties the list.
+    f.sim.applications.apps[kPid].terminated = true;
+    read();
+    settle();
+    EXPECT_TRUE(model->menuCommands().commands().isEmpty());
+    EXPECT_TRUE(held().isEmpty());
+    EXPECT_EQ(f.sim.accessibility.overReleases, 0);
 }
 
 class ExecuteTest : public CommandsTest {
@@ -319,8 +396,8 @@ public:
             {item(QStringLiteral("Neu"), QStringLiteral("n")),
                 item(QStringLiteral("Aus"), QStringLiteral("a"), 0, false)})});
         read();
-        ASSERT_EQ(model->commands().size(), 2);
-        neu = model->commands().at(0);
+        ASSERT_EQ(model->menuCommands().commands().size(), 2);
+        neu = model->menuCommands().commands().at(0);
     }
 
     // The delay, then the press on the queue, then its report.
@@ -344,11 +421,11 @@ TEST_F(ExecuteTest, RefusalsInTheirOrder)
     const QList<Case> cases = {
         {"press in flight",
             [](ExecuteTest& t, CommandItem&) {
-                t.model->setCommandExecuting(true);
+                t.model->menuCommands().setExecuting(true);
                 // Every later check would fail too; the first one answers.
                 t.f.sim.accessibility.trusted = false;
             }},
-        {"disabled", [](ExecuteTest& t, CommandItem& c) { c = t.model->commands().at(1); }},
+        {"disabled", [](ExecuteTest& t, CommandItem& c) { c = t.model->menuCommands().commands().at(1); }},
         {"untrusted", [](ExecuteTest& t, CommandItem&) { t.f.sim.accessibility.trusted = false; }},
         {"no such process", [](ExecuteTest& t, CommandItem&) { t.f.sim.applications.apps.erase(kPid); }},
         {"terminated", [](ExecuteTest& t, CommandItem&) { t.f.sim.applications.apps[kPid].terminated = true; }},
@@ -363,11 +440,11 @@ TEST_F(ExecuteTest, RefusalsInTheirOrder)
         CommandItem it = neu;
         const int checksBefore = f.sim.accessibility.checks;
         c.arrange(*this, it);
-        model->setCommandStatus(QString());
-        const bool executing = model->commandExecuting();
+        model->menuCommands().setStatus(QString());
+        const bool executing = model->menuCommands().executing();
         model->executeCommand(it);
-        EXPECT_EQ(model->commandStatus(), refused) << c.what;
-        EXPECT_EQ(model->commandExecuting(), executing) << c.what;
+        EXPECT_EQ(model->menuCommands().status(), refused) << c.what;
+        EXPECT_EQ(model->menuCommands().executing(), executing) << c.what;
         EXPECT_EQ(closes, 0) << c.what;
         EXPECT_TRUE(f.sim.applications.activations.isEmpty()) << c.what;
         if (QByteArray(c.what) == "press in flight" || QByteArray(c.what) == "disabled") {
@@ -384,8 +461,8 @@ TEST_F(ExecuteTest, ActivationFailure)
     f.sim.applications.apps[kPid].activates = false;
     model->executeCommand(neu);
     EXPECT_EQ(closes, 1);
-    EXPECT_FALSE(model->commandExecuting());
-    EXPECT_EQ(model->commandStatus(), QStringLiteral("Die Ziel-App konnte nicht aktiviert werden."));
+    EXPECT_FALSE(model->menuCommands().executing());
+    EXPECT_EQ(model->menuCommands().status(), QStringLiteral("Die Ziel-App konnte nicht aktiviert werden."));
     finish();
     EXPECT_TRUE(f.sim.accessibility.presses.isEmpty());
 }
@@ -411,12 +488,12 @@ TEST_F(ExecuteTest, PressChecksAfterTheDelay)
     for (const Case& c : cases) {
         SetUp();
         model->executeCommand(neu);
-        EXPECT_TRUE(model->commandExecuting()) << c.what;
+        EXPECT_TRUE(model->menuCommands().executing()) << c.what;
         EXPECT_EQ(closes, 1) << c.what;
         c.during(*this);
         finish();
-        EXPECT_FALSE(model->commandExecuting()) << c.what;
-        EXPECT_EQ(model->commandStatus(), gone) << c.what;
+        EXPECT_FALSE(model->menuCommands().executing()) << c.what;
+        EXPECT_EQ(model->menuCommands().status(), gone) << c.what;
         closes = 0;
     }
 }
@@ -434,8 +511,26 @@ TEST_F(ExecuteTest, SuccessfulPress)
     finish();
     EXPECT_EQ(f.sim.accessibility.presses, QList<AxElement>({AxElement{neu.element}}));
     EXPECT_EQ(f.sim.accessibility.timeouts.value(neu.element), 0.3);
-    EXPECT_FALSE(model->commandExecuting());
-    EXPECT_EQ(model->commandStatus(), QStringLiteral("Befehl ausgeführt: Ablage › Neu"));
+    EXPECT_FALSE(model->menuCommands().executing());
+    EXPECT_EQ(model->menuCommands().status(), QStringLiteral("Befehl ausgeführt: Ablage › Neu"));
+}
+
+TEST_F(ExecuteTest, APressOutlivesTheListItCameFrom)
+{
+    model->executeCommand(neu);
+    // Within the delay the menus change and are read anew: the pressed entry is no longer listed.
+    setMenuBar({menu(QStringLiteral("Ablage"), {item(QStringLiteral("Öffnen"), QStringLiteral("o"))})});
+    read();
+    drain();
+    ASSERT_EQ(names(), QStringList({QStringLiteral("Ablage › Öffnen")}));
+    EXPECT_TRUE(held().contains(neu.element));
+    finish();
+    EXPECT_EQ(f.sim.accessibility.presses, QList<AxElement>({AxElement{neu.element}}));
+    EXPECT_EQ(model->menuCommands().status(), QStringLiteral("Befehl ausgeführt: Ablage › Neu"));
+    // Given back once the press has reported.
+    drain();
+    EXPECT_EQ(held(), itemElements());
+    EXPECT_EQ(f.sim.accessibility.overReleases, 0);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/FocusTimer.h"
+#include "media/MediaPlayback.h"
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -73,7 +75,7 @@ TEST_F(FocusTimerTest, Restore)
             suite->setDate(QStringLiteral("focus.savedDeadline"), in(*c.savedDeadlineIn));
         suite->takeWrittenKeys();
         auto model = make();
-        EXPECT_EQ(model->duration(), c.duration) << c.name;
+        EXPECT_EQ(model->focusTimer().duration(), c.duration) << c.name;
         EXPECT_EQ(model->seconds(), c.seconds) << c.name;
         EXPECT_EQ(model->timerRunning(), c.running) << c.name;
         EXPECT_EQ(model->deadline().has_value(), c.hasDeadline) << c.name;
@@ -95,7 +97,7 @@ TEST_F(FocusTimerTest, SetDurationClampsAndStops)
              Case{std::numeric_limits<qint64>::max(), 7200}}) {
         model->toggleTimer();
         model->setDuration(c.minutes);
-        EXPECT_EQ(model->duration(), c.seconds) << c.minutes;
+        EXPECT_EQ(model->focusTimer().duration(), c.seconds) << c.minutes;
         EXPECT_EQ(model->seconds(), c.seconds) << c.minutes;
         EXPECT_FALSE(model->timerRunning());
         EXPECT_FALSE(model->deadline());
@@ -118,7 +120,7 @@ TEST_F(FocusTimerTest, PauseRoundsUpAndStartResetsAnEndedTimer)
     EXPECT_EQ(suite->integer(QStringLiteral("focus.savedSeconds")), 11);
     EXPECT_FALSE(suite->contains(QStringLiteral("focus.savedDeadline")));
 
-    model->setTimerRunning(true); // running without a deadline: pausing gives 0
+    model->focusTimer().setRunning(true); // running without a deadline: pausing gives 0
     model->toggleTimer();
     EXPECT_EQ(model->seconds(), 0);
     model->toggleTimer();
@@ -134,7 +136,7 @@ TEST_F(FocusTimerTest, TimeText)
         const char* text;
     };
     for (const Case& c : {Case{1500, "25:00"}, Case{59, "00:59"}, Case{7200, "120:00"}, Case{0, "00:00"}}) {
-        model->setSeconds(c.seconds);
+        model->focusTimer().setSeconds(c.seconds);
         EXPECT_EQ(model->timeText(), QString::fromLatin1(c.text));
     }
 }
@@ -218,10 +220,10 @@ TEST_F(FocusTimerTest, HeartbeatMovesTheSongPosition)
     song.duration = 120;
     song.position = 30;
     song.receivedAt = sim.clock.now();
-    model->setMedia(song);
+    model->mediaPlayback().setMedia(song);
     sim.clock.advance(10);
     model->tick();
-    EXPECT_DOUBLE_EQ(model->songPosition(), 40.0);
+    EXPECT_DOUBLE_EQ(model->mediaPlayback().position(), 40.0);
 }
 
 } // namespace

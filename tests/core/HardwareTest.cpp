@@ -177,9 +177,9 @@ TEST_F(HardwareTest, PowerSequences)
             SCOPED_TRACE(::testing::Message() << "reading " << ++n);
             sim.power.info = step.info;
             laterReading();
-            EXPECT_EQ(model->battery(), step.battery);
-            EXPECT_EQ(model->charging(), step.charging);
-            EXPECT_EQ(model->hasBattery(), step.hasBattery);
+            EXPECT_EQ(model->hardwareMonitor().battery(), step.battery);
+            EXPECT_EQ(model->hardwareMonitor().charging(), step.charging);
+            EXPECT_EQ(model->hardwareMonitor().hasBattery(), step.hasBattery);
             EXPECT_EQ(newNotices(), step.notices);
         }
     }
@@ -231,15 +231,15 @@ TEST_F(HardwareTest, Microphone)
         sim.audio.muteWritable = c.writable;
         sim.audio.writes.clear();
         laterReading();
-        EXPECT_EQ(model->microphone(), c.microphone);
-        EXPECT_EQ(model->micMuted(), c.muted);
-        EXPECT_EQ(model->micAvailable(), c.available);
+        EXPECT_EQ(model->hardwareMonitor().microphone(), c.microphone);
+        EXPECT_EQ(model->hardwareMonitor().micMuted(), c.muted);
+        EXPECT_EQ(model->hardwareMonitor().micAvailable(), c.available);
 
         const int readsBefore = sim.power.reads;
         model->toggleMute();
         EXPECT_EQ(sim.audio.writes, QList<bool>{!c.muted});
         EXPECT_EQ(sim.power.reads, readsBefore + 1) << "the hardware is read again";
-        EXPECT_EQ(model->micMuted(), c.mutedAfterToggle);
+        EXPECT_EQ(model->hardwareMonitor().micMuted(), c.mutedAfterToggle);
         EXPECT_EQ(model->message(), c.failureMessage ? failure : QString());
     }
 }
@@ -249,9 +249,9 @@ TEST_F(HardwareTest, ToggleMuteFlipsBackAndForth)
     sim.audio.input = InputDeviceReading{false, false, true};
     model->refreshHardware();
     model->toggleMute();
-    EXPECT_TRUE(model->micMuted());
+    EXPECT_TRUE(model->hardwareMonitor().micMuted());
     model->toggleMute();
-    EXPECT_FALSE(model->micMuted());
+    EXPECT_FALSE(model->hardwareMonitor().micMuted());
     EXPECT_EQ(sim.audio.writes, (QList<bool>{true, false}));
     EXPECT_TRUE(model->message().isEmpty());
 }
@@ -272,9 +272,9 @@ TEST_F(HardwareTest, MicrophoneGoneAfterAReadingLowersTheFlags)
     laterReading();
     sim.audio.input.reset();
     laterReading();
-    EXPECT_FALSE(model->microphone());
-    EXPECT_FALSE(model->micMuted());
-    EXPECT_FALSE(model->micAvailable());
+    EXPECT_FALSE(model->hardwareMonitor().microphone());
+    EXPECT_FALSE(model->hardwareMonitor().micMuted());
+    EXPECT_FALSE(model->hardwareMonitor().micAvailable());
 }
 
 AudioDevice wired(AudioTransport transport, const QString& name)
@@ -360,7 +360,7 @@ TEST_F(HardwareTest, BluetoothDevices)
             } else {
                 laterReading();
             }
-            EXPECT_EQ(model->devices(), step.devices);
+            EXPECT_EQ(model->hardwareMonitor().devices(), step.devices);
             QStringList announced;
             for (const NoticeText& notice : newNotices()) {
                 EXPECT_EQ(notice.first, QStringLiteral("Gerät verbunden"));
@@ -383,7 +383,7 @@ TEST_F(HardwareTest, Camera)
              Case{{idle, idle}, false}}) {
         sim.cameras.devices = c.devices;
         model->refreshHardware();
-        EXPECT_EQ(model->camera(), c.inUse) << c.devices.size() << " devices";
+        EXPECT_EQ(model->hardwareMonitor().camera(), c.inUse) << c.devices.size() << " devices";
     }
 }
 
@@ -392,11 +392,11 @@ TEST_F(HardwareTest, EveryReadingIsAssignedAlsoWhenUnchanged)
     sim.power.info = QList{source(50)};
     sim.audio.input = InputDeviceReading{false, false, true};
     sim.audio.list = QList{SimAudioDevices::bluetooth(QStringLiteral("AirPods"))};
-    Model* m = model.get();
-    QSignalSpy battery(m, &Model::batteryChanged), hasBattery(m, &Model::hasBatteryChanged),
-        charging(m, &Model::chargingChanged), camera(m, &Model::cameraChanged),
-        microphone(m, &Model::microphoneChanged), muted(m, &Model::micMutedChanged),
-        available(m, &Model::micAvailableChanged), devices(m, &Model::devicesChanged);
+    HardwareMonitor* m = &model->hardwareMonitor();
+    QSignalSpy battery(m, &HardwareMonitor::batteryChanged), hasBattery(m, &HardwareMonitor::hasBatteryChanged),
+        charging(m, &HardwareMonitor::chargingChanged), camera(m, &HardwareMonitor::cameraChanged),
+        microphone(m, &HardwareMonitor::microphoneChanged), muted(m, &HardwareMonitor::micMutedChanged),
+        available(m, &HardwareMonitor::micAvailableChanged), devices(m, &HardwareMonitor::devicesChanged);
     model->refreshHardware();
     model->refreshHardware();
     for (QSignalSpy* spy : {&battery, &hasBattery, &charging, &camera, &microphone, &muted, &available, &devices})
@@ -411,8 +411,8 @@ TEST_F(HardwareTest, ReadAtConstructionWithServicesAndOnEveryFifthHeartbeat)
     auto running = std::make_unique<Model>(sim.platform(), suite, true, board, historyFile());
     running->stopTimer();
     EXPECT_EQ(sim.power.reads, 1);
-    EXPECT_EQ(running->battery(), 57);
-    EXPECT_EQ(running->devices(), QStringList{QStringLiteral("AirPods")});
+    EXPECT_EQ(running->hardwareMonitor().battery(), 57);
+    EXPECT_EQ(running->hardwareMonitor().devices(), QStringList{QStringLiteral("AirPods")});
     ASSERT_EQ(running->notices().size(), 1) << "no notice for what is there at start";
     EXPECT_EQ(running->notices().first().title, QStringLiteral("Willkommen bei Kestrum"));
 

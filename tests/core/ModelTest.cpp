@@ -1,4 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/ClipboardHistory.h"
+#include "core/FocusTimer.h"
+#include "core/Shelf.h"
+#include "media/MediaPlayback.h"
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -27,15 +31,15 @@ TEST_F(ModelTest, ConstructionOnAnEmptySuite)
     EXPECT_EQ(Notice::decodeList(*suite->data(QStringLiteral("notices.v1"))), model->notices());
     EXPECT_EQ(suite->object(QStringLiteral("recording")), QVariant(true));
     EXPECT_EQ(suite->object(QStringLiteral("mediaEnabled")), QVariant(false));
-    EXPECT_EQ(model->mediaStatus(), QStringLiteral("Musikverbindung ausgeschaltet."));
-    EXPECT_EQ(model->duration(), 1500);
+    EXPECT_EQ(model->mediaPlayback().status(), QStringLiteral("Musikverbindung ausgeschaltet."));
+    EXPECT_EQ(model->focusTimer().duration(), 1500);
     EXPECT_EQ(model->seconds(), 1500);
     EXPECT_FALSE(model->timerRunning());
-    EXPECT_TRUE(model->files().isEmpty());
+    EXPECT_TRUE(model->shelf().files().isEmpty());
     QList<QUrl> apps;
     for (const QString& path : kDesktopDefaultApps)
         apps.append(QUrl::fromLocalFile(path));
-    EXPECT_EQ(model->apps(), apps);
+    EXPECT_EQ(model->shelf().apps(), apps);
     EXPECT_TRUE(model->clips().isEmpty());
     EXPECT_TRUE(model->historyStorageError().isEmpty());
     EXPECT_EQ(model->timer(), nullptr);
@@ -70,7 +74,7 @@ TEST_F(ModelTest, StoredRecordingAndMediaFlags)
         suite->clear();
         suite->setRaw(QStringLiteral("recording"), c.recording);
         auto model = make();
-        EXPECT_EQ(model->recording(), c.expected) << c.recording.toString().toStdString();
+        EXPECT_EQ(model->clipboardHistory().recording(), c.expected) << c.recording.toString().toStdString();
         EXPECT_EQ(suite->object(QStringLiteral("recording")), QVariant(c.expected));
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/RunModes.h"
-#include "platform/sim/SimSystem.h"
+#include "platform/sim/SimAccessibility.h"
+#include "platform/sim/SimScreenCapture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

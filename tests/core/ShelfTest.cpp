@@ -60,10 +60,10 @@ TEST_F(ShelfTest, AddFilesSortsAppsFromFilesOnceEach)
         for (const QString& key : suite->keys())
             suite->remove(key);
         auto model = make();
-        QSignalSpy fileChanges(model.get(), &Model::filesChanged);
+        QSignalSpy fileChanges(&model->shelf(), &Shelf::filesChanged);
         model->addFiles(c.urls);
-        EXPECT_EQ(paths(model->apps()), kDefaultApps + c.apps) << c.name;
-        EXPECT_EQ(paths(model->files()), c.files) << c.name;
+        EXPECT_EQ(paths(model->shelf().apps()), kDefaultApps + c.apps) << c.name;
+        EXPECT_EQ(paths(model->shelf().files()), c.files) << c.name;
         EXPECT_EQ(fileChanges.size(), c.fileChanges) << c.name << ": one change per append";
         // Always stored, also when nothing was added.
         EXPECT_EQ(stored(QStringLiteral("apps")), kDefaultApps + c.apps) << c.name;
@@ -77,8 +77,27 @@ TEST_F(ShelfTest, AddingWhatIsThereChangesNothingButStoresAgain)
     model->addFiles({file("/a")});
     suite->remove(QStringLiteral("files"));
     model->addFiles({file("/a")});
-    EXPECT_EQ(paths(model->files()), QStringList{QStringLiteral("/a")});
+    EXPECT_EQ(paths(model->shelf().files()), QStringList{QStringLiteral("/a")});
     EXPECT_EQ(stored(QStringLiteral("files")), QStringList{QStringLiteral("/a")});
+}
+
+TEST_F(ShelfTest, RemoveTakesTheUrlOffTheListThatHoldsItAndStores)
+{
+    auto model = make();
+    Shelf& shelf = model->shelf();
+    shelf.setFiles({file("/a"), file("/b"), file("/a")});
+    QSignalSpy fileChanges(&shelf, &Shelf::filesChanged), appChanges(&shelf, &Shelf::appsChanged);
+    shelf.remove(file("/a"));
+    EXPECT_EQ(paths(shelf.files()), QStringList{QStringLiteral("/b")}) << "every copy goes";
+    EXPECT_EQ(stored(QStringLiteral("files")), QStringList{QStringLiteral("/b")});
+    EXPECT_EQ(fileChanges.size(), 1);
+    EXPECT_EQ(appChanges.size(), 0) << "the favourites did not hold it";
+
+    const QUrl favourite = shelf.apps().at(1);
+    shelf.remove(favourite);
+    EXPECT_EQ(paths(shelf.apps()), (QStringList{kDefaultApps[0], kDefaultApps[2]}));
+    EXPECT_EQ(stored(QStringLiteral("apps")), (QStringList{kDefaultApps[0], kDefaultApps[2]}));
+    EXPECT_EQ(fileChanges.size(), 1);
 }
 
 // A name that is not UTF-8 has no path string that leads back to it; its URL's text does.
@@ -87,7 +106,7 @@ TEST_F(ShelfTest, AFileNameThatIsNotUtf8SurvivesARestart)
     const QByteArray raw("/tmp/caf\xE9.txt");
     make()->addFiles({fileUrlFromNativePath(raw), file("/tmp/plain")});
     EXPECT_EQ(stored(QStringLiteral("files")), (QStringList{QStringLiteral("file:///tmp/caf%E9.txt"), QStringLiteral("/tmp/plain")}));
-    const QList<QUrl> restored = make()->files();
+    const QList<QUrl> restored = make()->shelf().files();
     ASSERT_EQ(restored.size(), 2);
     EXPECT_EQ(nativePath(restored[0]), raw);
     EXPECT_EQ(restored[1], file("/tmp/plain"));
@@ -97,17 +116,18 @@ TEST_F(ShelfTest, DefaultFavouritesOnlyWhileTheKeyIsMissing)
 {
     {
         auto model = make();
-        EXPECT_EQ(paths(model->apps()), kDefaultApps);
-        EXPECT_TRUE(model->files().isEmpty());
+        EXPECT_EQ(paths(model->shelf().apps()), kDefaultApps);
+        EXPECT_TRUE(model->shelf().files().isEmpty());
         EXPECT_FALSE(suite->contains(QStringLiteral("apps"))) << "nothing is written back";
-        model->setApps({});
+        model->shelf().setApps({});
         model->addFiles({file("/gelöscht/datei.pdf")});
     }
     auto model = make();
-    EXPECT_TRUE(model->apps().isEmpty()) << "an empty array stays empty";
-    EXPECT_EQ(paths(model->files()), QStringList{QStringLiteral("/gelöscht/datei.pdf")}) << "missing files stay";
+    EXPECT_TRUE(model->shelf().apps().isEmpty()) << "an empty array stays empty";
+    EXPECT_EQ(paths(model->shelf().files()), QStringList{QStringLiteral("/gelöscht/datei.pdf")})
+        << "missing files stay";
     suite->set(QStringLiteral("apps"), QVariant(42));
-    EXPECT_EQ(paths(make()->apps()), kDefaultApps) << "no array of strings";
+    EXPECT_EQ(paths(make()->shelf().apps()), kDefaultApps) << "no array of strings";
 }
 
 TEST_F(ShelfTest, DefaultFavouritesAreWhatThisDesktopNames)
@@ -115,9 +135,9 @@ TEST_F(ShelfTest, DefaultFavouritesAreWhatThisDesktopNames)
     // A desktop without a browser: the editor and the terminal, nothing made up in its place.
     const QStringList found = {kDefaultApps[1], kDefaultApps[2]};
     sim.appCatalog.defaults = found;
-    EXPECT_EQ(paths(make()->apps()), found);
+    EXPECT_EQ(paths(make()->shelf().apps()), found);
     sim.appCatalog.defaults.clear();
-    EXPECT_TRUE(make()->apps().isEmpty());
+    EXPECT_TRUE(make()->shelf().apps().isEmpty());
 }
 
 TEST_F(ShelfTest, CancelledPanelStoresTheShelfAndGivesBackItsLock)
@@ -167,8 +187,9 @@ TEST_F(ShelfTest, TwoPanelsHoldALockEachAndTheCompletionRunsFirst)
     sim.fileDialogs.choose(0, {file("/tmp/a.txt")});
     EXPECT_EQ(locksSeen, 1) << "the lock is still held while the completion runs";
     EXPECT_EQ(model->interactionLocks(), 0);
-    EXPECT_EQ(paths(model->apps()), kDefaultApps + QStringList{QStringLiteral("/usr/share/applications/x.desktop")});
-    EXPECT_EQ(paths(model->files()), QStringList{QStringLiteral("/tmp/a.txt")});
+    EXPECT_EQ(
+        paths(model->shelf().apps()), kDefaultApps + QStringList{QStringLiteral("/usr/share/applications/x.desktop")});
+    EXPECT_EQ(paths(model->shelf().files()), QStringList{QStringLiteral("/tmp/a.txt")});
 }
 
 TEST_F(ShelfTest, PanelClosedAfterTheModelIsGoneStillCompletes)

@@ -31,14 +31,9 @@ for app in Chat:Chat Mail:Mailbox; do
 done
 
 # The feature on, both icons chosen, as the settings block stores them.
-strings() {
-  local out="" s
-  for s in "$@"; do out+="${out:+, }{ \"type\": \"string\", \"value\": \"$s\" }"; done
-  echo "[ $out ]"
-}
 panel_profile_layout balanced ",
         \"menuApps.enabled\": { \"type\": \"bool\", \"value\": true },
-        \"menuApps.selected\": { \"type\": \"array\", \"value\": $(strings org.example.Chat:chat-status org.example.Mail:item-0) }"
+        \"menuApps.selected\": { \"type\": \"array\", \"value\": $(panel_json_strings org.example.Chat:chat-status org.example.Mail:item-0) }"
 
 open_page() {
   xdotool key super+v

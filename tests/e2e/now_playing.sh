@@ -4,8 +4,8 @@
 # with a cover; the home page's music card reads its title and artist and shows the cover, the
 # mini view shows the cover too; the card's play/pause button reaches the player and the card then
 # shows it paused; a track change while the panel is closed shows the wing beside the notch with
-# the new title, which goes again by itself. Screenshots of the card, the mini view and the wing
-# go to the artifacts folder.
+# the new title and its cover (a 5000 x 5000 JPEG), which goes again by itself. Screenshots of the
+# card, the mini view and the wing go to the artifacts folder.
 #
 #   now_playing.sh PATH/TO/kestrum
 KESTRUM=$(realpath "${1:?usage: now_playing.sh PATH/TO/kestrum}")
@@ -22,15 +22,16 @@ PANEL_ARTIFACTS=$(e2e_artifacts now_playing)
 rm -f "$PANEL_ARTIFACTS"/*.png "$PANEL_ARTIFACTS"/kestrum.log
 [ -x "$FAKE_MPRIS" ] || e2e_fail "no stand-in player at $FAKE_MPRIS"
 
-# Covers of one plain colour each, so a pixel tells which one shows.
+# Covers of one plain colour each, so a pixel tells which one shows; the second is a 5000 x 5000
+# JPEG, as big album covers come.
 COVER1="230 60 40" COVER2="40 120 230"
 convert -size 300x300 "xc:rgb(${COVER1// /,})" "$E2E_ROOT/cover1.png"
-convert -size 300x300 "xc:rgb(${COVER2// /,})" "$E2E_ROOT/cover2.png"
+convert -size 5000x5000 "xc:rgb(${COVER2// /,})" -quality 90 "$E2E_ROOT/cover2.jpg"
 
 calls="$E2E_ROOT/player.log"
 "$FAKE_MPRIS" --name rhythmbox --log "$calls" --title "Über den Wolken" --artist "Testband" \
   --trackid /org/kestrum/track/1 --art "file://$E2E_ROOT/cover1.png" \
-  --track "/org/kestrum/track/2|Zweites Lied|Andere Band|180000000|file://$E2E_ROOT/cover2.png" &
+  --track "/org/kestrum/track/2|Zweites Lied|Andere Band|180000000|file://$E2E_ROOT/cover2.jpg" &
 E2E_PIDS+=($!)
 player() {
   dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.rhythmbox /org/mpris/MediaPlayer2 "$@"

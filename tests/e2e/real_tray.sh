@@ -4,7 +4,7 @@
 # stand-in tray process owns the desktop's watcher). Started from a shell, its icon is listed
 # under the application's own name and stored under the id of its desktop entry; started again
 # from that entry, it is the same application: its tile is still the chosen one, and pressing it
-# activates KeePassXC's icon. Screenshots go to the artifacts folder.
+# opens KeePassXC's own menu. Screenshots go to the artifacts folder.
 #
 #   real_tray.sh PATH/TO/kestrum
 KESTRUM=$(realpath "${1:?usage: real_tray.sh PATH/TO/kestrum}")
@@ -55,11 +55,7 @@ start_keepassxc keepassxc
 panel_profile_layout balanced ',
         "menuApps.enabled": { "type": "bool", "value": true }'
 panel_start
-xdotool key super+v
-panel_expect 620 466 5 "Super+V"
-atspi_press "push button" "Einstellungen" || panel_fail "no settings button: $(atspi_names "push button")"
-atspi_wait "push button" "Menüleiste" 5 || panel_fail "the settings page did not open: $(atspi_tree)"
-atspi_press "push button" Menüleiste || panel_fail "no section Menüleiste"
+panel_open_settings_section Menüleiste
 atspi_wait "check box" "KeePassXC" 10 ||
   panel_fail "KeePassXC is not listed under its name: $(atspi_names "check box")"
 atspi_press "check box" "KeePassXC" || panel_fail "the KeePassXC row could not be switched"
@@ -83,8 +79,8 @@ e2e_wait_for 10 atspi_find "push button" "KeePassXC" ||
 panel_shot page-tile 620 466
 echo "real_tray: started from its entry, KeePassXC is the same chosen application"
 
-# --- Pressing the tile reaches KeePassXC: its icon is activated, as a tray's click does. (What its
-# window then does depends on how it started without a window manager to minimise it.)
+# --- Pressing the tile opens KeePassXC's own menu, as the menu bar does; its icon is not
+# activated (a tray's left click, which shows or hides its window).
 stdbuf -oL dbus-monitor --session "type='method_call',interface='org.kde.StatusNotifierItem',member='Activate'" \
   >"$E2E_ROOT/monitor.log" 2>&1 &
 E2E_PIDS+=($!)
@@ -92,9 +88,11 @@ monitoring() { [ -s "$E2E_ROOT/monitor.log" ]; }
 e2e_wait_for 10 monitoring || panel_fail "the bus monitor did not start"
 atspi_press "push button" "KeePassXC" || panel_fail "the KeePassXC tile could not be pressed"
 panel_expect 160 24 5 "after pressing the tile"
-activated() { grep -q 'member=Activate' "$E2E_ROOT/monitor.log"; }
-e2e_wait_for 10 activated || panel_fail "pressing the tile did not reach KeePassXC: $(cat "$E2E_ROOT/monitor.log")"
-echo "real_tray: pressing the tile reached KeePassXC"
+atspi_wait "menu item" "*Quit*" 10 || atspi_wait "menu item" "*Beenden*" 1 ||
+  panel_fail "pressing the tile showed no menu of KeePassXC: $(atspi_tree)"
+xdotool key Escape
+if grep -q 'member=Activate' "$E2E_ROOT/monitor.log"; then panel_fail "KeePassXC's icon was activated"; fi
+echo "real_tray: pressing the tile opened KeePassXC's own menu"
 
 panel_stop
 cp "$E2E_ROOT/kestrum.log" "$PANEL_ARTIFACTS/kestrum.log" 2>/dev/null || true

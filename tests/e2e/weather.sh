@@ -4,7 +4,8 @@
 # this machine: the header opens the weather page; a city found by the search and chosen shows
 # its temperature in the header and the German description in the header's help; a city whose
 # forecast is slow to come shows the page busy; after a restart the cached forecast shows
-# without a request, as the server's log proves. Screenshots of the page with no place, with
+# without a request, as the server's log proves; the location button takes the keyboard from the
+# application in front. Screenshots of the page with no place, with
 # search results, with a place at night and busy go to the artifacts folder.
 #
 #   weather.sh PATH/TO/kestrum
@@ -105,4 +106,24 @@ e2e_wait_for 10 header_reads "Köln" "17°" || panel_fail "after a restart the h
 sleep 1
 [ "$(requests)" -eq "$before" ] || panel_fail "the restart requested the forecast again: $(tail -n 2 "$log")"
 echo "weather: after a restart the cached forecast shows without a request"
+
+# "Aktuellen Standort verwenden" brings Kestrum to the front: the panel, opened by hover, takes
+# the keyboard from the window that had it.
+xev -name kestrum-e2e-front -geometry 300x200+100+600 >/dev/null 2>&1 &
+E2E_PIDS+=($!)
+front_id() { xdotool search --onlyvisible --name '^kestrum-e2e-front$' 2>/dev/null | head -n1; }
+e2e_wait_for 10 front_id >/dev/null || panel_fail "the other window did not show up"
+FRONT=$(front_id)
+xdotool windowfocus "$FRONT"
+keyboard_on() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+e2e_wait_for 5 keyboard_on "$FRONT" || panel_fail "the other window did not get the keyboard"
+atspi_press "push button" "Ort und Wetter öffnen" || panel_fail "the weather header could not be pressed: $(atspi_tree)"
+atspi_wait "push button" "Aktuellen Standort verwenden" 5 || panel_fail "the weather page did not show: $(atspi_tree)"
+keyboard_on "$FRONT" || panel_fail "opening the weather page took the keyboard"
+atspi_press "push button" "Aktuellen Standort verwenden" || panel_fail "the location button could not be pressed"
+panel_read_geometry || panel_fail "the panel is not mapped"
+e2e_wait_for 5 keyboard_on "$((PANEL_ID))" ||
+  panel_fail "after the location button the keyboard is on $(xdotool getwindowfocus), not on the panel $PANEL_ID"
+atspi_wait label "Aktualisiert *· Standort" 5 || panel_fail "the current location is not in use: $(atspi_names label)"
+echo "weather: the location button brings Kestrum to the front"
 panel_stop

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/MenuCommands.h"
 #include "interface/CommandsPage.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
@@ -78,7 +79,7 @@ protected:
 TEST_F(CommandsPageTest, HintWithoutTrustThenTheList)
 {
     model->setTrusted(false);
-    model->setCommands({});
+    model->menuCommands().setCommands({});
     ASSERT_NE(page(), nullptr);
     EXPECT_FALSE(page()->hint()->isHidden());
     EXPECT_FALSE(page()->searchField()->isVisibleTo(page()));
@@ -87,14 +88,14 @@ TEST_F(CommandsPageTest, HintWithoutTrustThenTheList)
     EXPECT_TRUE(page()->hint()->isHidden());
     EXPECT_TRUE(page()->searchField()->isVisibleTo(page()));
     EXPECT_FALSE(page()->emptyState()->isHidden());
-    model->setCommandStatus(QStringLiteral("Keine Menübefehle gefunden."));
+    model->menuCommands().setStatus(QStringLiteral("Keine Menübefehle gefunden."));
     QStringList texts;
     for (QLabel* l : page()->emptyState()->findChildren<QLabel*>())
         texts << l->text();
     EXPECT_TRUE(texts.contains(CommandsPage::kEmptyTitle));
     EXPECT_TRUE(texts.contains(QStringLiteral("Keine Menübefehle gefunden."))) << texts.join('|').toStdString();
 
-    model->setCommands({item("Ablage › Neu", "⌘ N"), item("Ablage › Drucken", "⌘ P", false)});
+    model->menuCommands().setCommands({item("Ablage › Neu", "⌘ N"), item("Ablage › Drucken", "⌘ P", false)});
     EXPECT_TRUE(page()->emptyState()->isHidden());
     EXPECT_EQ(page()->list()->count(), 2);
     model->setTrusted(false);
@@ -107,7 +108,7 @@ TEST_F(CommandsPageTest, RowsStayWhileThePermissionsAreUnchanged)
 {
     sim.accessibility.trusted = true;
     model->refreshPermissions();
-    model->setCommands({item("Ablage › Neu", "⌘ N")});
+    model->menuCommands().setCommands({item("Ablage › Neu", "⌘ N")});
     QWidget* row = page()->list()->rowAt(0);
     ASSERT_NE(row, nullptr);
     for (int i = 0; i < 3; ++i)
@@ -121,12 +122,12 @@ TEST_F(CommandsPageTest, RowsStayWhileThePermissionsAreUnchanged)
 TEST_F(CommandsPageTest, LoadingExecutingAndTheSharedSearch)
 {
     model->setTrusted(true);
-    model->setCommands(
+    model->menuCommands().setCommands(
         {item("Ablage › Neu", "⌘ N"), item("Ablage › Drucken", "⌘ P", false), item("Bearbeiten › Kopieren", "⌘ C")});
-    model->setCommandLoading(true);
+    model->menuCommands().setLoading(true);
     EXPECT_EQ(page()->headerLabel()->text(), QStringLiteral("Wird gelesen …"));
     EXPECT_FALSE(page()->reloadButton()->isEnabled());
-    model->setCommandLoading(false);
+    model->menuCommands().setLoading(false);
     EXPECT_TRUE(page()->reloadButton()->isEnabled());
 
     EXPECT_TRUE(page()->list()->rowAt(0)->isEnabled());
@@ -135,16 +136,16 @@ TEST_F(CommandsPageTest, LoadingExecutingAndTheSharedSearch)
     QAccessibleInterface* row = QAccessible::queryAccessibleInterface(page()->list()->rowAt(0));
     EXPECT_EQ(row->text(QAccessible::Name), QStringLiteral("Ablage › Neu"));
     EXPECT_EQ(row->text(QAccessible::Description), QStringLiteral("⌘ N")) << "a screen reader hears the keys";
-    model->setCommandExecuting(true);
+    model->menuCommands().setExecuting(true);
     EXPECT_FALSE(page()->list()->rowAt(0)->isEnabled()) << "no row while a press is in flight";
-    model->setCommandExecuting(false);
+    model->menuCommands().setExecuting(false);
     EXPECT_TRUE(page()->list()->rowAt(0)->isEnabled());
 
     QTest::keyClicks(page()->searchField(), QStringLiteral("ablage"));
     EXPECT_EQ(view->search(), QStringLiteral("ablage"));
     EXPECT_EQ(names(page()->shown()), (QStringList{"Ablage › Neu", "Ablage › Drucken"}));
     QTest::keyClick(page()->searchField(), Qt::Key_Return);
-    EXPECT_FALSE(model->commandExecuting()) << "Return runs nothing";
+    EXPECT_FALSE(model->menuCommands().executing()) << "Return runs nothing";
     view->setSearch(QStringLiteral("zzz"));
     EXPECT_TRUE(page()->shown().isEmpty());
     EXPECT_TRUE(page()->emptyState()->isHidden()) << "no empty state for a search without hits";

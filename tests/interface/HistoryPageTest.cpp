@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/ClipboardHistory.h"
 #include "interface/HistoryPage.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
@@ -75,25 +76,6 @@ TEST(HistoryVisibleClips, KindsAndLongTexts)
     EXPECT_EQ(history::recordingSymbol(false), QStringLiteral("play.circle"));
 }
 
-TEST(HistoryVisibleClips, SearchIgnoresLetterCase)
-{
-    const std::tuple<const char*, const char*, bool> cases[] = {
-        {"Hallo Welt", "WELT", true},
-        {"Hallo Welt", "lo w", true},
-        {"Hallo Welt", "welt!", false},
-        {"Hallo Welt", "t", true},
-        {"ab", "abc", false},
-        {"Äpfel und Birnen", "äPFEL", true},
-        {"Straße", "STRASSE", false},
-        {"x", "", true},
-        {"", "a", false},
-        {"aaab", "aab", true},
-    };
-    for (const auto& [text, search, found] : cases)
-        EXPECT_EQ(history::TextSearch(QString::fromUtf8(search)).in(QString::fromUtf8(text)), found)
-            << text << " / " << search;
-}
-
 class HistoryPageTest : public ::testing::Test, public ModelFixture {
 protected:
     std::unique_ptr<Model> model = make();
@@ -140,16 +122,16 @@ TEST_F(HistoryPageTest, CopyBackWritesClosesAndIsNotCapturedAgain)
     const QList<Clip> before = model->clips();
     QTest::mouseClick(rowButton(2, 0), Qt::LeftButton);
     EXPECT_EQ(board->string(), QStringLiteral("eins"));
-    EXPECT_EQ(model->pasteCount(), board->changeCount());
+    EXPECT_EQ(model->clipboardHistory().pasteCount(), board->changeCount());
     EXPECT_EQ(closes, 1);
     model->pollClipboard();
     EXPECT_EQ(model->clips(), before) << "the page's own copy is no new entry";
 
     // A write the clipboard refuses claims nothing and keeps the panel open.
     board->refusesWrites = true;
-    const qint64 count = model->pasteCount();
+    const qint64 count = model->clipboardHistory().pasteCount();
     QTest::mouseClick(rowButton(0, 0), Qt::LeftButton);
-    EXPECT_EQ(model->pasteCount(), count);
+    EXPECT_EQ(model->clipboardHistory().pasteCount(), count);
     EXPECT_EQ(closes, 1);
 }
 
@@ -186,7 +168,7 @@ TEST_F(HistoryPageTest, PinDeleteClearAndPause)
     EXPECT_EQ(texts(page()->shown()), (QStringList{"drei", "https://example.org/zwei"}));
 
     QTest::mouseClick(page()->recordingButton(), Qt::LeftButton);
-    EXPECT_FALSE(model->recording());
+    EXPECT_FALSE(model->clipboardHistory().recording());
     EXPECT_EQ(page()->recordingButton()->symbolName(), QStringLiteral("play.circle"));
     board->externalCopy(QStringLiteral("while paused"));
     model->pollClipboard();
@@ -235,7 +217,7 @@ TEST_F(HistoryPageTest, ChipsChooseTheFilterAndSayWhichIsChosen)
 TEST_F(HistoryPageTest, StorageErrorShowsInOrange)
 {
     EXPECT_TRUE(page()->errorLabel()->isHidden());
-    model->setHistoryStorageError(QStringLiteral("Verlauf konnte nicht gespeichert werden."));
+    model->clipboardHistory().setStorageError(QStringLiteral("Verlauf konnte nicht gespeichert werden."));
     EXPECT_FALSE(page()->errorLabel()->isHidden());
     EXPECT_EQ(page()->errorLabel()->text(), QStringLiteral("Verlauf konnte nicht gespeichert werden."));
     EXPECT_EQ(page()->errorLabel()->palette().color(QPalette::WindowText), kit::orange());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "interface/HomePage.h"
+#include "core/FocusTimer.h"
+#include "core/HardwareMonitor.h"
 #include "core/Preferences.h"
+#include "interface/HomePage.h"
 #include "interface/MiniView.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
@@ -120,7 +122,7 @@ TEST_F(HomePageTest, APresetSetsTheLengthStopsAndHighlights)
         EXPECT_EQ(b->colour(), kit::grey()) << "25 minutes is no preset";
 
     QTest::mouseClick(focus->presets()[2], Qt::LeftButton);
-    EXPECT_EQ(model->duration(), 1800);
+    EXPECT_EQ(model->focusTimer().duration(), 1800);
     EXPECT_FALSE(model->timerRunning());
     EXPECT_EQ(focus->timeLabel()->text(), QStringLiteral("30:00"));
     EXPECT_EQ(focus->playButton()->symbolName(), QStringLiteral("play.fill"));
@@ -131,9 +133,9 @@ TEST_F(HomePageTest, APresetSetsTheLengthStopsAndHighlights)
 
 TEST_F(HomePageTest, ResetKeepsTheWholeMinutes)
 {
-    model->assignDuration(90);
+    model->focusTimer().assignDuration(90);
     QTest::mouseClick(page()->focusCard()->resetButton(), Qt::LeftButton);
-    EXPECT_EQ(model->duration(), 60);
+    EXPECT_EQ(model->focusTimer().duration(), 60);
     EXPECT_EQ(model->seconds(), 60);
     EXPECT_EQ(page()->focusCard()->timeLabel()->text(), QStringLiteral("01:00"));
 }
@@ -147,19 +149,19 @@ TEST_F(HomePageTest, CardsFollowTheLayoutAndTheHardware)
     EXPECT_FALSE(page()->stacked());
 
     EXPECT_TRUE(page()->muteButton()->isHidden()) << "no settable mute";
-    model->setMicAvailable(true);
+    model->hardwareMonitor().setMicAvailable(true);
     EXPECT_FALSE(page()->muteButton()->isHidden());
-    model->setMicMuted(true);
-    model->setMicrophone(true);
+    model->hardwareMonitor().setMicMuted(true);
+    model->hardwareMonitor().setMicrophone(true);
     EXPECT_EQ(page()->micLabel()->text(), QStringLiteral("Mikrofon stumm"));
-    model->setCamera(true);
+    model->hardwareMonitor().setCamera(true);
     EXPECT_EQ(page()->cameraLabel()->text(), QStringLiteral("Kamera aktiv"));
 
     EXPECT_EQ(page()->powerLabel()->text(), QStringLiteral("Netzbetrieb"));
-    model->setHasBattery(true);
-    model->setBattery(80);
+    model->hardwareMonitor().setHasBattery(true);
+    model->hardwareMonitor().setBattery(80);
     EXPECT_EQ(page()->powerLabel()->text(), QStringLiteral("MacBook · 80 %"));
-    model->setDevices({QStringLiteral("Kopfhörer"), QStringLiteral("Box")});
+    model->hardwareMonitor().setDevices({QStringLiteral("Kopfhörer"), QStringLiteral("Box")});
     EXPECT_EQ(page()->powerDetailLabel()->text(), QStringLiteral("Kopfhörer"));
 }
 
@@ -171,7 +173,7 @@ TEST_F(HomePageTest, TheMuteSwitchWritesTheMicrophoneMute)
     EXPECT_EQ(page()->micLabel()->text(), QStringLiteral("Mikrofon bereit"));
     QTest::mouseClick(page()->muteButton(), Qt::LeftButton);
     EXPECT_EQ(sim.audio.writes, QList<bool>{true});
-    EXPECT_TRUE(model->micMuted());
+    EXPECT_TRUE(model->hardwareMonitor().micMuted());
     EXPECT_EQ(page()->micLabel()->text(), QStringLiteral("Mikrofon stumm"));
 }
 

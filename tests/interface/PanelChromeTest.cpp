@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/FocusTimer.h"
+#include "core/HardwareMonitor.h"
 #include "core/MenuCommands.h"
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
@@ -210,7 +212,7 @@ TEST_F(PanelChromeTest, CommandsTabReadsTheFrontmostApplicationEveryTime)
     QTest::mouseClick(tab(Page::commands), Qt::LeftButton);
     EXPECT_EQ(model->menuCommands().target()->pid, 78);
     // The title follows the app whose menus are listed, while the page shows.
-    model->setCommandApp(QStringLiteral("Mail"));
+    model->menuCommands().setApp(QStringLiteral("Mail"));
     EXPECT_EQ(stack().title()->text(), QStringLiteral("Mail"));
 }
 
@@ -444,16 +446,16 @@ TEST_F(PanelChromeTest, StatusRowFollowsTheModel)
     EXPECT_EQ(row->gap()->width(), 208);
 
     setLayout(PanelLayout::wide);
-    model->setTimerRunning(true);
+    model->focusTimer().setRunning(true);
     EXPECT_FALSE(row->timerLabel()->isHidden());
     EXPECT_EQ(row->timerLabel()->text(), model->timeText());
     model->productivity().setMini(true);
     EXPECT_TRUE(row->timerLabel()->isHidden());
 
     EXPECT_TRUE(row->batteryLabel()->isHidden());
-    model->setHasBattery(true);
+    model->hardwareMonitor().setHasBattery(true);
     EXPECT_FALSE(row->batteryLabel()->isHidden());
-    model->setMicrophone(true);
+    model->hardwareMonitor().setMicrophone(true);
     EXPECT_EQ(accessibleName(row->micDot()), QStringLiteral("Mikrofon aktiv"));
     EXPECT_EQ(shownToolTip(row->micDot()->toolTip()), StatusRow::micHelp(true));
     EXPECT_FALSE(row->clockLabel()->text().isEmpty());

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/MenuCommands.h"
 #include "interface/CommandsPage.h"
 #include "interface/HistoryPage.h"
 #include "interface/PanelStack.h"
@@ -45,8 +46,9 @@ public:
             model->pollClipboard();
         }
         model->setTrusted(true);
-        model->setCommands({{QUuid::createUuid(), QStringLiteral("Ablage › Neu"), QStringLiteral("⌘ N"), 1, 42, true},
-            {QUuid::createUuid(), QStringLiteral("Bearbeiten › Kopieren"), QStringLiteral("⌘ C"), 1, 43, true}});
+        model->menuCommands().setCommands(
+            {{QUuid::createUuid(), QStringLiteral("Ablage › Neu"), QStringLiteral("⌘ N"), 1, 42, true},
+                {QUuid::createUuid(), QStringLiteral("Bearbeiten › Kopieren"), QStringLiteral("⌘ C"), 1, 43, true}});
         view = std::make_unique<RootView>(*model);
         view->resize(620, 466);
         model->setPage(page);

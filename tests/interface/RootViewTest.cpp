@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/Shelf.h"
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -146,8 +147,8 @@ TEST_F(RootViewTest, DroppedFilesOpenTheShelfAndAreAddedOnce)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown.front(), std::optional<Page>(Page::shelf));
     QCoreApplication::processEvents();
-    EXPECT_EQ(model->files(), QList<QUrl>{file});
-    EXPECT_TRUE(model->apps().contains(app));
+    EXPECT_EQ(model->shelf().files(), QList<QUrl>{file});
+    EXPECT_TRUE(model->shelf().apps().contains(app));
     EXPECT_EQ(suite->stringArray(QStringLiteral("files")), QStringList{QStringLiteral("/tmp/a.txt")});
 }
 

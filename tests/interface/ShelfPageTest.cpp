@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "interface/ShelfPage.h"
+#include "core/Shelf.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
+#include "interface/ShelfPage.h"
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/Kit.h"
 
 #include <QAbstractButton>
@@ -19,12 +21,10 @@ using namespace kestrum::test;
 
 namespace {
 
-TEST(ShelfTexts, HeaderNamesAndRemoval)
+TEST(ShelfTexts, HeaderAndNames)
 {
     EXPECT_EQ(shelf::filesHeader(0), QStringLiteral("DATEIABLAGE · 0"));
     EXPECT_EQ(shelf::filesHeader(3), QStringLiteral("DATEIABLAGE · 3"));
-    const QUrl a = QUrl::fromLocalFile(QStringLiteral("/tmp/a")), b = QUrl::fromLocalFile(QStringLiteral("/tmp/b"));
-    EXPECT_EQ(shelf::without({a, b, a}, a), QList<QUrl>{b});
 
     QTemporaryDir dir;
     const QString entry = dir.filePath(QStringLiteral("org.example.Editor.desktop"));
@@ -67,12 +67,11 @@ TEST_F(ShelfPageTest, FavouritesStartAndCollapseAndCanBeRemoved)
     QTest::mouseClick(page()->appTiles()[0], Qt::LeftButton);
     ASSERT_EQ(sim.desktop.calls.size(), 1);
     EXPECT_EQ(sim.desktop.calls[0].request, SimDesktop::Request::launch);
-    EXPECT_EQ(sim.desktop.calls[0].entryPath, model->apps()[0].toLocalFile());
+    EXPECT_EQ(sim.desktop.calls[0].entryPath, model->shelf().apps()[0].toLocalFile());
     EXPECT_EQ(closes, 1);
 
-    const QUrl removed = model->apps()[1];
-    model->setApps(shelf::without(model->apps(), removed));
-    model->persistShelf();
+    const QUrl removed = model->shelf().apps()[1];
+    model->shelf().remove(removed);
     EXPECT_EQ(page()->appTiles().size(), 2);
     EXPECT_FALSE(suite->stringArray(QStringLiteral("apps"))->contains(removed.toLocalFile()));
 
@@ -82,7 +81,7 @@ TEST_F(ShelfPageTest, FavouritesStartAndCollapseAndCanBeRemoved)
     const QUrl app = QUrl::fromLocalFile(QStringLiteral("/usr/share/applications/neu.DESKTOP"));
     sim.fileDialogs.choose(0, {app});
     EXPECT_EQ(page()->appTiles().size(), 3);
-    EXPECT_EQ(model->apps().last(), app);
+    EXPECT_EQ(model->shelf().apps().last(), app);
 }
 
 TEST_F(ShelfPageTest, FilesHeaderRowsAndTheirButtons)
@@ -100,7 +99,7 @@ TEST_F(ShelfPageTest, FilesHeaderRowsAndTheirButtons)
     EXPECT_EQ(page()->filesHeaderLabel()->text(), QStringLiteral("DATEIABLAGE · 2"));
     EXPECT_TRUE(page()->airDropAllButton()->isEnabled());
     EXPECT_TRUE(page()->emptyState()->isHidden());
-    EXPECT_TRUE(model->apps().contains(bundle)) << "an application goes to the favourites";
+    EXPECT_TRUE(model->shelf().apps().contains(bundle)) << "an application goes to the favourites";
     EXPECT_EQ(page()->list()->count(), 2);
     EXPECT_EQ(page()->list()->rowAt(0)->findChildren<QLabel*>().last()->text(), QStringLiteral("Bericht 1.pdf"));
 
@@ -117,9 +116,70 @@ TEST_F(ShelfPageTest, FilesHeaderRowsAndTheirButtons)
     EXPECT_EQ(sim.desktop.calls.last().urls, QList<QUrl>{first});
     EXPECT_EQ(closes, 0);
     QTest::mouseClick(buttons[2], Qt::LeftButton);
-    EXPECT_EQ(model->files(), QList<QUrl>{second});
+    EXPECT_EQ(model->shelf().files(), QList<QUrl>{second});
     EXPECT_EQ(suite->stringArray(QStringLiteral("files")), QStringList{QStringLiteral("/tmp/Foto.png")});
     EXPECT_EQ(page()->filesHeaderLabel()->text(), QStringLiteral("DATEIABLAGE · 1"));
+}
+
+// The box of the pixels an image holds that are not transparent.
+QRect drawnBox(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+QIcon squareIcon(int size, const QColor& colour)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return QIcon(QPixmap::fromImage(image));
+}
+
+// Icon themes offer some applications' icons only small: every favourite fills the same box.
+TEST_F(ShelfPageTest, FavouritesOfSmallAndLargeIconsFillTheSameBox)
+{
+    const QString small = QStringLiteral("/usr/share/applications/klein.desktop");
+    const QString large = QStringLiteral("/usr/share/applications/gross.desktop");
+    sim.desktop.icons.insert(small, squareIcon(16, Qt::red));
+    sim.desktop.icons.insert(large, squareIcon(128, Qt::blue));
+    model->shelf().setApps({QUrl::fromLocalFile(small), QUrl::fromLocalFile(large)});
+    ASSERT_EQ(page()->appTiles().size(), 2);
+    QList<QRect> boxes;
+    for (QAbstractButton* tile : page()->appTiles()) {
+        QImage image(tile->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        tile->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        boxes.append(drawnBox(image));
+    }
+    EXPECT_EQ(boxes[0], QRect(0, 0, 35, 35));
+    EXPECT_EQ(boxes[1], QRect(0, 0, 35, 35));
+}
+
+// A long name is cut with "…" and ends before the row's buttons, in every layout's width.
+TEST_F(ShelfPageTest, ALongFileNameEndsInAnEllipsisBeforeTheButtons)
+{
+    const QString name = QStringLiteral("Vertrag_Mietwohnung_Köln_Ehrenfeld_unterschrieben_und_gegengezeichnet.pdf");
+    model->addFiles({QUrl::fromLocalFile(QStringLiteral("/tmp/") + name)});
+    for (const int width : {520, 620, 800}) {
+        view->resize(width, 466);
+        QCoreApplication::processEvents();
+        QWidget* row = page()->list()->rowAt(0);
+        ASSERT_NE(row, nullptr);
+        auto* label = row->findChild<kit::ElidedLabel*>();
+        ASSERT_NE(label, nullptr) << "the name is not cut with an ellipsis";
+        EXPECT_EQ(label->text(), name);
+        const bool fits = label->fontMetrics().horizontalAdvance(name) <= label->width();
+        EXPECT_TRUE(width == 800 || !fits) << "the name fits at width " << width;
+        EXPECT_EQ(label->shownText().endsWith(QStringLiteral("…")), !fits) << label->shownText().toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->shownText()), label->width());
+        const QList<QAbstractButton*> buttons = rowButtons(0);
+        ASSERT_FALSE(buttons.isEmpty());
+        EXPECT_LT(label->geometry().right(), buttons.first()->geometry().left()) << "at width " << width;
+    }
 }
 
 TEST_F(ShelfPageTest, AirDropAndDragOut)
@@ -133,7 +193,7 @@ TEST_F(ShelfPageTest, AirDropAndDragOut)
 
     std::unique_ptr<QMimeData> drag(ShelfPage::dragData(second));
     EXPECT_EQ(drag->urls(), QList<QUrl>{second});
-    EXPECT_EQ(model->files().size(), 2) << "dragging out keeps the entry";
+    EXPECT_EQ(model->shelf().files().size(), 2) << "dragging out keeps the entry";
 }
 
 } // namespace

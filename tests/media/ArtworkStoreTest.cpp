@@ -8,7 +8,12 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QSignalSpy>
+
+#include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +38,11 @@ QByteArray pngOfSize(qint64 size)
     bytes.append(QByteArray(qsizetype(size - bytes.size()), '\0'));
     return bytes;
 }
+
+// A GIF whose header gives 35615 x 1 (what the first frame reaches), while its logical screen, the
+// canvas it decodes to, is 5140 x 5632.
+const QByteArray kLyingGif = QByteArray(
+    "GIF89a\x14\x14\x00\x16\x00\x00\x01,\x1f\x8b\x01\x00\x00\x00\x00\x00\x00\x00\xff\x01-\x00\x00", 29);
 
 MediaSnapshot spotify(
     const QString& id, const std::optional<QString>& url = QStringLiteral("https://covers.test/a.jpg"))
@@ -124,7 +134,8 @@ TEST_F(ArtworkStoreTest, FailedDownloadRetriesAfterAMinute)
     tooLarge.status = 200;
     tooLarge.bodyTooLarge = true;
     for (const Case& c : {Case{"404", notFound}, Case{"no response", noResponse}, Case{"cut off", tooLarge},
-             Case{"not an image", ok(QByteArray("<html>"))}, Case{"empty body", ok({})}}) {
+             Case{"not an image", ok(QByteArray("<html>"))}, Case{"empty body", ok({})},
+             Case{"beyond the decoding bound", ok(kLyingGif)}}) {
         SCOPED_TRACE(c.name);
         ManualQueueFactory q;
         SimHttp h;
@@ -208,21 +219,59 @@ TEST_F(ArtworkStoreTest, SizeEdge)
     }
 }
 
-QByteArray encoded(const QImage& image, const char* format = "PNG")
+QByteArray encoded(const QImage& image, const char* format = "PNG", bool progressive = false)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
     return bytes;
 }
 
-TEST(ArtworkDecodeTest, CoversAreRefusedBeyondThePixelLimitAndKeptAtTheViewsSize)
+// The same lie about a canvas of 2100 x 2100, which fits the decoding bound.
+QByteArray lyingGifOf2100()
 {
-    // A 5000 x 5000 picture in one bit per pixel is a few kilobytes as PNG, but would take
-    // 100 MB once decoded to colour; a small cover stays as it is.
-    QImage huge(5000, 5000, QImage::Format_Mono);
-    huge.fill(0);
+    QByteArray gif = kLyingGif;
+    gif.replace(6, 4, QByteArray("\x34\x08\x34\x08", 4));
+    return gif;
+}
+
+// A picture of one bit per pixel in two colours: red, with a blue band down the middle third.
+QImage banded(int side)
+{
+    QImage image(side, side, QImage::Format_Mono);
+    image.setColorTable({qRgb(220, 30, 30), qRgb(30, 30, 220)});
+    image.fill(0);
+    for (int y = 0; y < side; ++y)
+        for (int x = side / 3; x < 2 * side / 3; ++x)
+            image.setPixel(x, y, 1);
+    return image;
+}
+
+// A JPEG whose frame header claims `side` x `side`; what follows is a small picture's data.
+QByteArray jpegClaiming(int side, bool progressive)
+{
+    QImage small(64, 64, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    QByteArray bytes = encoded(small, "JPEG", progressive);
+    for (qsizetype i = 2; i + 9 < bytes.size();) {
+        const uchar marker = uchar(bytes[i + 1]);
+        if (marker == 0xC0 || marker == 0xC2) {
+            bytes[i + 5] = char(side >> 8);
+            bytes[i + 6] = char(side & 0xff);
+            bytes[i + 7] = char(side >> 8);
+            bytes[i + 8] = char(side & 0xff);
+            return bytes;
+        }
+        i += 2 + ((uchar(bytes[i + 2]) << 8) | uchar(bytes[i + 3]));
+    }
+    return {};
+}
+
+TEST(ArtworkDecodeTest, CoversAreKeptAtTheViewsSizeAndCutToTheMiddle)
+{
     QImage wide(600, 300, QImage::Format_RGB32);
     wide.fill(Qt::black);
     // White across the middle: what a square cut from the middle keeps.
@@ -238,7 +287,6 @@ TEST(ArtworkDecodeTest, CoversAreRefusedBeyondThePixelLimitAndKeptAtTheViewsSize
         QSize size; // empty: refused
     };
     for (const Case& c : {
-             Case{"beyond the pixel limit", encoded(huge), 80, QSize()},
              Case{"scaled and cut to a square", encoded(wide), 80, QSize(80, 80)},
              Case{"JPEG, at a denser screen", encoded(wide, "JPEG"), 120, QSize(120, 120)},
              Case{"smaller than the view", encoded(small), 80, QSize(10, 10)},
@@ -263,6 +311,53 @@ TEST(ArtworkDecodeTest, CoversAreRefusedBeyondThePixelLimitAndKeptAtTheViewsSize
         } else if (c.size.width() >= 80) {
             EXPECT_GT(qGray(image.pixel(c.size.width() / 2, 40)), 200) << "the middle is kept";
             EXPECT_LT(qGray(image.pixel(2, 2)), 50) << "the sides are cut";
+        }
+    }
+}
+
+// Big pictures decode within the bound whatever their headers say, at every screen scale: scaled
+// while decoding where the format can, else whole within Qt's allocation limit and scaled from the
+// size they decoded to; what does not fit the bound is refused.
+TEST(ArtworkDecodeTest, BigPicturesDecodeWithinTheBoundWhateverTheirHeadersSay)
+{
+    const qint64 bound = qint64(ArtworkStore::kDecodeLimitMB) << 20;
+    // Each of these would pass the bound in true colour at full size.
+    ASSERT_GT(qint64(5000) * 5000 * 4, bound);
+    ASSERT_GT(qint64(5140) * 5632 * 4, bound);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool shown;
+        // Red at the sides and blue in the middle, as banded() paints them.
+        bool banded;
+    };
+    const Case cases[] = {
+        {"a 5000 x 5000 JPEG, decoded scaled", encoded(banded(5000), "JPEG"), true, true},
+        // Decoded only whole, and counted as true colour by Qt's limit.
+        {"a 5000 x 5000 PNG of one bit per pixel", encoded(banded(5000)), false, false},
+        {"a progressive 3000 x 3000 JPEG", encoded(banded(3000), "JPEG", true), true, true},
+        {"a GIF whose canvas is larger than its header", lyingGifOf2100(), true, false},
+        {"a GIF whose canvas passes the bound", kLyingGif, false, false},
+        // libjpeg would gather 1.2 GB of a progressive picture of this size before the first row.
+        {"a progressive JPEG claiming 20000 x 20000", jpegClaiming(20000, true), false, false},
+        {"a streaming JPEG claiming 20000 x 20000, decoded scaled", jpegClaiming(20000, false), true, false},
+    };
+    for (const Case& c : cases) {
+        for (const double scale : {1.0, 2.0, 3.0, 4.0}) {
+            SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(int(scale)));
+            const int edge = int(std::ceil(ArtworkStore::kLargestView * scale));
+            const QImage image = ArtworkStore::decode(c.bytes, edge);
+            EXPECT_EQ(QImageReader::allocationLimit(), ArtworkStore::kDecodeLimitMB);
+            EXPECT_EQ(!image.isNull(), c.shown);
+            if (image.isNull() || !c.shown)
+                continue;
+            EXPECT_EQ(image.size(), QSize(edge, edge));
+            if (c.banded) {
+                EXPECT_GT(qBlue(image.pixel(edge / 2, edge / 2)), 150) << "the middle";
+                EXPECT_LT(qRed(image.pixel(edge / 2, edge / 2)), 100) << "the middle";
+                EXPECT_GT(qRed(image.pixel(1, edge / 2)), 150) << "the side";
+                EXPECT_LT(qBlue(image.pixel(1, edge / 2)), 100) << "the side";
+            }
         }
     }
 }

@@ -123,10 +123,10 @@ TEST_F(MediaModelTest, ChoiceRuleAndTexts)
         ManualQueue& queue = *local.sim.queues.queue(QStringLiteral("Kestrum.media"));
         queue.runAll();
         QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(
-            (MediaTexts{model->song(), model->artist(), model->mediaApp(), model->playing(), model->mediaStatus()}),
+        EXPECT_EQ((MediaTexts{model->mediaPlayback().song(), model->mediaPlayback().artist(),
+                      model->mediaPlayback().app(), model->mediaPlayback().playing(), model->mediaPlayback().status()}),
             c.texts);
-        EXPECT_EQ(model->media().has_value(), !c.texts.app.isEmpty());
+        EXPECT_EQ(model->mediaPlayback().media().has_value(), !c.texts.app.isEmpty());
         EXPECT_FALSE(model->mediaPlayback().busy());
         // A player that is not running is never asked.
         for (const PlayerRequest& r : local.sim.players.log())
@@ -184,7 +184,7 @@ TEST_F(MediaModelTest, StoppedPlayerIsNeverAskedForMore)
 {
     players().setReply(kMusic, Kind::poll, PlayerReply::list({}));
     auto model = make({kMusicId});
-    EXPECT_EQ(model->media(), std::nullopt);
+    EXPECT_EQ(model->mediaPlayback().media(), std::nullopt);
     model->mediaAction(QStringLiteral("playpause"));
     model->seek(10);
     settle();
@@ -196,7 +196,7 @@ TEST_F(MediaModelTest, CommandsGoToTheCurrentPlayerAndRefresh)
 {
     players().setReply(kSpotify, Kind::poll, reading(true));
     auto model = make({kSpotifyId});
-    ASSERT_EQ(model->mediaApp(), kSpotify);
+    ASSERT_EQ(model->mediaPlayback().app(), kSpotify);
 
     for (const char* ignored : {"stop", "play", ""})
         model->mediaAction(QLatin1String(ignored));
@@ -219,7 +219,7 @@ TEST_F(MediaModelTest, CommandsGoToTheCurrentPlayerAndRefresh)
     EXPECT_EQ(model->message(), QStringLiteral("Musiksteuerung nicht möglich. Automation-Freigabe prüfen."));
     EXPECT_EQ(log().size(), 2u) << "the failed command is followed by a poll";
 
-    model->setMediaEnabled(false);
+    model->mediaPlayback().setEnabled(false);
     players().clearLog();
     model->mediaAction(QStringLiteral("playpause"));
     settle();
@@ -230,7 +230,7 @@ TEST_F(MediaModelTest, SeekSendsTheClampedTargetInAnyLocale)
 {
     players().setReply(kMusic, Kind::poll, reading(true, 200, 30, QStringLiteral("123")));
     auto model = make({kMusicId});
-    ASSERT_TRUE(model->media());
+    ASSERT_TRUE(model->mediaPlayback().media());
 
     // The system locale writes a decimal comma; the target the player gets is clamped all the same.
     const std::string before = std::setlocale(LC_ALL, nullptr);
@@ -248,9 +248,9 @@ TEST_F(MediaModelTest, SeekSendsTheClampedTargetInAnyLocale)
         const qint64 generation = model->mediaPlayback().generation();
         model->seek(c.request);
         EXPECT_EQ(model->mediaPlayback().generation(), generation + 1);
-        EXPECT_EQ(model->songPosition(), c.target);
-        ASSERT_TRUE(model->media());
-        EXPECT_EQ(model->media()->position, c.target);
+        EXPECT_EQ(model->mediaPlayback().position(), c.target);
+        ASSERT_TRUE(model->mediaPlayback().media());
+        EXPECT_EQ(model->mediaPlayback().media()->position, c.target);
         mediaQueue().runNext();
         const auto requests = log();
         ASSERT_EQ(requests.size(), 1u);
@@ -285,14 +285,14 @@ TEST_F(MediaModelTest, SeekGuardsChangeNothing)
         queue.runAll();
         QCoreApplication::sendPostedEvents();
         if (!c.enabled)
-            model->setMediaEnabled(false);
+            model->mediaPlayback().setEnabled(false);
         local.sim.players.clearLog();
         const qint64 generation = model->mediaPlayback().generation();
-        const auto media = model->media();
+        const auto media = model->mediaPlayback().media();
         model->seek(50);
         queue.runAll();
         EXPECT_EQ(model->mediaPlayback().generation(), generation);
-        EXPECT_EQ(model->media(), media);
+        EXPECT_EQ(model->mediaPlayback().media(), media);
         EXPECT_TRUE(local.sim.players.log().empty());
     }
 }
@@ -310,15 +310,15 @@ TEST_F(MediaModelTest, SeekDuringAPollDropsThatReading)
     mediaQueue().runNext();
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(model->mediaPlayback().busy());
-    EXPECT_EQ(model->songPosition(), 50);
+    EXPECT_EQ(model->mediaPlayback().position(), 50);
     fixture.sim.clock.advance(2);
     model->tick();
-    EXPECT_EQ(model->songPosition(), 52) << "the position runs on from the target";
+    EXPECT_EQ(model->mediaPlayback().position(), 52) << "the position runs on from the target";
 
     // The seek itself, then the poll after it, which shows the player's answer.
     settle();
-    ASSERT_TRUE(model->media());
-    EXPECT_EQ(model->media()->position, 100);
+    ASSERT_TRUE(model->mediaPlayback().media());
+    EXPECT_EQ(model->mediaPlayback().media()->position, 100);
     const auto requests = log();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[1].kind, Kind::seek);
@@ -330,13 +330,13 @@ TEST_F(MediaModelTest, SwitchingOffDuringAPollKeepsTheOffTexts)
     players().setReply(kSpotify, Kind::poll, reading(true));
     auto model = make({kSpotifyId});
     model->refreshMedia();
-    model->setMediaEnabled(false);
+    model->mediaPlayback().setEnabled(false);
     settle();
     EXPECT_FALSE(model->mediaPlayback().busy());
-    EXPECT_EQ(model->media(), std::nullopt);
-    EXPECT_EQ(model->mediaStatus(), QStringLiteral("Musikverbindung ausgeschaltet."));
-    EXPECT_EQ(model->song(), QStringLiteral("Noch keine Wiedergabe"));
-    EXPECT_EQ(model->artist(), QStringLiteral("Apple Music & Spotify verbinden"));
+    EXPECT_EQ(model->mediaPlayback().media(), std::nullopt);
+    EXPECT_EQ(model->mediaPlayback().status(), QStringLiteral("Musikverbindung ausgeschaltet."));
+    EXPECT_EQ(model->mediaPlayback().song(), QStringLiteral("Noch keine Wiedergabe"));
+    EXPECT_EQ(model->mediaPlayback().artist(), QStringLiteral("Apple Music & Spotify verbinden"));
     EXPECT_EQ(model->artwork().key(), QString());
     // Off: neither the heartbeat nor a refresh asks anyone.
     players().clearLog();
@@ -352,12 +352,12 @@ TEST_F(MediaModelTest, SwitchingOnAgainWhileOnStoresBumpsAndAsks)
     auto model = make({kSpotifyId});
     fixture.suite->remove(QStringLiteral("mediaEnabled"));
     const qint64 generation = model->mediaPlayback().generation();
-    model->setMediaEnabled(true);
+    model->mediaPlayback().setEnabled(true);
     EXPECT_EQ(fixture.suite->object(QStringLiteral("mediaEnabled")), QVariant(true));
     EXPECT_EQ(model->mediaPlayback().generation(), generation + 1);
     EXPECT_TRUE(model->mediaPlayback().busy());
     // A second one while that poll is in flight is dropped.
-    model->setMediaEnabled(true);
+    model->mediaPlayback().setEnabled(true);
     EXPECT_EQ(mediaQueue().pending(), 1u);
     settle();
     EXPECT_EQ(log().size(), 1u);
@@ -367,25 +367,25 @@ TEST_F(MediaModelTest, WithNoPlayerRunningThePollNeedsNoQueueAndStillAnswersLate
 {
     players().setReply(kSpotify, Kind::poll, reading(true));
     auto model = make({kSpotifyId});
-    ASSERT_EQ(model->mediaApp(), kSpotify);
+    ASSERT_EQ(model->mediaPlayback().app(), kSpotify);
     players().setRunning({});
 
     model->refreshMedia();
     EXPECT_EQ(mediaQueue().pending(), 0u);
     EXPECT_TRUE(model->mediaPlayback().busy()) << "the outcome arrives on the main queue, as from the queue";
-    EXPECT_EQ(model->mediaApp(), kSpotify);
+    EXPECT_EQ(model->mediaPlayback().app(), kSpotify);
     model->refreshMedia();
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(model->mediaPlayback().busy());
-    EXPECT_EQ(model->media(), std::nullopt);
-    EXPECT_EQ(model->mediaStatus(), QStringLiteral("Warte auf einen Titel in Music oder Spotify."));
+    EXPECT_EQ(model->mediaPlayback().media(), std::nullopt);
+    EXPECT_EQ(model->mediaPlayback().status(), QStringLiteral("Warte auf einen Titel in Music oder Spotify."));
 
     // Switched off before it arrives: the off texts stay.
     model->refreshMedia();
-    model->setMediaEnabled(false);
+    model->mediaPlayback().setEnabled(false);
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(model->mediaPlayback().busy());
-    EXPECT_EQ(model->mediaStatus(), QStringLiteral("Musikverbindung ausgeschaltet."));
+    EXPECT_EQ(model->mediaPlayback().status(), QStringLiteral("Musikverbindung ausgeschaltet."));
     EXPECT_TRUE(log().empty());
 }
 
@@ -394,11 +394,11 @@ TEST_F(MediaModelTest, HeartbeatPollsEveryThirdTick)
     // Spotify counts its duration in milliseconds.
     players().setReply(kSpotify, Kind::poll, reading(true, 200000, 30));
     auto model = make({kSpotifyId});
-    const double start = model->songPosition();
+    const double start = model->mediaPlayback().position();
     for (int tick = 1; tick <= 6; ++tick) {
         fixture.sim.clock.advance(1);
         model->tick();
-        EXPECT_EQ(model->songPosition(), start + tick) << tick;
+        EXPECT_EQ(model->mediaPlayback().position(), start + tick) << tick;
         EXPECT_EQ(mediaQueue().pending(), model->ticks() % 3 == 0 ? 1u : 0u) << tick;
         settle();
         players().setReply(kSpotify, Kind::poll, reading(true, 200000, 30 + tick + 1));

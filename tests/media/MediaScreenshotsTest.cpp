@@ -2,6 +2,7 @@
 // Pictures of the media views as people see them, left beside the end-to-end artifacts: the music
 // card playing with a cover, the mini view with the cover, the wing beside the closed notch and
 // the wing's settings. Each picture is also checked for what it must show.
+#include "media/MediaPlayback.h"
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -9,16 +10,16 @@
 #include "interface/HomePage.h"
 #include "interface/MiniView.h"
 #include "interface/RootView.h"
-#include "ui/kit/ElidedLabel.h"
 #include "media/ArtworkStore.h"
-#include "media/TrackToast.h"
 #include "media/TrackToastSettings.h"
 #include "media/ui/MusicCard.h"
 #include "media/ui/SongArtwork.h"
+#include "media/ui/TrackToast.h"
 #include "media/ui/TrackToastSettingsView.h"
 #include "media/ui/TrackToastView.h"
 #include "platform/sim/SimScreens.h"
 #include "productivity/Productivity.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/Kit.h"
 
 #include <gtest/gtest.h>
@@ -81,14 +82,14 @@ struct MediaScreenshots : ::testing::Test {
     {
         ASSERT_TRUE(QDir().mkpath(dir));
         const MediaSnapshot s = nowPlaying();
-        model->setMediaEnabled(true);
-        model->setMedia(s);
-        model->setSong(s.title);
-        model->setArtist(s.artist);
-        model->setMediaApp(s.app);
-        model->setPlaying(true);
-        model->setSongPosition(s.position);
-        model->setMediaStatus(QStringLiteral("Spotify · Wiedergabe"));
+        model->mediaPlayback().setEnabled(true);
+        model->mediaPlayback().setMedia(s);
+        model->mediaPlayback().setSong(s.title);
+        model->mediaPlayback().setArtist(s.artist);
+        model->mediaPlayback().setApp(s.app);
+        model->mediaPlayback().setPlaying(true);
+        model->mediaPlayback().setPosition(s.position);
+        model->mediaPlayback().setStatus(QStringLiteral("Spotify · Wiedergabe"));
         model->artwork().update(s);
         model->artwork().finish(albumCover(), s.trackKey());
     }
@@ -129,13 +130,13 @@ TEST_F(MediaScreenshots, MusicCardSwitchedOffAndWithoutPlayer)
     };
     for (const auto& [what, enabled, file] : cases) {
         SCOPED_TRACE(what);
-        model->setMediaEnabled(enabled);
-        model->setMedia(std::nullopt);
-        model->setMediaApp(QString());
-        model->setPlaying(false);
+        model->mediaPlayback().setEnabled(enabled);
+        model->mediaPlayback().setMedia(std::nullopt);
+        model->mediaPlayback().setApp(QString());
+        model->mediaPlayback().setPlaying(false);
         if (enabled) {
-            model->setSong(QStringLiteral("Keine Wiedergabe"));
-            model->setArtist(QStringLiteral("Apple Music oder Spotify starten"));
+            model->mediaPlayback().setSong(QStringLiteral("Keine Wiedergabe"));
+            model->mediaPlayback().setArtist(QStringLiteral("Apple Music oder Spotify starten"));
         }
         model->artwork().update(std::nullopt);
         // On the panel's ground, as the home page shows it.
@@ -168,7 +169,7 @@ TEST_F(MediaScreenshots, MiniViewWithTheCover)
     save(view, "mini-view-artwork.png");
 
     // A title longer than the row ends in an ellipsis within the label.
-    model->setSong(nowPlaying().title.repeated(4));
+    model->mediaPlayback().setSong(nowPlaying().title.repeated(4));
     kit::ElidedLabel* title = mini->titleLabel();
     ASSERT_EQ(title->text(), nowPlaying().title.repeated(4));
     const QString shown = title->shownText();

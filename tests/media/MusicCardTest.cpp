@@ -103,19 +103,19 @@ struct MusicCardTest : ::testing::Test {
     // What a poll applies for a reading.
     void apply(const std::optional<MediaSnapshot>& s)
     {
-        model->setMedia(s);
-        model->setSong(s ? s->title : QStringLiteral("Keine Wiedergabe"));
-        model->setArtist(s ? s->artist : QStringLiteral("Apple Music oder Spotify starten"));
-        model->setMediaApp(s ? s->app : QString());
-        model->setPlaying(s && s->playing);
-        model->setSongPosition(s ? s->position : 0.0);
+        model->mediaPlayback().setMedia(s);
+        model->mediaPlayback().setSong(s ? s->title : QStringLiteral("Keine Wiedergabe"));
+        model->mediaPlayback().setArtist(s ? s->artist : QStringLiteral("Apple Music oder Spotify starten"));
+        model->mediaPlayback().setApp(s ? s->app : QString());
+        model->mediaPlayback().setPlaying(s && s->playing);
+        model->mediaPlayback().setPosition(s ? s->position : 0.0);
     }
     kit::SymbolButton* button(int i) const { return card->transportButtons().at(i); }
     QPoint threeQuarters() const { return QPoint(card->slider()->width() * 3 / 4, card->slider()->height() / 2); }
     // Takes the thumb and drags it to three quarters of the slider, not yet letting go.
     void dragOnTrack(const char* id)
     {
-        model->setMediaEnabled(true);
+        model->mediaPlayback().setEnabled(true);
         apply(track(id, 200));
         make();
         QTest::mousePress(card->slider(), Qt::LeftButton, {}, handle());
@@ -149,7 +149,7 @@ TEST_F(MusicCardTest, DisplayStates)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        model->setMediaEnabled(c.enabled);
+        model->mediaPlayback().setEnabled(c.enabled);
         apply(c.media);
         make();
         EXPECT_EQ(card->connectButton()->isVisibleTo(card.get()), c.connectShown);
@@ -164,8 +164,8 @@ TEST_F(MusicCardTest, DisplayStates)
         EXPECT_EQ(button(3)->symbolName(), QString::fromUtf8(c.play));
         EXPECT_EQ(button(3)->tint(), kit::accent());
         EXPECT_NE(button(2)->tint(), kit::accent());
-        EXPECT_EQ(card->songLabel()->text(), model->song());
-        EXPECT_EQ(card->artistLabel()->text(), model->artist());
+        EXPECT_EQ(card->songLabel()->text(), model->mediaPlayback().song());
+        EXPECT_EQ(card->artistLabel()->text(), model->mediaPlayback().artist());
         EXPECT_EQ(card->artwork()->accessibleName(), QStringLiteral("Kein Songcover verfügbar"));
     }
     // The help texts are the buttons' names.
@@ -181,7 +181,7 @@ TEST_F(MusicCardTest, DisplayStates)
 
 TEST_F(MusicCardTest, FollowsTheModelAndItsCover)
 {
-    model->setMediaEnabled(true);
+    model->mediaPlayback().setEnabled(true);
     make();
     const qint64 generation = model->mediaPlayback().generation();
     EXPECT_EQ(card->elapsedLabel()->text(), QStringLiteral("–:––"));
@@ -195,7 +195,7 @@ TEST_F(MusicCardTest, FollowsTheModelAndItsCover)
     QAccessibleValueInterface* heard = QAccessible::queryAccessibleInterface(card->slider())->valueInterface();
     EXPECT_DOUBLE_EQ(heard->currentValue().toDouble(), 65.4) << "a screen reader hears seconds";
     EXPECT_DOUBLE_EQ(heard->maximumValue().toDouble(), 215.0);
-    model->setSongPosition(66.4);
+    model->mediaPlayback().setPosition(66.4);
     EXPECT_EQ(card->elapsedLabel()->text(), QStringLiteral("1:06"));
     EXPECT_EQ(card->slider()->value(), 66400);
     EXPECT_EQ(model->mediaPlayback().generation(), generation) << "the heartbeat moving the thumb seeks nothing";
@@ -205,36 +205,36 @@ TEST_F(MusicCardTest, FollowsTheModelAndItsCover)
     image.fill(Qt::red);
     model->artwork().finish(image, a.trackKey());
     EXPECT_EQ(card->artwork()->accessibleName(), QStringLiteral("Songcover"));
-    model->setPlaying(false);
+    model->mediaPlayback().setPlaying(false);
     EXPECT_EQ(button(3)->symbolName(), QStringLiteral("play.fill"));
 }
 
 TEST_F(MusicCardTest, SeekButtonsPassThePositionAndTheModelClamps)
 {
-    model->setMediaEnabled(true);
+    model->mediaPlayback().setEnabled(true);
     MediaSnapshot s = track("a", 215);
     s.position = 12.0;
     apply(s);
     make();
     QTest::mouseClick(button(0), Qt::LeftButton);
-    EXPECT_EQ(model->songPosition(), 0.0) << "30 seconds back from 12";
-    model->setSongPosition(210.0);
+    EXPECT_EQ(model->mediaPlayback().position(), 0.0) << "30 seconds back from 12";
+    model->mediaPlayback().setPosition(210.0);
     QTest::mouseClick(button(5), Qt::LeftButton);
-    EXPECT_EQ(model->songPosition(), 215.0) << "10 seconds on, 5 before the end";
-    model->setSongPosition(100.0);
+    EXPECT_EQ(model->mediaPlayback().position(), 215.0) << "10 seconds on, 5 before the end";
+    model->mediaPlayback().setPosition(100.0);
     QTest::mouseClick(button(1), Qt::LeftButton);
-    EXPECT_EQ(model->songPosition(), 90.0);
+    EXPECT_EQ(model->mediaPlayback().position(), 90.0);
     QTest::mouseClick(button(6), Qt::LeftButton);
-    EXPECT_EQ(model->songPosition(), 120.0);
-    EXPECT_EQ(model->media()->position, 120.0);
+    EXPECT_EQ(model->mediaPlayback().position(), 120.0);
+    EXPECT_EQ(model->mediaPlayback().media()->position, 120.0);
 }
 
 TEST_F(MusicCardTest, ConnectSwitchesTheFeatureOn)
 {
     make();
-    ASSERT_FALSE(model->mediaEnabled());
+    ASSERT_FALSE(model->mediaPlayback().enabled());
     QTest::mouseClick(card->connectButton(), Qt::LeftButton);
-    EXPECT_TRUE(model->mediaEnabled());
+    EXPECT_TRUE(model->mediaPlayback().enabled());
     EXPECT_TRUE(button(3)->isVisibleTo(card.get()));
     EXPECT_FALSE(card->controlRow()->isEnabled()) << "until a poll finds a player";
 }
@@ -245,19 +245,19 @@ TEST_F(MusicCardTest, ADragSeeksWhenItEndsOnTheSameTrack)
     const qint64 generation = model->mediaPlayback().generation();
     const double target = card->scrub().position;
     EXPECT_GT(target, 120.0);
-    model->setSongPosition(70.0);
+    model->mediaPlayback().setPosition(70.0);
     EXPECT_EQ(card->elapsedLabel()->text(), MediaMath::timestamp(target)) << "the thumb, not the heartbeat";
     EXPECT_EQ(model->mediaPlayback().generation(), generation) << "nothing is sent during the drag";
     QTest::mouseRelease(card->slider(), Qt::LeftButton, {}, threeQuarters());
     EXPECT_EQ(model->mediaPlayback().generation(), generation + 1);
-    EXPECT_DOUBLE_EQ(model->songPosition(), target);
+    EXPECT_DOUBLE_EQ(model->mediaPlayback().position(), target);
 }
 
 TEST_F(MusicCardTest, EverySliderGestureSeeksOnceWhenItEnds)
 {
     // Each accepted seek counts one generation: a click, a held key and a wheel turn over the
     // slider must not send a stream of them.
-    model->setMediaEnabled(true);
+    model->mediaPlayback().setEnabled(true);
     apply(track("a", 200));
     make();
     QSlider* slider = card->slider();
@@ -294,7 +294,7 @@ TEST_F(MusicCardTest, EverySliderGestureSeeksOnceWhenItEnds)
                  [] {}, 0, 0, 0},
          }) {
         SCOPED_TRACE(c.name);
-        model->setSongPosition(0.0);
+        model->mediaPlayback().setPosition(0.0);
         slider->setFocus();
         const qint64 before = model->mediaPlayback().generation();
         c.gesture();
@@ -302,8 +302,8 @@ TEST_F(MusicCardTest, EverySliderGestureSeeksOnceWhenItEnds)
         c.finish();
         EXPECT_EQ(model->mediaPlayback().generation(), before + c.seeks);
         if (c.seeks > 0) {
-            EXPECT_GE(model->songPosition(), c.lowest);
-            EXPECT_LE(model->songPosition(), c.highest);
+            EXPECT_GE(model->mediaPlayback().position(), c.lowest);
+            EXPECT_LE(model->mediaPlayback().position(), c.highest);
         }
         EXPECT_FALSE(card->scrub().scrubbing);
     }
@@ -319,8 +319,8 @@ TEST_F(MusicCardTest, ADragAcrossATrackChangeSendsNoSeek)
     apply(next);
     QTest::mouseRelease(card->slider(), Qt::LeftButton, {}, threeQuarters());
     EXPECT_EQ(model->mediaPlayback().generation(), generation);
-    EXPECT_EQ(model->songPosition(), 3.0);
-    EXPECT_EQ(model->media()->position, 3.0);
+    EXPECT_EQ(model->mediaPlayback().position(), 3.0);
+    EXPECT_EQ(model->mediaPlayback().media()->position, 3.0);
     EXPECT_FALSE(card->scrub().scrubbing);
     EXPECT_EQ(card->slider()->value(), 3000) << "back to the player's position";
     EXPECT_EQ(card->elapsedLabel()->text(), QStringLiteral("0:03"));

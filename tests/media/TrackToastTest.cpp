@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "capture/CaptureRunner.h"
+#include "media/MediaPlayback.h"
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
 
 #include "core/NotchGeometry.h"
 #include "core/Preferences.h"
 #include "media/ArtworkStore.h"
-#include "media/TrackToast.h"
 #include "media/TrackToastSettings.h"
+#include "media/ui/TrackToast.h"
 #include "menubar/MenuBarApps.h"
-#include "platform/Workspace.h"
+#include "platform/SessionEvents.h"
 #include "platform/sim/SimScreens.h"
 #include "platform/sim/SimWindowing.h"
 
@@ -75,7 +77,7 @@ struct TrackToastTest : ::testing::Test {
     }
     void play(const std::optional<MediaSnapshot>& snapshot)
     {
-        model->setMedia(snapshot);
+        model->mediaPlayback().setMedia(snapshot);
         settle();
     }
     void showCover(const MediaSnapshot& snapshot, const QImage& image)
@@ -179,7 +181,7 @@ TEST_F(TrackToastTest, WhatHidesTheSongWingAtOnce)
         model->setExpanded(false);
         model->trackToastSettings().setEnabled(true);
         model->menuApps().setEnabled(true);
-        model->setMedia(std::nullopt);
+        model->mediaPlayback().setMedia(std::nullopt);
         screens.setScreens({plainScreen(kScreen)}, 0);
         settle();
     }
@@ -189,7 +191,7 @@ TEST_F(TrackToastTest, NoWingWhileThePanelIsOpenCapturingOrIntroducing)
 {
     const std::pair<const char*, std::function<void(Model&, bool)>> gates[] = {
         {"panel open", [](Model& m, bool on) { m.setExpanded(on); }},
-        {"capture", [](Model& m, bool on) { m.setCaptureBusy(on); }},
+        {"capture", [](Model& m, bool on) { m.captureRunner().setBusy(on); }},
         {"intro", [](Model& m, bool on) { m.setIntroActive(on); }},
     };
     for (const auto& [what, gate] : gates) {
@@ -205,7 +207,7 @@ TEST_F(TrackToastTest, NoWingWhileThePanelIsOpenCapturingOrIntroducing)
         play(reading("c"));
         EXPECT_TRUE(window->isVisible());
         toast.reset();
-        model->setMedia(std::nullopt);
+        model->mediaPlayback().setMedia(std::nullopt);
     }
 }
 

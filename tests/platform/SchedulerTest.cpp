@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/linux/SystemClock.h"
+#include "platform/linux/QtScheduler.h"
+#include "platform/linux/ThreadQueueFactory.h"
 #include "platform/sim/FakeClock.h"
 #include "platform/sim/ManualQueue.h"
 #include "support/TestSupport.h"

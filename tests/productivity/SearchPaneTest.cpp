@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "productivity/ui/SearchPane.h"
+#include "core/Shelf.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
 #include "productivity/DeviceSearch.h"
@@ -125,10 +126,10 @@ TEST_F(SearchPaneTest, RowsAddToTheShelfAndReveal)
     ASSERT_EQ(buttons.size(), 3);
     QTest::mouseClick(buttons[1], Qt::LeftButton);
     EXPECT_EQ(model->message(), SearchPane::kAddedToShelf);
-    EXPECT_EQ(model->files().size(), 1);
+    EXPECT_EQ(model->shelf().files().size(), 1);
     QTest::mouseClick(buttons[1], Qt::LeftButton);
     EXPECT_EQ(model->message(), SearchPane::kAddedToShelf) << "also when it is there already";
-    EXPECT_EQ(model->files().size(), 1);
+    EXPECT_EQ(model->shelf().files().size(), 1);
     QTest::mouseClick(buttons[2], Qt::LeftButton);
     EXPECT_EQ(sim.desktop.calls.last().request, SimDesktop::Request::reveal);
     EXPECT_EQ(closes, 0);

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "setup/ui/OnboardingPane.h"
 #include "core/Preferences.h"
 #include "interface/RootView.h"
+#include "media/MediaPlayback.h"
 #include "platform/sim/SimWindowing.h"
 #include "setup/OnboardingState.h"
 #include "setup/PermissionStore.h"
 #include "setup/ui/NotchWelcomeGlow.h"
+#include "setup/ui/OnboardingPane.h"
 #include "support/ModelTestSupport.h"
 
 #include <QAbstractButton>
@@ -293,7 +294,7 @@ TEST_F(OnboardingPaneTest, ConnectingAudioStoresTheSettingEvenWhenOn)
     for (int press = 0; press < 2; ++press) {
         suite->takeWrittenKeys();
         connectAudio->click();
-        EXPECT_TRUE(model->mediaEnabled());
+        EXPECT_TRUE(model->mediaPlayback().enabled());
         EXPECT_TRUE(suite->takeWrittenKeys().contains(QStringLiteral("mediaEnabled"))) << press;
     }
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/FocusTimer.h"
 #include "setup/PermissionStore.h"
 #include "support/ModelTestSupport.h"
 

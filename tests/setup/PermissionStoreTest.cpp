@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "setup/PermissionStore.h"
 #include "platform/sim/FakeClock.h"
 #include "platform/sim/ManualQueue.h"
+#include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimPermissions.h"
-#include "platform/sim/SimSystem.h"
+#include "platform/sim/SimScreenCapture.h"
+#include "setup/PermissionStore.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "setup/ui/SettingsPane.h"
+#include "core/ClipboardHistory.h"
+#include "core/FocusTimer.h"
 #include "core/Preferences.h"
 #include "interface/RootView.h"
+#include "media/MediaPlayback.h"
 #include "menubar/ui/MenuBarAppsSettings.h"
 #include "platform/sim/SimLoginItems.h"
 #include "productivity/Productivity.h"
@@ -10,6 +12,7 @@
 #include "setup/ui/AutomationPermissions.h"
 #include "setup/ui/LoginItemSettings.h"
 #include "setup/ui/PermissionRefresh.h"
+#include "setup/ui/SettingsPane.h"
 #include "support/ModelTestSupport.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/PushButton.h"
@@ -503,7 +506,7 @@ TEST_F(SettingsPaneTest, DataSectionResetsTheTimerAndLooksAfterTheHistory)
     click(QStringLiteral("Fokus jetzt auf Standard zurücksetzen"));
     EXPECT_FALSE(model->timerRunning());
     EXPECT_EQ(model->seconds(), 40 * 60);
-    EXPECT_EQ(model->duration(), 40 * 60);
+    EXPECT_EQ(model->focusTimer().duration(), 40 * 60);
 
     QTest::mouseClick(control<kit::Switch>(QStringLiteral("Ton am Ende der Fokuszeit")), Qt::LeftButton);
     EXPECT_FALSE(values().focusSound);
@@ -515,7 +518,7 @@ TEST_F(SettingsPaneTest, DataSectionResetsTheTimerAndLooksAfterTheHistory)
     auto* recording = control<kit::Switch>(QStringLiteral("Copy-Verlauf erfassen"));
     EXPECT_TRUE(recording->isChecked());
     QTest::mouseClick(recording, Qt::LeftButton);
-    EXPECT_FALSE(model->recording());
+    EXPECT_FALSE(model->clipboardHistory().recording());
     EXPECT_EQ(model->clips().size(), 1) << "switching recording off keeps the history";
 
     const QString error = QStringLiteral("Verlauf konnte nicht gespeichert werden.");
@@ -526,7 +529,7 @@ TEST_F(SettingsPaneTest, DataSectionResetsTheTimerAndLooksAfterTheHistory)
         return n;
     };
     EXPECT_EQ(orangeLines(), 0) << "no empty orange line without an error";
-    model->setHistoryStorageError(error);
+    model->clipboardHistory().setStorageError(error);
     EXPECT_TRUE(showsText(section(), error));
     EXPECT_EQ(orangeLines(), 1);
 
@@ -547,7 +550,7 @@ TEST_F(SettingsPaneTest, NoAutomationButtonWhereThisDesktopHasNoAutomationPane)
 TEST_F(SettingsPaneTest, ConnectionsRowsAndTheirActions)
 {
     open(QStringLiteral("Verbindungen"));
-    EXPECT_TRUE(showsText(section(), model->mediaStatus()));
+    EXPECT_TRUE(showsText(section(), model->mediaPlayback().status()));
     EXPECT_NE(section()->findChild<AutomationPermissions*>(), nullptr);
     EXPECT_NE(section()->findChild<PermissionRefresh*>(), nullptr);
 
@@ -557,8 +560,8 @@ TEST_F(SettingsPaneTest, ConnectionsRowsAndTheirActions)
 
     auto* media = control<kit::Switch>(QStringLiteral("Apple Music und Spotify verbinden"));
     QTest::mouseClick(media, Qt::LeftButton);
-    EXPECT_TRUE(model->mediaEnabled());
-    model->setMediaStatus(QStringLiteral("Spotify spielt."));
+    EXPECT_TRUE(model->mediaPlayback().enabled());
+    model->mediaPlayback().setStatus(QStringLiteral("Spotify spielt."));
     EXPECT_TRUE(showsText(section(), QStringLiteral("Spotify spielt.")));
 
     // Accessibility granted: its row says so with a check mark, and "Öffnen" still prompts.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/Model.h"
+#include "model/Model.h"
 #include "platform/sim/SimPlatform.h"
 
 #include <QTemporaryDir>

@@ -184,6 +184,34 @@ TEST_F(WeatherViewsTest, ACityChosenByKeysLeavesTheKeyboardInTheSearchField)
     EXPECT_TRUE(pane.searchField()->hasFocus());
 }
 
+TEST_F(WeatherViewsTest, TheLocationButtonBringsTheApplicationToTheFront)
+{
+    int fronted = 0;
+    WeatherPane pane(*store, sim.desktop, sim.settingsLinks, [&] { ++fronted; });
+    pane.locateButton()->click();
+    EXPECT_EQ(fronted, 1);
+    EXPECT_TRUE(store->automatic());
+}
+
+QAbstractButton* buttonNamed(QWidget& pane, const QString& text)
+{
+    for (QAbstractButton* b : pane.findChildren<QAbstractButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+// Where the desktop has no location settings, nothing would open: the button is left out.
+TEST_F(WeatherViewsTest, TheLocationSettingsButtonShowsOnlyWhereThereAreSuchSettings)
+{
+    const QString title = QStringLiteral("Ortungsdienste öffnen");
+    EXPECT_NE(buttonNamed(*std::make_unique<WeatherPane>(*store, sim.desktop, sim.settingsLinks), title), nullptr);
+    sim.settingsLinks.withoutPane = QStringList{QStringLiteral("Privacy_LocationServices")};
+    WeatherPane without(*store, sim.desktop, sim.settingsLinks);
+    EXPECT_EQ(buttonNamed(without, title), nullptr);
+    EXPECT_NE(buttonNamed(without, QStringLiteral("CC BY 4.0")), nullptr);
+}
+
 TEST_F(WeatherViewsTest, LinksGoToTheDesktopAndTheLocationSettingsToTheSystemSettings)
 {
     WeatherPane pane(*store, sim.desktop, sim.settingsLinks);

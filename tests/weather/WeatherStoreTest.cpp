@@ -702,7 +702,15 @@ TEST_F(WeatherLocationTest, UseCurrentLocationSwitchesItOnAndLocates)
 {
     defaults->setBool(kAutomatic, false);
     auto store = make(false);
-    store->useCurrentLocation();
+    // The application comes to the front after the switch is stored and before the refresh.
+    int fronted = 0;
+    store->useCurrentLocation([&] {
+        ++fronted;
+        EXPECT_TRUE(store->automatic());
+        EXPECT_EQ(defaults->object(kAutomatic), QVariant(true));
+        EXPECT_EQ(location.locationRequests, 0);
+    });
+    EXPECT_EQ(fronted, 1);
     EXPECT_TRUE(store->automatic());
     EXPECT_EQ(defaults->object(kAutomatic), QVariant(true));
     EXPECT_EQ(location.locationRequests, 1);

@@ -3,7 +3,7 @@
 
 #include "capture/CameraMirror.h"
 #include "capture/ui/MirrorPreview.h"
-#include "core/Model.h"
+#include "model/Model.h"
 #include "platform/SettingsLinks.h"
 #include "ui/kit/ClampedText.h"
 #include "ui/kit/Kit.h"

@@ -2,8 +2,9 @@
 #include "capture/ui/CapturePane.h"
 
 #include "capture/CaptureKind.h"
+#include "capture/CaptureRunner.h"
 #include "capture/ui/CameraMirrorPane.h"
-#include "core/Model.h"
+#include "model/Model.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/SegmentedControl.h"
 #include "ui/kit/Symbols.h"
@@ -61,8 +62,8 @@ CapturePane::CapturePane(Model& model, QWidget* parent)
     m_picker->setAccessibleName(QStringLiteral("Aufnahme oder Spiegel"));
     column->addWidget(m_picker);
     connect(m_picker, &kit::SegmentedControl::currentChanged, this, [this](int index) { setShowMirror(index == 1); });
-    connect(&model, &Model::captureBusyChanged, this, &CapturePane::refresh);
-    connect(&model, &Model::captureStatusChanged, this, &CapturePane::refresh);
+    connect(&model.captureRunner(), &CaptureRunner::busyChanged, this, &CapturePane::refresh);
+    connect(&model.captureRunner(), &CaptureRunner::statusChanged, this, &CapturePane::refresh);
     setShowMirror(false);
 }
 
@@ -179,7 +180,7 @@ void CapturePane::refresh()
 {
     if (!m_row)
         return;
-    const bool busy = m_model.captureBusy();
+    const bool busy = m_model.captureRunner().busy();
     m_row->setEnabled(!busy);
     if (busy) {
         auto* faded = new QGraphicsOpacityEffect(m_row);
@@ -188,7 +189,7 @@ void CapturePane::refresh()
     } else {
         m_row->setGraphicsEffect(nullptr);
     }
-    const QString& status = m_model.captureStatus();
+    const QString& status = m_model.captureRunner().status();
     m_status->setText(status);
     m_status->setVisible(!status.isEmpty());
 }

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/ui/MusicCard.h"
 
-#include "core/Model.h"
 #include "media/ArtworkStore.h"
 #include "media/MediaMath.h"
+#include "media/MediaPlayback.h"
 #include "media/ui/SeekSlider.h"
 #include "media/ui/SongArtwork.h"
+#include "model/Model.h"
 #include "ui/kit/Card.h"
 #include "ui/kit/CardColumn.h"
 #include "ui/kit/SymbolButton.h"
+#include "ui/kit/Symbols.h"
 #include "ui/kit/TextButton.h"
 
 #include <QAbstractButton>
@@ -54,11 +56,6 @@ std::pair<QString, QString> timeTexts(const std::optional<MediaSnapshot>& media,
 bool controlsEnabled(bool mediaEnabled, const QString& mediaApp)
 {
     return !(mediaEnabled && mediaApp.isEmpty());
-}
-
-QString playSymbol(bool playing)
-{
-    return playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
 }
 
 void Scrub::begin(double songPosition, const std::optional<MediaSnapshot>& media)
@@ -198,7 +195,7 @@ MusicCard::MusicCard(Model& model, QWidget* parent)
     m_connect = new kit::TextButton(QStringLiteral("Audio verbinden"), 11, m_connectRow);
     m_connect->setColour(kit::accent());
     m_connect->setFixedHeight(28);
-    connect(m_connect, &QAbstractButton::clicked, this, [this] { m_model.setMediaEnabled(true); });
+    connect(m_connect, &QAbstractButton::clicked, this, [this] { m_model.mediaPlayback().setEnabled(true); });
     connectRow->addWidget(m_connect);
     connectRow->addStretch(1);
     controls->addWidget(m_connectRow);
@@ -224,7 +221,7 @@ MusicCard::MusicCard(Model& model, QWidget* parent)
     // A drag holds the thumb; a value change without one (assistive input setting the value) seeks
     // at once. The heartbeat moves the slider with its signals blocked, so it never seeks.
     connect(m_slider, &QSlider::sliderPressed, this, [this] {
-        m_scrub.begin(m_model.songPosition(), m_model.media());
+        m_scrub.begin(m_model.mediaPlayback().position(), m_model.mediaPlayback().media());
         refreshPosition();
     });
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
@@ -233,15 +230,16 @@ MusicCard::MusicCard(Model& model, QWidget* parent)
         refreshPosition();
     });
     connect(m_slider, &QSlider::sliderReleased, this, [this] {
-        if (const auto target = m_scrub.end(m_model.media()))
+        if (const auto target = m_scrub.end(m_model.mediaPlayback().media()))
             m_model.seek(*target);
         refreshPosition();
     });
 
-    for (auto signal : {&Model::mediaEnabledChanged, &Model::mediaAppChanged, &Model::songChanged,
-             &Model::artistChanged, &Model::playingChanged, &Model::mediaChanged})
-        connect(&m_model, signal, this, &MusicCard::refresh);
-    connect(&m_model, &Model::songPositionChanged, this, &MusicCard::refreshPosition);
+    MediaPlayback* playback = &m_model.mediaPlayback();
+    for (auto signal : {&MediaPlayback::enabledChanged, &MediaPlayback::appChanged, &MediaPlayback::songChanged,
+             &MediaPlayback::artistChanged, &MediaPlayback::playingChanged, &MediaPlayback::mediaChanged})
+        connect(playback, signal, this, &MusicCard::refresh);
+    connect(playback, &MediaPlayback::positionChanged, this, &MusicCard::refreshPosition);
     refresh();
 }
 
@@ -249,7 +247,7 @@ void MusicCard::press(const music::TransportButton& button)
 {
     switch (button.kind) {
     case music::Transport::seek:
-        m_model.seek(m_model.songPosition() + button.offset);
+        m_model.seek(m_model.mediaPlayback().position() + button.offset);
         break;
     case music::Transport::previous:
         m_model.mediaAction(QStringLiteral("previous track"));
@@ -265,24 +263,24 @@ void MusicCard::press(const music::TransportButton& button)
 
 void MusicCard::refresh()
 {
-    const auto& media = m_model.media();
-    m_player->setText(music::playerText(m_model.mediaApp()));
-    m_song->setText(m_model.song());
-    kit::setToolTipText(m_song, m_model.song());
-    m_artist->setText(m_model.artist());
-    kit::setToolTipText(m_artist, m_model.artist());
+    const auto& media = m_model.mediaPlayback().media();
+    m_player->setText(music::playerText(m_model.mediaPlayback().app()));
+    m_song->setText(m_model.mediaPlayback().song());
+    kit::setToolTipText(m_song, m_model.mediaPlayback().song());
+    m_artist->setText(m_model.mediaPlayback().artist());
+    kit::setToolTipText(m_artist, m_model.mediaPlayback().artist());
     m_song->update();
     m_artist->update();
 
-    const bool enabled = m_model.mediaEnabled();
+    const bool enabled = m_model.mediaPlayback().enabled();
     m_connectRow->setVisible(!enabled);
     m_transportRow->setVisible(enabled);
-    m_controls->setEnabled(music::controlsEnabled(enabled, m_model.mediaApp()));
+    m_controls->setEnabled(music::controlsEnabled(enabled, m_model.mediaPlayback().app()));
     const bool duration = music::hasDuration(media);
     for (qsizetype i = 0; i < m_transport.size(); ++i) {
         const music::TransportButton& row = music::kTransport[i];
         if (row.kind == music::Transport::playPause)
-            m_transport[i]->setSymbol(music::playSymbol(m_model.playing()), kit::accent());
+            m_transport[i]->setSymbol(kit::playSymbol(m_model.mediaPlayback().playing()), kit::accent());
         m_transport[i]->setEnabled(row.kind != music::Transport::seek || duration);
     }
     refreshPosition();
@@ -290,8 +288,8 @@ void MusicCard::refresh()
 
 void MusicCard::refreshPosition()
 {
-    const auto& media = m_model.media();
-    const double elapsed = m_scrub.elapsed(m_model.songPosition());
+    const auto& media = m_model.mediaPlayback().media();
+    const double elapsed = m_scrub.elapsed(m_model.mediaPlayback().position());
     m_slider->setEnabled(music::hasDuration(media));
     if (!m_scrub.scrubbing) {
         const QSignalBlocker quiet(m_slider);

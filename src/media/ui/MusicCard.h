@@ -38,7 +38,7 @@ enum class Transport { seek, previous, playPause, next };
 
 // One of the seven transport buttons, in the order of the row.
 struct TransportButton {
-    const char* symbol; // the play/pause button shows playSymbol() instead
+    const char* symbol; // the play/pause button shows kit::playSymbol() instead
     bool highlighted;
     Transport kind;
     double offset; // seconds, for seeks
@@ -53,7 +53,6 @@ inline constexpr TransportButton kTransport[] = {
     {"goforward.10", false, Transport::seek, 10.0, "10 Sekunden vor"},
     {"goforward.30", false, Transport::seek, 30.0, "30 Sekunden vor"},
 };
-QString playSymbol(bool playing);
 
 // The slider's drag. While it lasts, the heartbeat no longer moves the thumb; the seek goes out
 // when it ends, and only if the track is still the one it began on.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/ui/TrackToastSettingsView.h"
 
-#include "core/Model.h"
 #include "media/ArtworkStore.h"
 #include "media/TrackToastSettings.h"
+#include "model/Model.h"
 #include "ui/kit/Capsule.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/Picker.h"

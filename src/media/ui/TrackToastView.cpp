@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/ui/TrackToastView.h"
 
-#include "media/TrackToast.h"
+#include "media/ui/TrackToast.h"
 #include "ui/kit/Kit.h"
 
 #include <QPainter>

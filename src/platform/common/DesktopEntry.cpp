@@ -90,6 +90,11 @@ bool isTrue(const QString& value)
     return value == QLatin1String("true") || value == QLatin1String("1");
 }
 
+bool isFalse(const QString& value)
+{
+    return value == QLatin1String("false") || value == QLatin1String("0");
+}
+
 // One piece of an Exec argument: literal text, or a field code (its letter).
 struct Piece {
     QString text;
@@ -317,7 +322,17 @@ std::optional<DesktopEntry> DesktopEntry::parse(
     entry.noDisplay = isTrue(plain.value(QStringLiteral("NoDisplay")));
     entry.hidden = isTrue(plain.value(QStringLiteral("Hidden")));
     entry.terminal = isTrue(plain.value(QStringLiteral("Terminal")));
+    entry.autostartEnabled = !isFalse(plain.value(QStringLiteral("X-GNOME-Autostart-enabled")));
     return entry;
+}
+
+std::optional<QString> DesktopEntry::idOfFile(const QString& path)
+{
+    QString name = QFileInfo(path).fileName();
+    if (!name.endsWith(QLatin1String(".desktop")))
+        return std::nullopt;
+    name.chop(8);
+    return name;
 }
 
 QString DesktopEntry::messagesLocale()

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/AppIdentity.h"
+#include "platform/linux/PeerFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -17,10 +17,7 @@ constexpr int kMaxIdentifier = 255;
 
 QByteArray readProcFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.read(kMaxProcFile);
+    return peerfile::read(path, kMaxProcFile).value_or(QByteArray());
 }
 
 QString resolved(const QString& path)
@@ -88,15 +85,6 @@ QStringList scopeCandidates(const QString& unit)
     return out;
 }
 
-std::optional<QString> desktopIdOfFile(const QString& path)
-{
-    QString name = QFileInfo(path).fileName();
-    if (!name.endsWith(QLatin1String(".desktop")))
-        return std::nullopt;
-    name.chop(8);
-    return name;
-}
-
 // An id names an entry when it is the entry's id or the last part of a reverse-domain id
 // ("KeePassXC" for "org.keepassxc.KeePassXC"), letter case aside.
 bool names(const QString& name, const InstalledProgram& app)
@@ -132,7 +120,7 @@ QStringList launchHints(const QString& base)
         for (const QByteArray& entry : environ) {
             if (!entry.startsWith(key))
                 continue;
-            if (const auto id = desktopIdOfFile(QString::fromUtf8(entry.mid(qsizetype(qstrlen(key))))))
+            if (const auto id = DesktopEntry::idOfFile(QString::fromUtf8(entry.mid(qsizetype(qstrlen(key))))))
                 out.append(QStringLiteral("env:") + *id);
         }
     }
@@ -194,7 +182,7 @@ bool isDesktopId(const QString& id)
 QString programOf(qint64 pid, const QString& procRoot)
 {
     const QString base = procRoot + QLatin1Char('/') + QString::number(pid);
-    const QString exe = QFileInfo(base + QStringLiteral("/exe")).symLinkTarget();
+    const QString exe = peerfile::linkTarget(base + QStringLiteral("/exe"));
     QStringList argv;
     for (const QByteArray& arg : readProcFile(base + QStringLiteral("/cmdline")).split('\0'))
         argv.append(QString::fromLocal8Bit(arg));
@@ -209,7 +197,7 @@ QString programOf(qint64 pid, const QString& procRoot)
     if (script.isEmpty())
         return {};
     if (QFileInfo(script).isRelative()) {
-        const QString cwd = QFileInfo(base + QStringLiteral("/cwd")).symLinkTarget();
+        const QString cwd = peerfile::linkTarget(base + QStringLiteral("/cwd"));
         if (cwd.isEmpty())
             return {};
         script = cwd + QLatin1Char('/') + script;

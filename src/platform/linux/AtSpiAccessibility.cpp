@@ -12,7 +12,10 @@
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cmath>
+#include <malloc.h>
+#include <utility>
 
 namespace kestrum {
 
@@ -325,24 +328,21 @@ std::optional<AtSpiAccessibility::Ref> AtSpiAccessibility::ref(AxElement element
     return *found;
 }
 
-AxElement AtSpiAccessibility::intern(const QString& service, const QString& path, qint32 pid, int timeoutMs)
+AxElement AtSpiAccessibility::intern(const QString& service, const QString& path, qint32 pid, int timeoutMs,
+    std::shared_ptr<Siblings> siblings, qsizetype index)
 {
+    // Every read hands out elements of its own, which its reader releases: one kept for an
+    // object seen before would outlive the list it came in.
     QMutexLocker lock(&m_lock);
-    const QString key = service + QLatin1Char('\n') + path;
-    auto found = m_byObject.constFind(key);
-    if (found != m_byObject.constEnd()) {
-        // Elements read through a newly timed element wait as long as it does.
-        m_refs[*found].timeoutMs = timeoutMs;
-        return AxElement{*found};
-    }
     const quint64 handle = m_next++;
     Ref r;
     r.service = service;
     r.path = path;
     r.pid = pid;
     r.timeoutMs = timeoutMs;
+    r.siblings = std::move(siblings);
+    r.index = index;
     m_refs.insert(handle, r);
-    m_byObject.insert(key, handle);
     return AxElement{handle};
 }
 
@@ -363,8 +363,8 @@ AxElement AtSpiAccessibility::applicationElement(qint32 pid)
 void AtSpiAccessibility::setMessagingTimeout(AxElement element, double seconds)
 {
     QMutexLocker lock(&m_lock);
-    // An element timed anew (the press) asks afresh instead of taking what a read prefetched.
-    m_prefetched.remove(element.handle);
+    // An element timed anew (the press) asks afresh instead of taking what a read asked ahead.
+    m_pending.remove(element.handle);
     auto found = m_refs.find(element.handle);
     if (found != m_refs.end() && seconds > 0.0)
         found->timeoutMs = std::max(1, int(std::lround(seconds * 1000.0)));
@@ -386,63 +386,77 @@ QDBusMessage fetchRequest(const QString& service, const QString& path, int what)
         return request(service, path, kAccessible, QStringLiteral("GetChildren"), {});
     }
 }
+
+// Siblings asked for at once, and how close the walk may come to the last of them before the
+// next ones are asked for.
+constexpr qsizetype kAheadBatch = 32;
+constexpr qsizetype kAheadMargin = 16;
+// Releases of at least this many elements hand the freed memory back.
+constexpr qsizetype kTrimAfter = 1000;
 } // namespace
 
 AtSpiAccessibility::FetchReply AtSpiAccessibility::fetch(QDBusConnection& c, quint64 handle, const Ref& r, Fetch what)
 {
+    if (r.siblings)
+        requestAhead(c, r.siblings, r.index);
+    std::optional<QDBusPendingCall> pending;
     {
         QMutexLocker lock(&m_lock);
-        auto element = m_prefetched.find(handle);
-        if (element != m_prefetched.end()) {
-            auto found = element->find(int(what));
-            if (found != element->end()) {
-                FetchReply out;
-                out.code = found->first;
-                out.args = found->second;
-                element->erase(found);
-                if (element->isEmpty())
-                    m_prefetched.erase(element);
-                return out;
-            }
+        auto element = m_pending.find(handle);
+        if (element != m_pending.end()) {
+            pending = std::exchange((*element)[int(what)], std::nullopt);
+            if (std::none_of(element->begin(), element->end(), [](const auto& p) { return p.has_value(); }))
+                m_pending.erase(element);
         }
     }
     FetchReply out;
-    static_cast<Reply&>(out) = toReply(c.call(fetchRequest(r.service, r.path, int(what)), QDBus::Block, r.timeoutMs));
+    if (pending) {
+        pending->waitForFinished();
+        static_cast<Reply&>(out) = toReply(pending->reply());
+    } else {
+        static_cast<Reply&>(out)
+            = toReply(c.call(fetchRequest(r.service, r.path, int(what)), QDBus::Block, r.timeoutMs));
+    }
     return out;
 }
 
-void AtSpiAccessibility::prefetch(QDBusConnection& c, const QList<AxElement>& elements)
+void AtSpiAccessibility::requestAhead(QDBusConnection& c, const std::shared_ptr<Siblings>& siblings, qsizetype from)
 {
-    constexpr int kinds = 4;
-    QList<std::pair<quint64, QList<QDBusPendingCall>>> pending;
-    for (const AxElement& e : elements) {
-        const std::optional<Ref> r = ref(e);
-        if (!r || r->service.isEmpty())
-            continue;
-        QList<QDBusPendingCall> calls;
-        for (int what = 0; what < kinds; ++what)
-            calls.append(c.asyncCall(fetchRequest(r->service, r->path, what), r->timeoutMs));
-        pending.append({e.handle, calls});
-    }
-    for (auto& [handle, calls] : pending) {
-        QHash<int, std::pair<int, QList<QVariant>>> answers;
-        for (int what = 0; what < kinds; ++what) {
-            calls[what].waitForFinished();
-            const Reply reply = toReply(calls[what].reply());
-            answers.insert(what, {reply.code, reply.args});
-        }
+    QList<std::pair<quint64, Ref>> next;
+    {
         QMutexLocker lock(&m_lock);
-        m_prefetched.insert(handle, answers);
+        if (from + kAheadMargin < siblings->requested)
+            return;
+        const qsizetype start = std::max(from, siblings->requested);
+        const qsizetype end = std::min(siblings->elements.size(), start + kAheadBatch);
+        if (start >= end)
+            return;
+        siblings->requested = end;
+        for (qsizetype i = start; i < end; ++i) {
+            const quint64 handle = siblings->elements.at(i).handle;
+            auto found = m_refs.constFind(handle);
+            if (found != m_refs.constEnd() && !found->service.isEmpty())
+                next.append({handle, *found});
+        }
+    }
+    QList<std::pair<quint64, Pending>> asked;
+    asked.reserve(next.size());
+    for (const auto& [handle, r] : next) {
+        Pending calls;
+        for (int what = 0; what < kFetches; ++what)
+            calls[what] = c.asyncCall(fetchRequest(r.service, r.path, what), r.timeoutMs);
+        asked.append({handle, std::move(calls)});
+    }
+    QMutexLocker lock(&m_lock);
+    for (auto& [handle, calls] : asked) {
+        // Released meanwhile: the answers are dropped when they come.
+        if (m_refs.contains(handle))
+            m_pending.insert(handle, std::move(calls));
     }
 }
 
 AxAttribute AtSpiAccessibility::menuBar(const Ref& app)
 {
-    {
-        // Answers left from an earlier read that stopped early are stale now.
-        QMutexLocker lock(&m_lock);
-        m_prefetched.clear();
-    }
     if (!isProcessTrusted(false))
         return {ax::kApiDisabled, {}};
     std::optional<QDBusConnection> c = bus();
@@ -572,13 +586,54 @@ AxAttribute AtSpiAccessibility::attribute(AxElement element, const QString& name
         const Reply ch = fetch(*c, element.handle, *r, Fetch::children);
         if (ch.code != ax::kSuccess)
             return {ch.code, {}};
-        QList<AxElement> out;
-        for (const auto& [service, path] : objectRefs(ch.args.value(0)))
-            out.append(intern(service, path, r->pid, r->timeoutMs));
-        prefetch(*c, out);
-        return {ax::kSuccess, out};
+        const QList<ObjectRef> refs = objectRefs(ch.args.value(0));
+        auto siblings = std::make_shared<Siblings>();
+        siblings->elements.reserve(refs.size());
+        for (qsizetype i = 0; i < refs.size(); ++i)
+            siblings->elements.append(intern(refs.at(i).first, refs.at(i).second, r->pid, r->timeoutMs, siblings, i));
+        requestAhead(*c, siblings, 0);
+        return {ax::kSuccess, siblings->elements};
     }
     return {ax::kAttributeUnsupported, {}};
+}
+
+void AtSpiAccessibility::release(const QList<AxElement>& elements)
+{
+    QList<Pending> dropped;
+    {
+        QMutexLocker lock(&m_lock);
+        for (const AxElement& e : elements) {
+            // Application elements stand for a process, not for one read.
+            if (m_refs.value(e.handle).service.isEmpty())
+                continue;
+            m_refs.remove(e.handle);
+            auto pending = m_pending.find(e.handle);
+            if (pending != m_pending.end()) {
+                dropped.append(std::move(*pending));
+                m_pending.erase(pending);
+            }
+        }
+        // A long menu's table would otherwise keep its size.
+        if (m_refs.size() < m_refs.capacity() / 4)
+            m_refs.squeeze();
+        if (m_pending.size() < m_pending.capacity() / 4)
+            m_pending.squeeze();
+    }
+    // The answers go outside the lock.
+    dropped.clear();
+    // glibc keeps what a long menu's many small blocks freed; it goes back to the system.
+    if (elements.size() >= kTrimAfter)
+        malloc_trim(0);
+}
+
+AtSpiAccessibility::Kept AtSpiAccessibility::kept()
+{
+    QMutexLocker lock(&m_lock);
+    Kept out;
+    out.elements = m_refs.size() - m_applications.size();
+    for (const Pending& calls : std::as_const(m_pending))
+        out.readsAhead += std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.has_value(); });
+    return out;
 }
 
 int AtSpiAccessibility::pid(AxElement element, qint32* pid)
@@ -668,6 +723,16 @@ std::optional<AtSpiAccessibility::Shortcut> AtSpiAccessibility::parseKeyBinding(
     return keys;
 }
 
+bool AtSpiAccessibility::isOneKey(const QString& key)
+{
+    const QList<uint> characters = key.toUcs4();
+    if (characters.size() == 1)
+        return !QChar::isSpace(characters.constFirst())
+            && QChar::category(characters.constFirst()) != QChar::Other_Control;
+    const auto nameCharacter = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    return !key.isEmpty() && std::all_of(key.cbegin(), key.cend(), nameCharacter);
+}
+
 std::optional<AtSpiAccessibility::Shortcut> AtSpiAccessibility::parseKeys(const QString& accelerator)
 {
     QString rest = accelerator;
@@ -701,7 +766,9 @@ std::optional<AtSpiAccessibility::Shortcut> AtSpiAccessibility::parseKeys(const 
         if (!rest.isEmpty())
             mods = rest.split(QLatin1Char('+'));
     }
-    if (key.isEmpty())
+    // One key: a character, or a name such as "F11" or "Page_Up". Anything else is a sequence of
+    // keys ("Ctrl+K, D") or noise.
+    if (!isOneKey(key))
         return std::nullopt;
     bool command = false;
     qint64 bits = 0;

@@ -2,15 +2,16 @@
 #pragma once
 
 #include "platform/Accessibility.h"
-#include "platform/ScreenCapture.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -60,6 +61,15 @@ public:
     AxAttribute attribute(AxElement element, const QString& name) override;
     int pid(AxElement element, qint32* pid) override;
     int perform(AxElement element, const QString& action) override;
+    void release(const QList<AxElement>& elements) override;
+
+    // What is kept for callers: the elements handed out and not released, and the reads asked
+    // for ahead whose answers nobody took yet.
+    struct Kept {
+        qsizetype elements = 0;
+        qsizetype readsAhead = 0;
+    };
+    Kept kept();
 
     // The accelerator in a key binding as AT-SPI reports it ("n;<Alt>d:n;<Primary>n",
     // "Alt+N;Ctrl+Shift+E") as a command character and modifier bits: Ctrl is Command, Super
@@ -85,7 +95,15 @@ public:
 private:
     // One accelerator: "Ctrl+Shift+E", "<Primary><Shift>e", "F5".
     static std::optional<Shortcut> parseKeys(const QString& accelerator);
+    // A character, or the name of a key ("F11", "Page_Up").
+    static bool isOneKey(const QString& key);
 
+    // The children of one element, in order; the walk reads them one after another.
+    struct Siblings {
+        QList<AxElement> elements;
+        // Those before this index have their reads asked for.
+        qsizetype requested = 0;
+    };
     struct Ref {
         // Empty for an application element that has not been found on the bus yet.
         QString service;
@@ -94,19 +112,26 @@ private:
         int timeoutMs = 6000;
         // The first action's key binding, read once.
         std::optional<std::optional<Shortcut>> shortcut;
+        // The list the element came in and its place there.
+        std::shared_ptr<Siblings> siblings;
+        qsizetype index = 0;
     };
     // The reads of an element that the walk asks for next.
     enum class Fetch { name, keyBinding, state, children };
-    struct Prefetched;
+    static constexpr int kFetches = 4;
+    using Pending = std::array<std::optional<QDBusPendingCall>, kFetches>;
 
-    // The answer of a prefetch when one is waiting (used once), else a call now.
+    // The answer of a read asked for ahead (used once), else a call now.
     struct FetchReply;
     FetchReply fetch(QDBusConnection& c, quint64 handle, const Ref& r, Fetch what);
-    // Asks for every read of each element at once, so the round trips overlap.
-    void prefetch(QDBusConnection& c, const QList<AxElement>& elements);
+    // Asks for every read of the next few siblings at once when the walk, at sibling `from`, comes
+    // near the last ones asked for, so their round trips overlap while it goes on; only a few
+    // ahead, since a walk may stop early in a long menu.
+    void requestAhead(QDBusConnection& c, const std::shared_ptr<Siblings>& siblings, qsizetype from);
 
     std::optional<Ref> ref(AxElement element);
-    AxElement intern(const QString& service, const QString& path, qint32 pid, int timeoutMs);
+    AxElement intern(const QString& service, const QString& path, qint32 pid, int timeoutMs,
+        std::shared_ptr<Siblings> siblings = {}, qsizetype index = 0);
     // The accessibility bus, connected on first use; nothing when it cannot be reached.
     std::optional<QDBusConnection> bus();
     AxAttribute menuBar(const Ref& app);
@@ -114,19 +139,11 @@ private:
 
     QMutex m_lock;
     QHash<quint64, Ref> m_refs;
-    QHash<QString, quint64> m_byObject;
     QHash<qint32, quint64> m_applications;
-    QHash<quint64, QHash<int, std::pair<int, QList<QVariant>>>> m_prefetched;
+    QHash<quint64, Pending> m_pending;
     quint64 m_next = 1;
     QString m_busName;
     std::unique_ptr<AtSpiTrust> m_trust;
-};
-
-// X11 lets every client read the screen.
-class X11ScreenCapture final : public ScreenCaptureAccess {
-public:
-    bool preflight() override { return true; }
-    bool request() override { return true; }
 };
 
 } // namespace kestrum

@@ -3,6 +3,7 @@
 #include "platform/linux/DBusValues.h"
 
 #include "platform/linux/MprisNames.h"
+#include "platform/linux/PeerFile.h"
 
 #include <QCryptographicHash>
 #include <QDBusArgument>
@@ -10,17 +11,12 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
 
 #include <dbus/dbus.h>
 
 #include <atomic>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -134,32 +130,6 @@ std::optional<qint64> asMicroseconds(const QVariant& value)
         return std::nullopt;
     constexpr double limit = 4e18;
     return qint64(std::clamp(*number, -limit, limit));
-}
-
-// A regular file of at most the limit, read without following it into a device or a pipe.
-QByteArray readCover(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return {};
-    QByteArray out;
-    struct stat st { };
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kPlayerArtworkLimit) {
-        out.resize(qsizetype(kPlayerArtworkLimit + 1));
-        qsizetype got = 0;
-        while (got < out.size()) {
-            const ssize_t n = ::read(fd, out.data() + got, size_t(out.size() - got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += n;
-        }
-        // Grown past the limit since the check: refused like a large file.
-        out.resize(got > kPlayerArtworkLimit ? 0 : got);
-    }
-    ::close(fd);
-    return out;
 }
 
 // One request's calls, all within the one budget.
@@ -443,7 +413,7 @@ PlayerReply MprisPlayers::run(const PlayerRequest& request)
         // Only the player's own files; an address elsewhere is not fetched for it.
         if (!url.isValid() || !url.isLocalFile())
             return PlayerReply::bytes({});
-        return PlayerReply::bytes(readCover(url.toLocalFile()));
+        return PlayerReply::bytes(peerfile::read(url.toLocalFile(), kPlayerArtworkLimit).value_or(QByteArray()));
     }
     case PlayerRequest::Kind::command:
         break;

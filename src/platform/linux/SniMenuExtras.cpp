@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/SniMenuExtras.h"
 #include "platform/linux/DBusValues.h"
+#include "platform/linux/InstalledPrograms.h"
 
 #include "platform/DesktopEntry.h"
 #include "platform/linux/Xcb.h"
@@ -40,7 +41,6 @@ constexpr int kMaxItems = 256;
 constexpr int kMaxMenuDepth = 8;
 constexpr int kMaxMenuRows = 512;
 constexpr int kMaxLazySubmenus = 32;
-constexpr int kMaxEntries = 4096;
 
 struct SniElement final : MenuExtraElement {
     QString service;
@@ -67,15 +67,6 @@ std::optional<QString> stringValue(const QVariantMap& map, const QString& key)
     if (it == map.constEnd() || it->metaType().id() != QMetaType::QString)
         return std::nullopt;
     return capped(it->toString());
-}
-
-std::optional<QString> desktopIdOfFile(const QString& path)
-{
-    QString name = QFileInfo(path).fileName();
-    if (!name.endsWith(QLatin1String(".desktop")))
-        return std::nullopt;
-    name.chop(8);
-    return name;
 }
 
 std::optional<QString> tooltipPart(const QVariantMap& map, bool wantDescription)
@@ -276,45 +267,12 @@ std::optional<QString> SniMenuExtras::applicationIdForPid(qint64 pid, const QStr
 
 QList<InstalledProgram> SniMenuExtras::installedPrograms()
 {
-    // Read again only when a folder of entries changed.
-    QStringList stamp;
-    for (const QString& folder : m_folders)
-        stamp.append(QString::number(QFileInfo(folder).lastModified().toMSecsSinceEpoch()));
-    QMutexLocker lock(&m_mutex);
-    if (m_installedStamp == stamp && !stamp.isEmpty())
-        return m_installed;
-    lock.unlock();
-    QList<InstalledProgram> out;
-    QSet<QString> seen;
-    for (const QString& folder : m_folders) {
-        const QStringList files = QDir(folder).entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name);
-        for (const QString& file : files.mid(0, kMaxEntries)) {
-            const QString id = file.chopped(8);
-            if (seen.contains(id) || !isDesktopId(id))
-                continue;
-            seen.insert(id);
-            const auto entry = DesktopEntry::read(folder + QLatin1Char('/') + file, m_options.locale);
-            if (!entry || entry->hidden || entry->type != QLatin1String("Application"))
-                continue;
-            out.append(InstalledProgram::of(id, *entry));
-        }
-    }
-    lock.relock();
-    m_installed = out;
-    m_installedStamp = stamp;
-    return out;
+    return m_installed.programs(m_folders, m_options.locale);
 }
 
 std::optional<QString> SniMenuExtras::desktopEntryPath(const QString& id) const
 {
-    if (!isDesktopId(id))
-        return std::nullopt;
-    for (const QString& folder : m_folders) {
-        const QString path = folder + QLatin1Char('/') + id + QStringLiteral(".desktop");
-        if (QFileInfo(path).isFile())
-            return path;
-    }
-    return std::nullopt;
+    return installed::entryPath(m_folders, id);
 }
 
 std::optional<QString> SniMenuExtras::itemId(const QString& service, const QString& path)
@@ -410,10 +368,7 @@ QList<MenuExtraApp> SniMenuExtras::runningApplications()
         app.pid = who->pid;
         app.bundleId = who->appId;
         if (who->appId)
-            if (const auto file = desktopEntryPath(*who->appId))
-                if (const auto desktop = DesktopEntry::read(*file, m_options.locale);
-                    desktop && !desktop->name.isEmpty())
-                    app.name = capped(desktop->name, 512);
+            app.name = installed::name(m_folders, *who->appId, m_options.locale);
         app.handles.append(handle);
         byPid.insert(app.pid, apps.size());
         apps.append(app);
@@ -501,10 +456,10 @@ std::optional<QList<MenuExtraReading>> SniMenuExtras::extras(const MenuExtraApp&
             if (!menuPath.isEmpty() && menuPath != QLatin1String("/") && menuPath != QLatin1String("/NO_DBUSMENU"))
                 element->menuPath = menuPath;
         }
-        // A left click is always offered; a menu too when the item has one.
-        element->actions = QStringList{kPressAction};
-        if (element->itemIsMenu || !element->menuPath.isEmpty())
-            element->actions.append(kShowMenuAction);
+        // Pressing an extra opens its own menu. A tray's left click (Activate) mostly shows or
+        // hides the main window instead, so it is only what an item without a menu offers.
+        const bool hasMenu = element->itemIsMenu || !element->menuPath.isEmpty();
+        element->actions = QStringList{hasMenu ? kShowMenuAction : kPressAction};
         reading.actions = element->actions;
         if (const auto id = stringValue(map, QStringLiteral("Id")))
             reading.identifier = capped(*id, kMaxIdentifier);
@@ -598,7 +553,7 @@ void SniMenuExtras::launcherUpdate(const QString& appUri, const QVariantMap& pro
     const QString prefix = QStringLiteral("application://");
     if (!appUri.startsWith(prefix))
         return;
-    const auto id = desktopIdOfFile(appUri.mid(prefix.size()));
+    const auto id = DesktopEntry::idOfFile(appUri.mid(prefix.size()));
     if (!id || !isDesktopId(*id))
         return;
     QMutexLocker lock(&m_mutex);

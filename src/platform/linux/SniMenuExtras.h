@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/MenuExtras.h"
-#include "platform/linux/AppIdentity.h"
+#include "platform/linux/InstalledPrograms.h"
 
 #include <QDBusMessage>
 #include <QHash>
@@ -102,8 +102,7 @@ private:
     // Per desktop id, one record per sender, the most recently updated last: any client may send
     // the broadcast, so a stranger's record must not replace the application's own.
     QHash<QString, QList<Launcher>> m_launchers;
-    QList<InstalledProgram> m_installed;
-    QStringList m_installedStamp;
+    installed::Catalog m_installed;
 };
 
 } // namespace kestrum

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/X11Applications.h"
 
+#include "platform/linux/AtSpiFrontmost.h"
+#include "platform/linux/PeerFile.h"
 #include "platform/linux/Xcb.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cstring>
 #include <unistd.h>
@@ -13,23 +14,12 @@ namespace kestrum {
 
 namespace {
 
-QString processName(qint64 pid)
-{
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    if (!comm.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLocal8Bit(comm.readAll().trimmed());
-}
-
 // A zombie counts as ended: it has no windows and no menus any more.
 bool processAlive(qint64 pid)
 {
     if (pid <= 0)
         return false;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
+    const QByteArray line = peerfile::read(QStringLiteral("/proc/%1/stat").arg(pid), 4096).value_or(QByteArray());
     const qsizetype close = line.lastIndexOf(')');
     return close >= 0 && close + 2 < line.size() && line.at(close + 2) != 'Z' && line.at(close + 2) != 'X';
 }
@@ -68,7 +58,7 @@ std::optional<RunningApplication> X11Applications::application(qint64 pid)
 {
     if (!processAlive(pid))
         return std::nullopt;
-    return RunningApplication{pid, processName(pid), QString()};
+    return RunningApplication{pid, peerfile::processName(pid), QString()};
 }
 
 bool X11Applications::isTerminated(const RunningApplication& app)
@@ -82,6 +72,13 @@ bool X11Applications::activate(const RunningApplication& app)
     xcb_connection_t* c = connection();
     if (!c)
         return false;
+    // A client X does not see (a native Wayland one) cannot be raised from here; in front already,
+    // it needs nothing.
+    if (m_accessibilityFront && !activeWindowPid(c)) {
+        const std::optional<RunningApplication> front = m_accessibilityFront->current();
+        if (front && front->pid == app.pid)
+            return true;
+    }
     const std::vector<std::uint32_t> roots = rootWindows(c);
     if (roots.empty())
         return false;
@@ -131,12 +128,8 @@ bool X11Applications::activate(const RunningApplication& app)
     return false;
 }
 
-std::optional<qint64> X11Applications::frontmostPid()
+std::optional<qint64> X11Applications::activeWindowPid(xcb_connection_t* c)
 {
-    QMutexLocker lock(&m_lock);
-    xcb_connection_t* c = connection();
-    if (!c)
-        return std::nullopt;
     const std::vector<std::uint32_t> roots = rootWindows(c);
     if (roots.empty())
         return std::nullopt;
@@ -155,9 +148,38 @@ std::optional<qint64> X11Applications::frontmostPid()
     return qint64(pid);
 }
 
+std::optional<qint64> X11Applications::frontmostPid()
+{
+    QMutexLocker lock(&m_lock);
+    xcb_connection_t* c = connection();
+    if (!c)
+        return std::nullopt;
+    if (const std::optional<qint64> pid = activeWindowPid(c))
+        return pid;
+    if (m_accessibilityFront)
+        if (const std::optional<RunningApplication> front = m_accessibilityFront->current())
+            return front->pid;
+    return std::nullopt;
+}
+
 qint64 X11Applications::ownPid() const
 {
     return qint64(::getpid());
+}
+
+std::optional<QString> X11Applications::localizedName(const RunningApplication& app)
+{
+    if (app.pid <= 0)
+        return std::nullopt;
+    const QStringList folders = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+    const QString locale = DesktopEntry::messagesLocale();
+    QStringList classes;
+    for (const QString& name : {app.id, app.name})
+        if (!name.isEmpty())
+            classes.append(name);
+    const auto id
+        = appidentity::resolve(app.pid, QStringLiteral("/proc"), m_installed.programs(folders, locale), {}, classes);
+    return id ? installed::name(folders, *id, locale) : std::nullopt;
 }
 
 } // namespace kestrum

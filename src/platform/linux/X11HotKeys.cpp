@@ -9,6 +9,7 @@
 #include <QSocketNotifier>
 
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 // xkb.h names a member "explicit", which C++ reserves.
 #define explicit explicit_
 #include <xcb/xkb.h>
@@ -48,6 +49,17 @@ bool setUpXkb(xcb_connection_t* c)
     return flags && (flags->value & flag);
 }
 
+// Whether XInput 2.2 (passive key grabs) is there; a window manager may grab through it.
+bool setUpXInput(xcb_connection_t* c)
+{
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_input_id);
+    if (!ext || !ext->present)
+        return false;
+    const XcbReply<xcb_input_xi_query_version_reply_t> version(
+        xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
+    return version && (version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 2));
+}
+
 } // namespace
 
 X11HotKeys::X11HotKeys()
@@ -66,6 +78,7 @@ X11HotKeys::X11HotKeys()
     m_keymap = std::make_unique<X11Keymap>(c);
     if (!setUpXkb(c))
         qCWarning(lcPlatform, "XKB detectable autorepeat unavailable; a held hot key fires repeatedly");
+    m_xinput = setUpXInput(c);
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11HotKeys::readEvents);
     xcb_flush(c);
@@ -90,7 +103,7 @@ HotKeys::Registration X11HotKeys::registerHotKey(const HotKeyCombination& combin
     auto placement = place(combination);
     if (!placement)
         return {HotKeyStatus::failed, 0};
-    if (overlapsOthers(0, placement->grabs))
+    if (overlapsOthers(0, placement->grabs) || modifierKeyHeldElsewhere(placement->modifiers))
         return {HotKeyStatus::taken, 0};
 
     const HotKeyStatus status = grab(placement->grabs);
@@ -194,6 +207,61 @@ HotKeyStatus X11HotKeys::grab(const std::vector<Grab>& grabs)
     return HotKeyStatus::registered;
 }
 
+bool X11HotKeys::modifierKeyHeldElsewhere(std::uint16_t modifiers)
+{
+    // Every key that sets one of the modifiers, grabbed alone (no modifiers) for a moment as the
+    // core protocol and as XInput 2 do it: a grab another client holds is refused. Core and
+    // XInput 2 grabs do not collide with each other, so both are asked, all at once.
+    struct Probe {
+        std::uint32_t root;
+        std::uint8_t keycode;
+        xcb_void_cookie_t core;
+        std::optional<xcb_input_xi_passive_grab_device_cookie_t> xi;
+    };
+    std::vector<Probe> probes;
+    const std::uint32_t keyEvents = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE;
+    const std::uint32_t bare = 0;
+    for (int keycode = 8; keycode < 256; ++keycode) {
+        if (!(m_keymap->modifierMaskOf(std::uint8_t(keycode)) & modifiers))
+            continue;
+        for (const std::uint32_t root : m_roots) {
+            Probe probe{root, std::uint8_t(keycode),
+                xcb_grab_key_checked(
+                    m_connection, 0, root, 0, std::uint8_t(keycode), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                std::nullopt};
+            if (m_xinput)
+                probe.xi = xcb_input_xi_passive_grab_device(m_connection, XCB_CURRENT_TIME, root, XCB_CURSOR_NONE,
+                    std::uint32_t(keycode), XCB_INPUT_DEVICE_ALL_MASTER, 1, 1, XCB_INPUT_GRAB_TYPE_KEYCODE,
+                    XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC, 0, &keyEvents, &bare);
+            probes.push_back(probe);
+        }
+    }
+    bool held = false;
+    for (const Probe& probe : probes) {
+        bool taken = false;
+        const XcbReply<xcb_generic_error_t> error(xcb_request_check(m_connection, probe.core));
+        if (!error)
+            xcb_ungrab_key(m_connection, probe.keycode, probe.root, 0);
+        else if (error->error_code == XCB_ACCESS)
+            taken = true;
+        if (probe.xi) {
+            const XcbReply<xcb_input_xi_passive_grab_device_reply_t> reply(
+                xcb_input_xi_passive_grab_device_reply(m_connection, *probe.xi, nullptr));
+            // The reply lists the modifier sets that could not be grabbed.
+            if (reply && reply->num_modifiers > 0)
+                taken = true;
+            else if (reply)
+                xcb_input_xi_passive_ungrab_device(m_connection, probe.root, probe.keycode,
+                    XCB_INPUT_DEVICE_ALL_MASTER, 1, XCB_INPUT_GRAB_TYPE_KEYCODE, &bare);
+        }
+        if (taken)
+            qCInfo(lcPlatform, "key %d, a modifier of the hot key, is grabbed alone by another client", probe.keycode);
+        held = held || taken;
+    }
+    xcb_flush(m_connection);
+    return held;
+}
+
 void X11HotKeys::ungrab(const std::vector<Grab>& grabs)
 {
     if (!m_connection || grabs.empty())
@@ -277,7 +345,7 @@ void X11HotKeys::regrab()
         const HotKeyStatus before = entry.status;
         if (!placement) {
             entry.status = HotKeyStatus::failed;
-        } else if (overlapsOthers(ref, placement->grabs)) {
+        } else if (overlapsOthers(ref, placement->grabs) || modifierKeyHeldElsewhere(placement->modifiers)) {
             entry.status = HotKeyStatus::taken;
         } else {
             // Refused keys leave the registration in place without grabs; the next keymap change

@@ -23,8 +23,10 @@ class X11Keymap;
 // Passive key grabs on the root windows, on a connection of its own to $DISPLAY: XKB detectable
 // autorepeat is a setting of the connection, and on Qt's it would hide repeats from Qt's own key
 // handling. Each combination is grabbed also with Caps Lock and NumLock on, so it fires whatever
-// those locks are, and is grabbed anew by its symbol whenever the keymap changes. Inert when Qt
-// does not run on X11: every registration then fails.
+// those locks are, and is grabbed anew by its symbol whenever the keymap changes. A combination
+// one of whose modifier keys another client grabs alone (a window manager's overlay or menu key)
+// is taken: pressing that key hands the keyboard to the other client, which never passes the
+// combination on. Inert when Qt does not run on X11: every registration then fails.
 class X11HotKeys final : public QObject, public HotKeys {
     Q_OBJECT
 
@@ -64,6 +66,7 @@ private:
 
     std::optional<Placement> place(const HotKeyCombination& combination);
     bool overlapsOthers(Ref ref, const std::vector<Grab>& grabs) const;
+    bool modifierKeyHeldElsewhere(std::uint16_t modifiers);
     HotKeyStatus grab(const std::vector<Grab>& grabs);
     void ungrab(const std::vector<Grab>& grabs);
     void readEvents();
@@ -76,6 +79,7 @@ private:
     QSocketNotifier* m_notifier = nullptr;
     std::vector<std::uint32_t> m_roots;
     std::unique_ptr<X11Keymap> m_keymap;
+    bool m_xinput = false; // XInput 2 passive grabs can be asked about
     std::map<Ref, Entry> m_registered;
     // Keys whose press fired and whose release has not come yet: a press of one of them is the
     // server repeating it.

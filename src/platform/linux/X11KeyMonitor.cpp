@@ -39,6 +39,12 @@ X11KeyMonitor::X11KeyMonitor()
     if (const auto* xkb = xcb_get_extension_data(m_connection, &xcb_xkb_id); xkb && xkb->present)
         m_xkbFirstEvent = xkb->first_event;
     QCoreApplication::instance()->installNativeEventFilter(this);
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(int(FocusModifierFilter::kSettleSeconds * 1000.0));
+    connect(&m_settle, &QTimer::timeout, this, [this] {
+        if (m_focusFilter)
+            apply(m_focusFilter->settled(), MacKeyCode::unknown);
+    });
 }
 
 X11KeyMonitor::~X11KeyMonitor()
@@ -104,6 +110,8 @@ void X11KeyMonitor::startGlobal()
             m_state = state->mods;
     }
     m_flags = m_keymap->macFlags(m_state);
+    if (xwaylandServer())
+        m_focusFilter.emplace(m_flags);
     xcb_flush(m_connection);
 }
 
@@ -126,6 +134,16 @@ bool X11KeyMonitor::ownWindowHasKeyboard()
     return QGuiApplication::focusWindow() != nullptr;
 }
 
+void X11KeyMonitor::apply(const FocusModifierFilter::Step& step, int keyCode)
+{
+    if (step.stopTimer)
+        m_settle.stop();
+    if (step.startTimer)
+        m_settle.start();
+    if (step.report)
+        deliverGlobal({KeyEventType::flagsChanged, keyCode, *step.report, 0});
+}
+
 void X11KeyMonitor::deliverGlobal(const KeyEvent& event)
 {
     if (!ownWindowHasKeyboard())
@@ -146,7 +164,10 @@ bool X11KeyMonitor::nativeEventFilter(const QByteArray& eventType, void* message
         const auto* notify = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event);
         m_state = notify->mods;
         const quint64 flags = m_keymap->macFlags(m_state);
-        if (flags != m_flags) {
+        if (m_focusFilter) {
+            m_flags = flags;
+            apply(m_focusFilter->state(flags), m_keymap->macKeyCode(notify->keycode));
+        } else if (flags != m_flags) {
             m_flags = flags;
             deliverGlobal({KeyEventType::flagsChanged, m_keymap->macKeyCode(notify->keycode), flags, 0});
         }
@@ -161,13 +182,17 @@ bool X11KeyMonitor::nativeEventFilter(const QByteArray& eventType, void* message
             deliverGlobal({KeyEventType::pointerDown, MacKeyCode::unknown, m_flags, 0});
             return false;
         }
-        if (generic->event_type != XCB_INPUT_RAW_KEY_PRESS)
+        if (generic->event_type != XCB_INPUT_RAW_KEY_PRESS && generic->event_type != XCB_INPUT_RAW_KEY_RELEASE)
             return false;
         const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event);
         const auto keycode = std::uint8_t(raw->detail);
-        // Modifier keys arrive as XKB state changes.
-        if (m_keymap->modifierMaskOf(keycode) == 0)
+        // Modifier keys arrive as XKB state changes; their raw events tell that a key moved.
+        if (m_keymap->modifierMaskOf(keycode) != 0) {
+            if (m_focusFilter)
+                apply(m_focusFilter->keyEvent(), m_keymap->macKeyCode(keycode));
+        } else if (generic->event_type == XCB_INPUT_RAW_KEY_PRESS) {
             deliverGlobal({KeyEventType::keyDown, m_keymap->macKeyCode(keycode), m_flags, 0});
+        }
     }
     return false;
 }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "platform/KeyMonitor.h"
+#include "platform/common/FocusModifierFilter.h"
 #include "platform/common/KeyMonitorTable.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
+#include <QTimer>
 
 #include <cstdint>
 #include <memory>
@@ -21,7 +23,9 @@ class X11Keymap;
 // connection, reported only while none of our windows has the keyboard (those events reach the
 // local monitors instead). Local: an event filter on the application for key events of our
 // windows. Modifier keys become flagsChanged with the new flags, other keys keyDown; raw button
-// presses (wheel steps among them) pointerDown, for the global monitors only.
+// presses (wheel steps among them) pointerDown, for the global monitors only. Under XWayland a
+// modifier change that no key caused (the compositor moved the keyboard focus) is held back and
+// dropped when the state comes back at once.
 class X11KeyMonitor final : public QObject, public KeyMonitor, private QAbstractNativeEventFilter {
     Q_OBJECT
 
@@ -41,6 +45,8 @@ private:
     void startGlobal();
     void stopGlobal();
     void deliverGlobal(const KeyEvent& event);
+    // Acts on what the focus filter asks for.
+    void apply(const FocusModifierFilter::Step& step, int keyCode);
     static bool ownWindowHasKeyboard();
 
     xcb_connection_t* m_connection;
@@ -51,6 +57,9 @@ private:
     bool m_globalRunning = false;
     std::uint16_t m_state = 0; // X modifier state as XKB last reported it
     quint64 m_flags = 0; // its Mac flags
+    // Under XWayland only; elsewhere a focus change moves no key.
+    std::optional<FocusModifierFilter> m_focusFilter;
+    QTimer m_settle;
     KeyMonitorTable m_monitors;
     bool m_filtering = false;
 };

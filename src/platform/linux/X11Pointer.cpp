@@ -76,6 +76,7 @@ X11Pointer::X11Pointer(const Clock& clock, const QByteArray& displayName, QObjec
         return;
     }
     m_connection = c;
+    m_rootless = xwaylandServer();
 
     m_watching = selectRawEvents(c, m_root);
     if (!m_watching)
@@ -95,20 +96,36 @@ void X11Pointer::readEvents()
 {
     if (!m_connection)
         return;
-    // Only the selected raw events come on this connection; each one means the pointer moved or
-    // a button changed.
-    bool moved = false;
+    // Raw events mean the pointer moved or a button changed; crossings come from the watched
+    // windows of ours.
+    bool any = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        note(event->response_type);
         std::free(event);
-        moved = true;
+        any = true;
     }
-    if (moved)
+    if (any)
         invalidate();
     if (xcb_connection_has_error(m_connection)) {
         // The server went away: stop listening, keep the last values.
         m_notifier->setEnabled(false);
         m_watching = false;
     }
+}
+
+void X11Pointer::note(std::uint8_t responseType)
+{
+    if (!m_rootless)
+        return;
+    // Under XWayland the pointer leaving one of our windows may have gone where X cannot follow
+    // (a Wayland surface), and a window of ours mapped later at the point X last saw has X say
+    // it is inside without it having come back. Only motion or a button, which X sees over its
+    // own windows alone, says where it is.
+    const std::uint8_t type = responseType & 0x7f;
+    if (type == XCB_LEAVE_NOTIFY)
+        m_located = false;
+    else if (type == XCB_GE_GENERIC)
+        m_located = true;
 }
 
 void X11Pointer::refresh()
@@ -127,12 +144,17 @@ void X11Pointer::refresh()
     if (reply) {
         m_native = QPoint(reply->root_x, reply->root_y);
         m_mask = reply->mask;
+        // XWayland moves the pointer to its root when the compositor says it left for a
+        // surface of another client, and leaves the point where it was.
+        if (m_rootless && reply->child == XCB_WINDOW_NONE)
+            m_located = false;
     }
     // Events read while waiting for the reply sit in xcb's queue, where the socket notifier never
     // sees them. They may be older than the reply; counting them only costs one more query. They
     // are reported after this call, so a poller that stops on the answer looks once more.
     bool queued = false;
     while (xcb_generic_event_t* event = xcb_poll_for_queued_event(m_connection)) {
+        note(event->response_type);
         std::free(event);
         queued = true;
     }
@@ -154,6 +176,23 @@ QPointF X11Pointer::location()
         return ScreenSpace::current().toYUp(QPointF(QCursor::pos()));
     refresh();
     return ScreenSpace::current().toYUp(nativeToQt(m_native));
+}
+
+void X11Pointer::watchCrossings(std::uint32_t window)
+{
+    if (!m_connection || !m_rootless)
+        return;
+    const std::uint32_t mask = XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
+    xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(m_connection);
+}
+
+bool X11Pointer::located()
+{
+    if (!m_connection)
+        return true;
+    refresh();
+    return m_located;
 }
 
 MouseButtons X11Pointer::pressedButtons()

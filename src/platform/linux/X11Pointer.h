@@ -36,6 +36,9 @@ public:
     ~X11Pointer() override;
 
     QPointF location() override;
+    // Under XWayland, false while X sees the pointer on no window: it is on a Wayland surface
+    // (the desktop, a native application), and X keeps the last point it saw over one of its own.
+    bool located() override;
     MouseButtons pressedButtons() override;
     // Marks the cache stale, so the next call asks the server. For a window of this program that
     // sees the pointer cross its edge: crossings follow warps as well, raw events do not.
@@ -49,6 +52,10 @@ public:
     // With raw events (and the panel's crossings for warps onto the notch).
     bool reportsActivity() const override { return m_watching; }
 
+    // Under XWayland, has the crossings of this window of ours come on the pointer's own
+    // connection too, in order with its raw events.
+    void watchCrossings(std::uint32_t window);
+
     // Whether the X connection works; without it the pointer comes from Qt on every call.
     bool connected() const { return m_connection != nullptr; }
     // Whether raw events arrive; without them every call asks the server.
@@ -58,12 +65,18 @@ public:
 
 private:
     void readEvents();
+    // What one event of this connection (its response type) says about where the pointer is.
+    void note(std::uint8_t responseType);
     void refresh();
 
     const Clock& m_clock;
     xcb_connection_t* m_connection = nullptr;
     QSocketNotifier* m_notifier = nullptr;
     std::uint32_t m_root = 0;
+    // XWayland runs rootless: its root window is no surface, so a pointer "on the root" is on
+    // none of X's windows.
+    bool m_rootless = false;
+    bool m_located = true;
     bool m_watching = false;
     bool m_stale = true;
     std::function<void()> m_onActivity;

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/X11Workspace.h"
 
+#include "platform/linux/AtSpiFrontmost.h"
+#include "platform/linux/PeerFile.h"
 #include "platform/linux/Xcb.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -32,7 +33,7 @@ std::optional<RunningApplication> X11Workspace::frontmostApplication()
         // Without a window manager that names the active window, the one with the keyboard.
         window = focusedTopLevel(c, screen->root);
     if (window == XCB_WINDOW_NONE)
-        return std::nullopt;
+        return m_accessibilityFront ? m_accessibilityFront->current() : std::nullopt;
     RunningApplication app;
     const QByteArray pid = windowProperty(c, window, internAtom(c, "_NET_WM_PID", true), XCB_ATOM_CARDINAL, 1);
     if (pid.size() >= 4) {
@@ -45,11 +46,8 @@ std::optional<RunningApplication> X11Workspace::frontmostApplication()
     if (!wmClass.isEmpty())
         app.id = QString::fromLocal8Bit(wmClass.value(0));
     app.name = QString::fromLocal8Bit(wmClass.value(1));
-    if (app.name.isEmpty() && app.pid > 0) {
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(app.pid));
-        if (comm.open(QIODevice::ReadOnly))
-            app.name = QString::fromLocal8Bit(comm.readAll().trimmed());
-    }
+    if (app.name.isEmpty() && app.pid > 0)
+        app.name = peerfile::processName(app.pid);
     if (app.pid == 0 && app.name.isEmpty())
         return std::nullopt;
     return app;

@@ -2,7 +2,9 @@
 #include "platform/linux/Xcb.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 
+#include <algorithm>
 #include <cstring>
 
 namespace kestrum {
@@ -14,6 +16,15 @@ xcb_connection_t* qtXcbConnection()
         return nullptr;
     auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
+}
+
+bool xwaylandServer()
+{
+    if (!qtXcbConnection())
+        return false;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.cbegin(), screens.cend(),
+        [](const QScreen* screen) { return screen->name().startsWith(QLatin1String("XWAYLAND")); });
 }
 
 xcb_connection_t* connectDisplay(const QByteArray& displayName, xcb_window_t* root)

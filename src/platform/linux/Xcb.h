@@ -32,6 +32,11 @@ std::vector<std::uint32_t> rootWindows(xcb_connection_t* connection);
 // XCB_ATOM_NONE when the server gives no answer, or with onlyIfExists when no such atom exists.
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name, bool onlyIfExists = false);
 
+// Whether Qt's X server is XWayland, the X server of a Wayland session (its outputs are named
+// XWAYLAND0, XWAYLAND1 …): there the root window shows none of the desktop, and the pointer
+// may be on a Wayland surface that X knows nothing of.
+bool xwaylandServer();
+
 // Whether a compositing manager runs on Qt's connection (it owns the selection _NET_WM_CM_S0), so
 // a window's transparent pixels show what lies below.
 bool compositorRunning();

@@ -2,6 +2,7 @@
 #include "platform/linux/XdgAutostartLoginItems.h"
 
 #include "platform/AppInstance.h"
+#include "platform/DesktopEntry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,39 +20,11 @@ namespace kestrum {
 
 namespace {
 
-struct EntryKeys {
-    QString exec;
-    // A user who switches an autostart entry off in the desktop's settings gets one of these two
-    // keys rather than a deleted file.
-    bool switchedOff = false;
-};
-
-EntryKeys readEntry(const QString& path)
+// Whether the user switched the entry off in the desktop's settings, which writes one of these two
+// keys rather than deleting the file.
+bool switchedOff(const DesktopEntry& entry)
 {
-    EntryKeys keys;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return keys;
-    bool inMainGroup = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inMainGroup = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (!inMainGroup || eq < 0)
-            continue;
-        const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1).trimmed();
-        if (key == QLatin1String("Hidden") && value == QLatin1String("true"))
-            keys.switchedOff = true;
-        else if (key == QLatin1String("X-GNOME-Autostart-enabled") && value == QLatin1String("false"))
-            keys.switchedOff = true;
-        else if (key == QLatin1String("Exec"))
-            keys.exec = value;
-    }
-    return keys;
+    return entry.hidden || !entry.autostartEnabled;
 }
 
 QString sameFile(const QString& path)
@@ -133,10 +106,15 @@ LoginItemStatus XdgAutostartLoginItems::status()
     const QString path = effectiveEntry();
     if (path.isEmpty())
         return LoginItemStatus::notRegistered;
-    const EntryKeys keys = readEntry(path);
-    if (keys.switchedOff)
+    const std::optional<DesktopEntry> entry = DesktopEntry::read(path, QString());
+    if (entry && switchedOff(*entry))
         return LoginItemStatus::notRegistered;
-    const QString program = execProgram(keys.exec);
+    if (!entry || !entry->installed())
+        return LoginItemStatus::notFound;
+    const auto commands = entry->commands({});
+    if (!commands || commands->isEmpty() || commands->constFirst().isEmpty())
+        return LoginItemStatus::notFound;
+    const QString program = DesktopEntry::findProgram(commands->constFirst().constFirst());
     return !program.isEmpty() && sameFile(program) == sameFile(m_executable) ? LoginItemStatus::enabled
                                                                              : LoginItemStatus::notFound;
 }
@@ -167,44 +145,6 @@ QString XdgAutostartLoginItems::execValue(const QString& program)
             value += c;
     }
     return value;
-}
-
-QString XdgAutostartLoginItems::execProgram(const QString& value)
-{
-    // The escapes of string values.
-    QString line;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
-        if (c != QLatin1Char('\\') || i + 1 == value.size()) {
-            line += c;
-            continue;
-        }
-        const QChar next = value[++i];
-        if (next == QLatin1Char('s'))
-            line += QLatin1Char(' ');
-        else if (next == QLatin1Char('n'))
-            line += QLatin1Char('\n');
-        else if (next == QLatin1Char('t'))
-            line += QLatin1Char('\t');
-        else if (next == QLatin1Char('r'))
-            line += QLatin1Char('\r');
-        else
-            line += next;
-    }
-    // The first argument, quoted or up to the first blank.
-    QString program;
-    qsizetype i = 0;
-    if (line.startsWith(QLatin1Char('"'))) {
-        for (i = 1; i < line.size() && line[i] != QLatin1Char('"'); ++i) {
-            if (line[i] == QLatin1Char('\\') && i + 1 < line.size())
-                ++i;
-            program += line[i];
-        }
-    } else {
-        program = line.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
-    }
-    program.replace(QStringLiteral("%%"), QStringLiteral("%"));
-    return program;
 }
 
 std::optional<QString> XdgAutostartLoginItems::write(const QByteArray& content)
@@ -243,7 +183,10 @@ std::optional<QString> XdgAutostartLoginItems::unregisterMainApp()
     if (file.exists() && !file.remove())
         return file.errorString();
     const QString system = systemEntry();
-    if (system.isEmpty() || readEntry(system).switchedOff)
+    if (system.isEmpty())
+        return std::nullopt;
+    // A system entry the desktop starts nothing from needs no hiding entry.
+    if (const auto entry = DesktopEntry::read(system, QString()); !entry || switchedOff(*entry))
         return std::nullopt;
     return write(QByteArrayLiteral("[Desktop Entry]\nType=Application\nName=Kestrum\nHidden=true\n"));
 }

@@ -17,8 +17,9 @@ public:
     explicit XdgAutostartLoginItems(
         QString directory = {}, QString executable = {}, std::optional<QStringList> systemDirectories = {});
 
-    // On when an entry that is not switched off starts this program; not found when the program
-    // is missing or the entry starts another one (a copy that was moved or removed).
+    // On when an entry that is not switched off starts this program, as the desktop-entry reader
+    // that launches programs reads it; not found when the program is missing, or the entry starts
+    // another one (a copy that was moved or removed) or nothing at all (the reader refuses it).
     LoginItemStatus status() override;
     std::optional<QString> registerMainApp() override;
     // Removes the user's entry; a system entry is switched off by a user entry that hides it.
@@ -30,9 +31,6 @@ public:
     // The Exec value that starts `program` with no arguments: quoted, with the characters the
     // desktop entry format reserves escaped.
     static QString execValue(const QString& program);
-    // The program an Exec value starts, undoing execValue (and the unquoted form); empty when
-    // there is none.
-    static QString execProgram(const QString& value);
 
 private:
     bool executableFound() const;

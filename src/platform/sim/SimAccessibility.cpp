@@ -32,11 +32,39 @@ void SimAccessibility::setMessagingTimeout(AxElement element, double seconds)
     timeouts.insert(element.handle, seconds);
 }
 
+void SimAccessibility::handOut(const AxValue& value)
+{
+    if (const auto* one = std::get_if<AxElement>(&value))
+        ++m_held[one->handle];
+    if (const auto* list = std::get_if<QList<AxElement>>(&value)) {
+        for (const AxElement& e : *list)
+            ++m_held[e.handle];
+    }
+}
+
+bool SimAccessibility::forgotten(AxElement e) const
+{
+    auto found = m_held.find(e.handle);
+    return found != m_held.end() && found->second == 0;
+}
+
+void SimAccessibility::release(const QList<AxElement>& elements)
+{
+    for (const AxElement& e : elements) {
+        auto found = m_held.find(e.handle);
+        if (found == m_held.end() || found->second == 0) {
+            ++overReleases;
+            continue;
+        }
+        --found->second;
+    }
+}
+
 AxAttribute SimAccessibility::attribute(AxElement element, const QString& name)
 {
     reads.append(QString::number(element.handle) + QLatin1Char(':') + name);
     auto found = m_elements.find(element.handle);
-    if (found == m_elements.end())
+    if (found == m_elements.end() || forgotten(element))
         return {ax::kInvalidElement, {}};
     auto attr = found->second.attributes.find(name);
     if (attr == found->second.attributes.end()) {
@@ -46,13 +74,15 @@ AxAttribute SimAccessibility::attribute(AxElement element, const QString& name)
     }
     if (clock)
         clock->advance(attr->second.cost < 0.0 ? readCost : attr->second.cost);
+    if (attr->second.code == ax::kSuccess)
+        handOut(attr->second.value);
     return {attr->second.code, attr->second.value};
 }
 
 int SimAccessibility::pid(AxElement element, qint32* pid)
 {
     auto found = m_elements.find(element.handle);
-    if (found == m_elements.end())
+    if (found == m_elements.end() || forgotten(element))
         return ax::kInvalidElement;
     *pid = found->second.pid;
     return ax::kSuccess;
@@ -61,7 +91,7 @@ int SimAccessibility::pid(AxElement element, qint32* pid)
 int SimAccessibility::perform(AxElement element, const QString& action)
 {
     auto found = m_elements.find(element.handle);
-    if (found == m_elements.end())
+    if (found == m_elements.end() || forgotten(element))
         return ax::kInvalidElement;
     if (action != axattr::kPress)
         return ax::kActionUnsupported;
@@ -69,34 +99,6 @@ int SimAccessibility::perform(AxElement element, const QString& action)
         onPress();
     presses.append(element);
     return found->second.pressResult;
-}
-
-std::optional<RunningApplication> SimApplications::application(qint64 pid)
-{
-    auto found = apps.find(pid);
-    if (found == apps.end())
-        return std::nullopt;
-    return found->second.app;
-}
-
-bool SimApplications::isTerminated(const RunningApplication& app)
-{
-    auto found = apps.find(app.pid);
-    return found == apps.end() || found->second.terminated;
-}
-
-bool SimApplications::activate(const RunningApplication& app)
-{
-    activations.append(app.pid);
-    auto found = apps.find(app.pid);
-    return found != apps.end() && found->second.activates;
-}
-
-RunningApplication& SimApplications::add(qint64 pid, const QString& name)
-{
-    App& entry = apps[pid];
-    entry = App{RunningApplication{pid, name, QString()}, false, true};
-    return entry.app;
 }
 
 } // namespace kestrum

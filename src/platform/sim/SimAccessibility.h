@@ -2,7 +2,6 @@
 #pragma once
 
 #include "platform/Accessibility.h"
-#include "platform/Workspace.h"
 
 #include <QHash>
 #include <QStringList>
@@ -47,6 +46,7 @@ public:
     AxAttribute attribute(AxElement element, const QString& name) override;
     int pid(AxElement element, qint32* pid) override;
     int perform(AxElement element, const QString& action) override;
+    void release(const QList<AxElement>& elements) override;
 
     // Adds an element and returns its handle.
     AxElement add(Element element);
@@ -69,33 +69,20 @@ public:
     QList<AxElement> presses;
     // Runs inside perform() before the press, to change the world at that moment.
     std::function<void()> onPress;
+    // Elements handed out by attribute reads and not yet released, with how often; one released
+    // to none answers kInvalidElement, as a real backend's forgotten one, until handed out again.
+    const std::map<quint64, int>& held() const { return m_held; }
+    // Releases of elements not held.
+    int overReleases = 0;
 
 private:
+    void handOut(const AxValue& value);
+    bool forgotten(AxElement e) const;
+
+    std::map<quint64, int> m_held;
     std::map<quint64, Element> m_elements;
     std::map<qint32, AxElement> m_applications;
     quint64 m_next = 1;
-};
-
-// Applications by process id; the frontmost one is settable.
-class SimApplications final : public Applications {
-public:
-    struct App {
-        RunningApplication app;
-        bool terminated = false;
-        bool activates = true;
-    };
-    std::optional<RunningApplication> application(qint64 pid) override;
-    bool isTerminated(const RunningApplication& app) override;
-    bool activate(const RunningApplication& app) override;
-    std::optional<qint64> frontmostPid() override { return frontmost; }
-    qint64 ownPid() const override { return own; }
-
-    RunningApplication& add(qint64 pid, const QString& name);
-
-    std::map<qint64, App> apps;
-    std::optional<qint64> frontmost;
-    qint64 own = 1;
-    QList<qint64> activations;
 };
 
 } // namespace kestrum

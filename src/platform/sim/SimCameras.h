@@ -48,7 +48,6 @@ public:
         m_running = !failure;
         started(failure);
     }
-    bool startPending() const { return bool(m_pending); }
 
     bool deferStart = false;
     std::optional<Failure> failure;

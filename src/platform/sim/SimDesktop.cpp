@@ -43,6 +43,8 @@ void SimDesktop::reveal(const QList<QUrl>& urls, DesktopDone done)
 QIcon SimDesktop::icon(const QString& path)
 {
     iconRequests.append(path);
+    if (icons.contains(path))
+        return icons.value(path);
     static const QIcon placeholder = [] {
         QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::gray);

@@ -37,6 +37,8 @@ public:
     // Requests that fail, with their reason: by entry path for a launch, by URL (toString()) for
     // an open, and a reveal when any of its items is listed. Everything else succeeds.
     QHash<QString, QString> failures;
+    // Icons by path; any other path gets a grey square of 16 points.
+    QHash<QString, QIcon> icons;
     // The paths whose icons were asked for, in order.
     QStringList iconRequests;
 

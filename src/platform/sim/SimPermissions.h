@@ -2,7 +2,6 @@
 #pragma once
 
 #include "platform/PlayerAutomation.h"
-#include "platform/Processes.h"
 #include "platform/SettingsLinks.h"
 
 #include <QHash>
@@ -53,31 +52,6 @@ public:
     bool opens = true;
     // Anchors this desktop has no pane for.
     QStringList withoutPane;
-};
-
-// Records the children started and whether the app was asked to quit.
-class SimProcesses final : public Processes {
-public:
-    struct Start {
-        QString program;
-        QStringList arguments;
-        bool operator==(const Start&) const = default;
-    };
-
-    QString executablePath() override { return path; }
-    qint64 processId() override { return pid; }
-    bool startDetached(const QString& program, const QStringList& arguments) override
-    {
-        started.append({program, arguments});
-        return starts;
-    }
-    void terminate() override { ++terminations; }
-
-    QString path = QStringLiteral("/opt/Kestrum/bin/kestrum");
-    qint64 pid = 4242;
-    bool starts = true;
-    QList<Start> started;
-    int terminations = 0;
 };
 
 } // namespace kestrum

@@ -9,6 +9,7 @@ namespace kestrum {
 class SimPointer final : public Pointer {
 public:
     QPointF location() override { return point; }
+    bool located() override { return isLocated; }
     MouseButtons pressedButtons() override { return buttons; }
     void setActivityHandler(std::function<void()> handler) override { onActivity = std::move(handler); }
     bool reportsActivity() const override { return reports; }
@@ -20,6 +21,8 @@ public:
     }
 
     QPointF point;
+    // False: on a surface of another display server, with `point` where it was last seen.
+    bool isLocated = true;
     MouseButtons buttons;
     std::function<void()> onActivity;
     // A pointer whose motion goes unreported must be looked at now and then.

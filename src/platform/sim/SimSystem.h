@@ -2,7 +2,6 @@
 #pragma once
 
 #include "platform/AppInstance.h"
-#include "platform/ScreenCapture.h"
 #include "platform/sim/SimAccessibility.h"
 
 #include <QSet>
@@ -36,31 +35,6 @@ private:
     SimInstanceRegistry& m_registry;
     QString m_id;
     bool m_holds = false;
-};
-
-class SimScreenCapture final : public ScreenCaptureAccess {
-public:
-    bool preflight() override
-    {
-        if (trace)
-            trace(QStringLiteral("preflight"));
-        return granted;
-    }
-    bool request() override
-    {
-        ++requests;
-        if (trace)
-            trace(QStringLiteral("request"));
-        if (grantOnRequest)
-            granted = true;
-        return granted;
-    }
-    bool granted = true;
-    // The user allows access when asked.
-    bool grantOnRequest = false;
-    int requests = 0;
-    // Told of each check, for tests of the order of calls.
-    std::function<void(const QString&)> trace;
 };
 
 } // namespace kestrum

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "productivity/ui/SearchPane.h"
 
-#include "core/Model.h"
+#include "model/Model.h"
 #include "platform/Desktop.h"
 #include "productivity/DeviceSearch.h"
 #include "ui/kit/Card.h"

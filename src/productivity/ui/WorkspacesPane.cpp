@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "productivity/ui/WorkspacesPane.h"
 
-#include "core/Model.h"
+#include "core/Shelf.h"
+#include "model/Model.h"
 #include "platform/Desktop.h"
 #include "platform/FileDialogs.h"
 #include "productivity/Productivity.h"

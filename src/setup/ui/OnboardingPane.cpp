@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "setup/ui/OnboardingPane.h"
 
-#include "core/Model.h"
 #include "core/ShortcutController.h"
+#include "media/MediaPlayback.h"
+#include "model/Model.h"
 #include "setup/OnboardingState.h"
 #include "setup/PermissionStore.h"
 #include "setup/ui/AutomationPermissions.h"
@@ -42,8 +43,7 @@ QVBoxLayout* column(QWidget* owner, int spacing)
 QLabel* wrapped(
     const QString& text, int points, const QColor& colour, QWidget* parent, QFont::Weight weight = QFont::Normal)
 {
-    QLabel* label = kit::plainLabel(text, points, weight, colour, parent);
-    label->setWordWrap(true);
+    QLabel* label = kit::wrappedLabel(text, points, weight, colour, parent);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
@@ -507,13 +507,14 @@ QWidget* OnboardingPane::music()
                 [this] {
                     // Through the setter also when it is on already: it stores the setting and
                     // asks for a poll.
-                    m_model.setMediaEnabled(true);
+                    m_model.mediaPlayback().setEnabled(true);
                     m_model.refreshMedia();
                 }},
             {QStringLiteral("Automation öffnen"), settingsOpener(m_model, QStringLiteral("Privacy_Automation"))},
         }));
-    QLabel* status = wrapped(m_model.mediaStatus(), 11, kit::grey(), step);
-    connect(&m_model, &Model::mediaStatusChanged, status, [this, status] { status->setText(m_model.mediaStatus()); });
+    QLabel* status = wrapped(m_model.mediaPlayback().status(), 11, kit::grey(), step);
+    connect(&m_model.mediaPlayback(), &MediaPlayback::statusChanged, status,
+        [this, status] { status->setText(m_model.mediaPlayback().status()); });
     layout->addWidget(status);
     layout->addWidget(new PermissionRefresh(m_model, m_permissions, step));
     layout->addWidget(tip(QStringLiteral("music.note"), QStringLiteral("Cover und Zeitleiste"),

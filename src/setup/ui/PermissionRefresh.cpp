@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "setup/ui/PermissionRefresh.h"
 
-#include "core/Model.h"
+#include "model/Model.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/PushButton.h"
 #include "ui/kit/Symbols.h"

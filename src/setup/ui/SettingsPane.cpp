@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "setup/ui/SettingsPane.h"
 
-#include "core/Model.h"
+#include "core/ClipboardHistory.h"
+#include "core/FocusTimer.h"
 #include "core/ShortcutController.h"
+#include "media/MediaPlayback.h"
+#include "model/Model.h"
 #include "platform/SettingsLinks.h"
 #include "productivity/Productivity.h"
 #include "setup/LoginItemStore.h"
@@ -352,9 +355,12 @@ SettingsPane::SettingsPane(Model& model, Preferences& preferences, PermissionSto
     // The observed stores; a change anywhere brings every control of the section up to date.
     connect(&m_preferences, &Preferences::valuesChanged, this, &SettingsPane::refresh);
     connect(&m_store, &Productivity::miniChanged, this, &SettingsPane::refresh);
-    for (auto signal : {&Model::recordingChanged, &Model::mediaEnabledChanged, &Model::mediaStatusChanged,
-             &Model::hotkeyStatusChanged, &Model::historyStorageErrorChanged, &Model::trustedChanged})
+    for (auto signal : {&Model::hotkeyStatusChanged, &Model::trustedChanged})
         connect(&m_model, signal, this, &SettingsPane::refresh);
+    for (auto signal : {&ClipboardHistory::recordingChanged, &ClipboardHistory::storageErrorChanged})
+        connect(&m_model.clipboardHistory(), signal, this, &SettingsPane::refresh);
+    for (auto signal : {&MediaPlayback::enabledChanged, &MediaPlayback::statusChanged})
+        connect(&m_model.mediaPlayback(), signal, this, &SettingsPane::refresh);
     for (auto signal : {&PermissionStore::accessibilityTrustChanged, &PermissionStore::screenCaptureChanged})
         connect(&m_permissions, signal, this, &SettingsPane::refresh);
 
@@ -636,7 +642,9 @@ QWidget* SettingsPane::dataAndFocus(QWidget* parent)
     rows->addWidget(divider(section));
 
     rows->addWidget(switchRow(QStringLiteral("Copy-Verlauf erfassen"),
-        {[this] { return m_model.recording(); }, [this](bool on) { m_model.setRecording(on); }}, section));
+        {[this] { return m_model.clipboardHistory().recording(); },
+            [this](bool on) { m_model.clipboardHistory().setRecording(on); }},
+        section));
     rows->addWidget(note(QStringLiteral("Alle erfassten Kopien bleiben auf diesem Mac gespeichert – ohne automatische "
                                         "Begrenzung oder Ablaufdatum. Lösche einzelne Einträge im Verlauf oder leere "
                                         "alles einschließlich Favoriten. Vertraulich markierte Kopien werden "
@@ -644,8 +652,8 @@ QWidget* SettingsPane::dataAndFocus(QWidget* parent)
         kit::grey(), section));
     QLabel* error = note(QString(), kit::orange(), section);
     follow([this, error] {
-        error->setText(m_model.historyStorageError());
-        error->setVisible(!m_model.historyStorageError().isEmpty());
+        error->setText(m_model.clipboardHistory().storageError());
+        error->setVisible(!m_model.clipboardHistory().storageError().isEmpty());
     });
     rows->addWidget(error);
     kit::PushButton* clear = pushButton(QStringLiteral("Verlauf vollständig leeren"), section);
@@ -665,9 +673,11 @@ QWidget* SettingsPane::connections(QWidget* parent)
     rows->addWidget(divider(section));
 
     rows->addWidget(switchRow(QStringLiteral("Apple Music und Spotify verbinden"),
-        {[this] { return m_model.mediaEnabled(); }, [this](bool on) { m_model.setMediaEnabled(on); }}, section));
+        {[this] { return m_model.mediaPlayback().enabled(); },
+            [this](bool on) { m_model.mediaPlayback().setEnabled(on); }},
+        section));
     QLabel* mediaStatus = note(QString(), kit::grey(), section);
-    follow([this, mediaStatus] { mediaStatus->setText(m_model.mediaStatus()); });
+    follow([this, mediaStatus] { mediaStatus->setText(m_model.mediaPlayback().status()); });
     rows->addWidget(mediaStatus);
     rows->addWidget(new AutomationPermissions(m_permissions, section));
     // Left out where this desktop has no such pane.

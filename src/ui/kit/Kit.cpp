@@ -85,6 +85,13 @@ QLabel* plainLabel(const QString& text, int points, QFont::Weight weight, const 
     return label;
 }
 
+QLabel* wrappedLabel(const QString& text, int points, QFont::Weight weight, const QColor& colour, QWidget* parent)
+{
+    QLabel* label = plainLabel(text, points, weight, colour, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
 void setLabelColour(QLabel* label, const QColor& colour)
 {
     QPalette p = label->palette();

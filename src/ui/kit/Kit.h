@@ -39,6 +39,9 @@ QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
 // The same in a font and colour of the kit.
 QLabel* plainLabel(
     const QString& text, int points, QFont::Weight weight, const QColor& colour, QWidget* parent = nullptr);
+// The same, wrapped at words.
+QLabel* wrappedLabel(
+    const QString& text, int points, QFont::Weight weight, const QColor& colour, QWidget* parent = nullptr);
 void setLabelColour(QLabel* label, const QColor& colour);
 // The tooltip that shows `text` as it stands. Qt takes a tooltip for rich text when it looks like
 // markup: such a text is escaped inside a rich-text wrapper, any other stays as it is (escaped, an

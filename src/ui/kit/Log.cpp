@@ -3,6 +3,6 @@
 
 namespace kestrum {
 
-Q_LOGGING_CATEGORY(lcKit, "kestrum.ui")
+Q_LOGGING_CATEGORY(lcKit, "kestrum.ui", QtInfoMsg)
 
 } // namespace kestrum

@@ -238,4 +238,9 @@ void setSymbolLabel(QLabel* label, const QString& symbol, int px)
     label->setFixedSize(px, px);
 }
 
+QString playSymbol(bool running)
+{
+    return running ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
+}
+
 } // namespace kestrum::kit

@@ -32,6 +32,9 @@ QPixmap symbolPixmap(const QString& name, const QColor& tint, int px, qreal dpr 
 
 // The names of the table, sorted.
 QStringList symbolNames();
+
+// A play button's symbol: pause while its media plays or its timer runs, play otherwise.
+QString playSymbol(bool running);
 bool hasSymbol(const QString& name);
 // The bundled drawing of a name, a resource path; empty for an unknown name.
 QString symbolFile(const QString& name);

@@ -27,13 +27,6 @@ namespace kestrum {
 
 namespace {
 
-QLabel* wrapped(const QString& text, int points, const QColor& colour, QWidget* parent)
-{
-    QLabel* label = kit::plainLabel(text, points, QFont::Normal, colour, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 // A button of the page: its text on a soft rounded ground, dimmed while disabled.
 class PageButton final : public QPushButton {
 public:
@@ -119,7 +112,8 @@ protected:
 
 // Page
 
-WeatherPane::WeatherPane(WeatherStore& store, Desktop& desktop, SettingsLinks& settingsLinks, QWidget* parent)
+WeatherPane::WeatherPane(WeatherStore& store, Desktop& desktop, SettingsLinks& settingsLinks,
+    std::function<void()> bringToFront, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
 {
@@ -161,14 +155,15 @@ WeatherPane::WeatherPane(WeatherStore& store, Desktop& desktop, SettingsLinks& s
     // 2, 3. Location state and status.
     m_location = kit::plainLabel(QString(), 11, QFont::Normal, kit::accent(), content);
     column->addWidget(m_location);
-    m_status = wrapped(QString(), 11, kit::grey(), content);
+    m_status = kit::wrappedLabel(QString(), 11, QFont::Normal, kit::grey(), content);
     column->addWidget(m_status);
 
     // 4. The location and switch-off buttons.
     auto* controls = new QHBoxLayout;
     controls->setSpacing(8);
     m_locate = new PageButton(QStringLiteral("Aktuellen Standort verwenden"), 11, content);
-    connect(m_locate, &QPushButton::clicked, this, [this] { m_store.useCurrentLocation(); });
+    connect(m_locate, &QPushButton::clicked, this,
+        [this, bringToFront = std::move(bringToFront)] { m_store.useCurrentLocation(bringToFront); });
     controls->addWidget(m_locate);
     m_spinner = new kit::Spinner(QStringLiteral("Wird geladen"), kit::accent(), content);
     controls->addWidget(m_spinner);
@@ -204,15 +199,16 @@ WeatherPane::WeatherPane(WeatherStore& store, Desktop& desktop, SettingsLinks& s
 
     // 7 to 10. Divider, privacy, attribution and links.
     column->addWidget(new kit::Divider(content));
-    column->addWidget(wrapped(
+    column->addWidget(kit::wrappedLabel(
         QStringLiteral("Standort ist optional. Stadtsuche und Stadtbestimmung nutzen Apple. Für das Wetter erhält MET "
                        "Norway auf zwei Nachkommastellen gerundete Koordinaten und deine IP-Adresse. Prognosen werden "
                        "lokal zwischengespeichert und etwa alle 30–35 Minuten aktualisiert, frühestens nach Ablauf der "
                        "Anbieter-Cachezeit. Ausschalten löscht Ort und Wetter-Cache."),
-        10, kit::grey(), content));
-    column->addWidget(wrapped(QStringLiteral("Daten von MET Norway. Temperatur gerundet; Wetterbeschreibung und "
-                                             "Symbole von Kestrum zugeordnet. Modellprognose, keine lokale Messung."),
-        10, kit::grey(), content));
+        10, QFont::Normal, kit::grey(), content));
+    column->addWidget(
+        kit::wrappedLabel(QStringLiteral("Daten von MET Norway. Temperatur gerundet; Wetterbeschreibung und "
+                                         "Symbole von Kestrum zugeordnet. Modellprognose, keine lokale Messung."),
+            10, QFont::Normal, kit::grey(), content));
     auto* links = new QHBoxLayout;
     links->setSpacing(12);
     const auto link = [&](const QString& text, const QString& address) {
@@ -225,10 +221,13 @@ WeatherPane::WeatherPane(WeatherStore& store, Desktop& desktop, SettingsLinks& s
     link(QStringLiteral("MET Norway"), weather::kDocumentationLink);
     link(QStringLiteral("CC BY 4.0"), weather::kLicenceLink);
     links->addStretch(1);
-    auto* settings = new PageButton(QStringLiteral("Ortungsdienste öffnen"), 10, content);
-    connect(settings, &QPushButton::clicked, this,
-        [&settingsLinks] { settingsLinks.openAnchor(weather::kLocationSettingsAnchor); });
-    links->addWidget(settings);
+    // Left out where nothing would open, as the other settings buttons are.
+    if (settingsLinks.hasPane(weather::kLocationSettingsAnchor)) {
+        auto* settings = new PageButton(QStringLiteral("Ortungsdienste öffnen"), 10, content);
+        connect(settings, &QPushButton::clicked, this,
+            [&settingsLinks] { settingsLinks.openAnchor(weather::kLocationSettingsAnchor); });
+        links->addWidget(settings);
+    }
     column->addLayout(links);
     column->addStretch(1);
 

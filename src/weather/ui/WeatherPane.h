@@ -29,7 +29,10 @@ class WeatherPane final : public QWidget {
     Q_OBJECT
 
 public:
-    WeatherPane(WeatherStore& store, Desktop& desktop, SettingsLinks& settingsLinks, QWidget* parent = nullptr);
+    // `bringToFront` brings the application to the front when the current location is chosen;
+    // "Ortungsdienste öffnen" shows only where the desktop has location settings.
+    WeatherPane(WeatherStore& store, Desktop& desktop, SettingsLinks& settingsLinks,
+        std::function<void()> bringToFront = {}, QWidget* parent = nullptr);
 
     QWidget* placeRow() const { return m_placeRow; }
     QLabel* titleLabel() const { return m_title; }

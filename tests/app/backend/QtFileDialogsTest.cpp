@@ -213,6 +213,25 @@ TEST_F(QtFileDialogsTest, CancellingReturnsNothingOnce)
     }
 }
 
+// Started from some folder (at login: anywhere), a panel without a folder of its own opens in
+// the home folder, not in the working directory.
+TEST_F(QtFileDialogsTest, WithoutAStartFolderItOpensInTheHomeFolder)
+{
+    const QString home = dir.filePath(QStringLiteral("apps"));
+    const QByteArray oldHome = qgetenv("HOME");
+    const QString oldCwd = QDir::currentPath();
+    qputenv("HOME", home.toUtf8());
+    ASSERT_TRUE(QDir::setCurrent(dir.filePath(QStringLiteral("Photos"))));
+    std::vector<QList<QUrl>> results;
+    QPointer<QFileDialog> dialog = open(request(true, true, true), results);
+    qputenv("HOME", oldHome);
+    QDir::setCurrent(oldCwd);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(home).canonicalPath());
+    dialog->reject();
+    ASSERT_TRUE(gone(dialog));
+}
+
 TEST_F(QtFileDialogsTest, TwoPanelsAtOnceEachEndOnce)
 {
     std::vector<QList<QUrl>> first;

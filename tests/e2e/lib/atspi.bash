@@ -16,7 +16,8 @@
 #   atspi_text ROLE NAME             prints the first match's text (a label's, a field's), else its name
 #   atspi_names ROLE                 prints the names of all showing elements of ROLE in document order
 #   atspi_click ROLE NAME            clicks the middle of the first showing element named exactly
-#                                    NAME with the pointer, as a user does (gives it the keyboard)
+#                                    NAME with the pointer, as a user does (gives it the keyboard),
+#                                    through xdotool or the command $ATSPI_CLICK_AT X Y
 #   atspi_description ROLE NAME      prints the first match's accessible description (its help text)
 #   atspi_focused                    prints ROLE<TAB>NAME<TAB>X Y W H of the element that has the
 #                                    keyboard; fails when none has
@@ -92,8 +93,9 @@ atspi_click() {
     '{ r = $1; sub(/^ +/, "", r) } r == role && $2 == name { print $4; exit }')
   [ -n "$extents" ] || return 1
   local -a e=($extents)
-  xdotool mousemove $((e[0] + e[2] / 2)) $((e[1] + e[3] / 2)) click 1
+  ${ATSPI_CLICK_AT:-atspi_xdotool_click} $((e[0] + e[2] / 2)) $((e[1] + e[3] / 2))
 }
+atspi_xdotool_click() { xdotool mousemove "$1" "$2" click 1; }
 atspi_description() { atspi_run description "$1" "$2"; }
 atspi_focused() { atspi_run focused; }
 atspi_set_text() { atspi_run settext "$1" "$2" "$3"; }

@@ -4,6 +4,9 @@
 set -euo pipefail
 
 E2E_PIDS=()
+# Ended after the others, in order, each killed outright when it has not ended 5 s after SIGTERM
+# (a compositor whose clients are gone).
+E2E_LATE_PIDS=()
 E2E_ROOT=""
 
 e2e_fail() {
@@ -11,15 +14,39 @@ e2e_fail() {
   exit 1
 }
 
+# Commands run first at clean-up, in order (a session's bus-started services to end).
+E2E_CLEANUP_HOOKS=()
+
 e2e_cleanup() {
-  local pid
+  local pid hook
+  for hook in "${E2E_CLEANUP_HOOKS[@]}"; do
+    "$hook" || true
+  done
   for pid in "${E2E_PIDS[@]}"; do
     kill "$pid" 2>/dev/null || true
   done
   for pid in "${E2E_PIDS[@]}"; do
     wait "$pid" 2>/dev/null || true
   done
+  local tries
+  for pid in "${E2E_LATE_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null || continue
+    for ((tries = 0; tries < 50; tries++)); do
+      [ -d "/proc/$pid" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$pid/status" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
+  # A GTK peer has the bus start the document portal, whose file system sits in the runtime
+  # folder; it leaves with the bus, a moment later.
+  local doc="${XDG_RUNTIME_DIR:-}/doc" tries=0
+  while [ -n "$E2E_ROOT" ] && mountpoint -q "$doc" 2>/dev/null && [ $tries -lt 50 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+  mountpoint -q "$doc" 2>/dev/null && fusermount3 -u -z "$doc" 2>/dev/null || true
   [ -n "$E2E_ROOT" ] && rm -rf "$E2E_ROOT"
 }
 
@@ -48,7 +75,8 @@ e2e_prints() {
   [ "$("$@" 2>/dev/null)" = "$expected" ]
 }
 
-e2e_setup() {
+# The throw-away HOME, XDG folders and temporary folder of a run, without a display.
+e2e_setup_home() {
   trap e2e_cleanup EXIT
   E2E_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/kestrum-e2e-XXXXXX")
   export HOME="$E2E_ROOT/home"
@@ -62,7 +90,10 @@ e2e_setup() {
   mkdir -p "$TMPDIR"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
   export LC_ALL=C.UTF-8
+}
 
+e2e_setup() {
+  e2e_setup_home
   local fd_file="$E2E_ROOT/display"
   # E2E_SCREEN: the size of the virtual screen, for tests that lay out monitors on it.
   Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1920x1080}x24" -nolisten tcp 3>"$fd_file" >"$E2E_ROOT/xvfb.log" 2>&1 &
@@ -70,7 +101,12 @@ e2e_setup() {
   e2e_wait_for 10 test -s "$fd_file" || e2e_fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$fd_file")"
 
-  eval "$(dbus-launch --sh-syntax)"
+  # E2E_BUS_CONFIG: a bus configuration of the run's own (peers that join as another user).
+  if [ -n "${E2E_BUS_CONFIG:-}" ]; then
+    eval "$(dbus-launch --sh-syntax --config-file="$E2E_BUS_CONFIG")"
+  else
+    eval "$(dbus-launch --sh-syntax)"
+  fi
   export DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_PID
 }
 

@@ -24,6 +24,13 @@ panel_profile_completed() {
 EOF
 }
 
+# The items of an array default of strings, as the defaults files store them.
+panel_json_strings() {
+  local out="" s
+  for s in "$@"; do out+="${out:+, }{ \"type\": \"string\", \"value\": \"$s\" }"; done
+  echo "[ $out ]"
+}
+
 # The raw value of a string default of the standard suite (the files are written indented, one
 # member per line), or nothing.
 panel_default_string() {
@@ -222,6 +229,15 @@ panel_start() {
 panel_stop() {
   kill -TERM "$KESTRUM_PID"
   panel_await_exit "$KESTRUM_PID" 10 || panel_fail "kestrum still runs 10 s after SIGTERM"
+}
+
+# Opens the panel with Super+V, its settings page and there the section $1.
+panel_open_settings_section() {
+  xdotool key super+v
+  panel_expect 620 466 5 "Super+V"
+  atspi_press "push button" "Einstellungen" || panel_fail "no settings button: $(atspi_names "push button")"
+  atspi_wait "push button" "$1" 5 || panel_fail "the settings page did not open: $(atspi_tree)"
+  atspi_press "push button" "$1" || panel_fail "no section $1"
 }
 
 # The selection tool holds the pointer: a grab of our own is refused.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/ArtworkStore.h"
+#include "media/MediaPlayback.h"
 #include "platform/linux/MprisPlayers.h"
 #include "support/ModelTestSupport.h"
 #include "support/TestSupport.h"
@@ -432,9 +433,9 @@ TEST_F(MprisPlayersBusTest, ModelShowsThePlayerAndItsCover)
     ManualQueue& artwork = *fixture.sim.queues.queue(kArtworkQueueLabel);
     media.runAll();
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(model.song(), QStringLiteral("Lied"));
-    EXPECT_EQ(model.artist(), QStringLiteral("Band"));
-    EXPECT_EQ(model.mediaStatus(), QStringLiteral("Music · Pausiert"));
+    EXPECT_EQ(model.mediaPlayback().song(), QStringLiteral("Lied"));
+    EXPECT_EQ(model.mediaPlayback().artist(), QStringLiteral("Band"));
+    EXPECT_EQ(model.mediaPlayback().status(), QStringLiteral("Music · Pausiert"));
     artwork.runAll();
     QCoreApplication::sendPostedEvents();
     ASSERT_TRUE(model.artwork().hasImage());
@@ -445,7 +446,7 @@ TEST_F(MprisPlayersBusTest, ModelShowsThePlayerAndItsCover)
     QCoreApplication::sendPostedEvents();
     media.runAll();
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(model.mediaStatus(), QStringLiteral("Music · Wiedergabe"));
+    EXPECT_EQ(model.mediaPlayback().status(), QStringLiteral("Music · Wiedergabe"));
     EXPECT_TRUE(calls(QStringLiteral("rhythmbox")).contains(QStringLiteral("PlayPause")));
 }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "menubar/MenuBarApps.h"
 #include "menubar/ui/ExtraMenu.h"
+#include "platform/linux/QtScheduler.h"
 #include "platform/linux/SniMenuExtras.h"
-#include "platform/linux/SystemClock.h"
+#include "platform/linux/ThreadQueueFactory.h"
 #include "platform/sim/SimDefaults.h"
 #include "platform/sim/SimWindowing.h"
 #include "support/TestSupport.h"
@@ -237,6 +238,32 @@ TEST_F(MenuExtrasBusTest, OpeningActivatesOrShowsTheMenuAndSendsTheClick)
         kDeadline));
 }
 
+// A Qt program's tray icon exports a menu beside a left click that shows or hides its window:
+// the tile shows the menu and never activates the icon.
+TEST_F(MenuExtrasBusTest, AnIconWithAMenuAndAWindowOpensItsMenu)
+{
+    desktop(QStringLiteral("org.example.Clips"), QStringLiteral("Clips"));
+    start(other, QStringLiteral("clips.log"), QStringLiteral("org.example.Clips"),
+        {QStringLiteral("--item"), QStringLiteral("window:clips")});
+    ASSERT_TRUE(QTest::qWaitFor([] { return registeredItems().size() == 3; }, kDeadline));
+    store->setEnabled(true);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !store->scanning(); }, kDeadline));
+    const MenuBarEntry* clips = entry(QStringLiteral("org.example.Clips:clips"));
+    ASSERT_NE(clips, nullptr) << store->message().toStdString();
+    store->setSelected(clips->id, true);
+    QMenu* shown = nullptr;
+    backend->presentMenu = [&shown](const MenuExtraMenuItem& menu, std::function<void(int)> chosen) {
+        shown = buildExtraMenu(menu, std::move(chosen));
+        return true;
+    };
+    store->open(*clips);
+    ASSERT_TRUE(QTest::qWaitFor([&shown] { return shown != nullptr; }, kDeadline));
+    std::unique_ptr<QMenu> menu(shown);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return store->message() == menuapps::kOpenedText; }, kDeadline));
+    EXPECT_TRUE(logged(QStringLiteral("clips.log")).contains(QStringLiteral("GetLayout 0")));
+    EXPECT_FALSE(logged(QStringLiteral("clips.log")).join(QLatin1Char('|')).contains(QStringLiteral("Activate")));
+}
+
 TEST_F(MenuExtrasBusTest, ARisingLauncherCountRaisesOneNotice)
 {
     defaults->setBool(kMenuAppsNotificationsEnabledKey, true);
@@ -315,31 +342,34 @@ TEST_F(MenuExtrasBusTest, PressesAsATrayDoesThem)
     QProcess odd;
     start(odd, QStringLiteral("odd.log"), QStringLiteral("org.example.Mail"),
         {QStringLiteral("--item"), QStringLiteral("appindicator"), QStringLiteral("--item"), QStringLiteral("context"),
-            QStringLiteral("--item"), QStringLiteral("fdo")});
-    ASSERT_TRUE(QTest::qWaitFor([] { return registeredItems().size() == 5; }, kDeadline));
+            QStringLiteral("--item"), QStringLiteral("fdo"), QStringLiteral("--item"), QStringLiteral("window")});
+    ASSERT_TRUE(QTest::qWaitFor([] { return registeredItems().size() == 6; }, kDeadline));
     MenuExtraApp oddApp;
     for (const MenuExtraApp& app : backend->runningApplications())
         if (app.pid == odd.processId())
             oddApp = app;
     const auto readings = backend->extras(oddApp);
     ASSERT_TRUE(readings.has_value());
-    ASSERT_EQ(readings->size(), 3);
+    ASSERT_EQ(readings->size(), 4);
+    // An item with a menu offers only the menu: its Activate mostly shows or hides a window.
     struct Case {
         const char* what;
         int index;
+        QString action;
         QString logged;
         bool menu;
     };
     const Case cases[] = {
-        {"Activate unknown: the item's dbusmenu", 0, QStringLiteral("GetLayout 0"), true},
-        {"a menu without a dbusmenu: ContextMenu", 1, QStringLiteral("ContextMenu 1"), false},
-        {"the freedesktop interface name", 2, QStringLiteral("Activate 2 0 0"), false},
+        {"Activate unknown: the item's dbusmenu", 0, kShowMenuAction, QStringLiteral("GetLayout 0"), true},
+        {"a menu without a dbusmenu: ContextMenu", 1, kShowMenuAction, QStringLiteral("ContextMenu 1"), false},
+        {"the freedesktop interface name, no menu: Activate", 2, kPressAction, QStringLiteral("Activate 2 0 0"), false},
+        {"a dbusmenu and a working Activate: the menu", 3, kShowMenuAction, QStringLiteral("GetLayout 3"), true},
     };
     for (const Case& c : cases) {
         const MenuExtraReading& r = readings->at(c.index);
         ASSERT_TRUE(r.actions.has_value()) << c.what;
-        EXPECT_EQ(r.actions->contains(kShowMenuAction), c.index < 2) << c.what;
-        const MenuExtraPress press = backend->perform(r.element, kPressAction);
+        EXPECT_EQ(*r.actions, QStringList{c.action}) << c.what;
+        const MenuExtraPress press = backend->perform(r.element, c.action);
         EXPECT_EQ(press.code, 0) << c.what;
         EXPECT_EQ(press.menu.has_value(), c.menu) << c.what;
         if (press.menu) {
@@ -348,6 +378,7 @@ TEST_F(MenuExtrasBusTest, PressesAsATrayDoesThem)
         }
         EXPECT_TRUE(logged(QStringLiteral("odd.log")).contains(c.logged)) << c.what;
     }
+    EXPECT_FALSE(logged(QStringLiteral("odd.log")).contains(QStringLiteral("Activate 3 0 0")));
     odd.terminate();
     ASSERT_TRUE(odd.waitForFinished(10000));
     EXPECT_NE(backend->perform(readings->at(1).element, kPressAction).code, 0) << "the item has gone";

@@ -10,6 +10,8 @@
 //   menu      ItemIsMenu with a dbusmenu: Open, a separator, Disabled, a submenu More > Deep (given
 //             only when More itself is asked for), Quit
 //   appindicator  the same dbusmenu, not ItemIsMenu, but Activate is an unknown method
+//   window    the same dbusmenu, not ItemIsMenu, and Activate works (as a Qt program's tray icon,
+//             whose left click shows or hides its main window)
 //   context   ItemIsMenu without a dbusmenu: the item shows its own menu on ContextMenu
 //   fdo       like activate, under the interface name org.freedesktop.StatusNotifierItem only
 //   wrong     properties of the wrong types
@@ -221,6 +223,11 @@ public:
     QString title;
     QString menuPath;
 
+    bool hasMenu() const
+    {
+        return kind == QLatin1String("menu") || kind == QLatin1String("appindicator") || kind == QLatin1String("window");
+    }
+
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
@@ -275,7 +282,7 @@ private:
             {QStringLiteral("IconName"), QStringLiteral("mail-unread")}};
         if (!id.isEmpty())
             map.insert(QStringLiteral("Id"), id);
-        if (kind == QLatin1String("menu") || kind == QLatin1String("appindicator")) {
+        if (hasMenu()) {
             map.insert(QStringLiteral("ItemIsMenu"), kind == QLatin1String("menu"));
             map.insert(QStringLiteral("Menu"), QVariant::fromValue(QDBusObjectPath(menuPath)));
         } else if (kind == QLatin1String("context")) {
@@ -368,7 +375,7 @@ int main(int argc, char** argv)
         const QString path = QStringLiteral("/StatusNotifierItem/") + QString::number(i);
         item->menuPath = QStringLiteral("/MenuBar/") + QString::number(i);
         bus.registerVirtualObject(path, item.get());
-        if (item->kind == QLatin1String("menu") || item->kind == QLatin1String("appindicator"))
+        if (item->hasMenu())
             bus.registerVirtualObject(item->menuPath, item.get());
         QString registered = bus.baseService() + path;
         if (i == 0 && !name.isEmpty()) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/GeonamesGeocoder.h"
-#include "platform/linux/SystemClock.h"
+#include "platform/linux/ThreadQueueFactory.h"
 
 #include "support/TestSupport.h"
 

@@ -81,26 +81,44 @@ TEST_F(XdgAutostartLoginItemsTest, RegisterWritesTheEntryAndUnregisterRemovesIt)
     EXPECT_EQ(items.unregisterMainApp(), std::nullopt) << "nothing to remove is no failure";
 }
 
-TEST_F(XdgAutostartLoginItemsTest, EntrySwitchedOffByTheDesktopCountsAsNotRegistered)
+// The status reads an entry as the desktop-entry reader that launches programs does: on exactly
+// when that reader would start this program from it.
+TEST_F(XdgAutostartLoginItemsTest, StatusReadsTheEntryAsTheLauncherDoes)
 {
     const QByteArray exec = execLine(program);
-    const std::pair<QByteArray, LoginItemStatus> cases[] = {
+    // Quotes may start inside a word: the launcher starts "<root>/dir/a b/kestrum" from this.
+    const QString spaced = root.path() + QStringLiteral("/dir/a b/kestrum");
+    makeProgram(spaced);
+    const QByteArray midWordQuotes = "Exec=" + root.path().toUtf8() + "/\"dir/a b/kestrum\"";
+    struct Case {
+        QByteArray content;
+        LoginItemStatus status;
+        QString executable = {}; // empty: `program`
+    };
+    const Case cases[] = {
         {"[Desktop Entry]\nType=Application\n" + exec + "\n", LoginItemStatus::enabled},
         {"[Desktop Entry]\nExec=" + program.toUtf8() + " --quiet\n", LoginItemStatus::enabled},
+        {"[Desktop Entry]\n" + midWordQuotes + "\n", LoginItemStatus::enabled, spaced},
         {"[Desktop Entry]\n" + exec + "\nHidden=true\n", LoginItemStatus::notRegistered},
         {"[Desktop Entry]\n" + exec + "\nX-GNOME-Autostart-enabled = false\n", LoginItemStatus::notRegistered},
         {"[Desktop Entry]\n" + exec + "\n[Desktop Action off]\nHidden=true\n", LoginItemStatus::enabled},
         // An entry left behind by a copy that was moved away starts nothing of ours.
         {"[Desktop Entry]\nExec=\"/old/place/kestrum\"\n", LoginItemStatus::notFound},
         {"[Desktop Entry]\nType=Application\n", LoginItemStatus::notFound},
+        {"[Desktop Entry]\n" + exec + "\nTryExec=/old/place/kestrum\n", LoginItemStatus::notFound},
+        // Entries the launcher refuses start nothing either.
+        {"[Desktop Entry]\n" + exec + "\nnot an entry\n", LoginItemStatus::notFound},
+        {"[Desktop Entry]\nExec=" + program.toUtf8() + " ; true\n", LoginItemStatus::notFound},
+        {"[Desktop Entry]\nExec=\"" + program.toUtf8() + "\n", LoginItemStatus::notFound},
+        {exec + "\n[Desktop Entry]\n" + exec + "\n", LoginItemStatus::notFound},
     };
-    XdgAutostartLoginItems items = this->items();
-    for (const auto& [content, status] : cases) {
-        writeEntry(content);
-        EXPECT_EQ(items.status(), status) << content.toStdString();
+    for (const Case& c : cases) {
+        writeEntry(c.content);
+        EXPECT_EQ(items(c.executable).status(), c.status) << c.content.toStdString();
     }
+    XdgAutostartLoginItems items = this->items();
     EXPECT_EQ(items.registerMainApp(), std::nullopt);
-    EXPECT_EQ(items.status(), LoginItemStatus::enabled) << "registering switches a hidden entry on again";
+    EXPECT_EQ(items.status(), LoginItemStatus::enabled) << "registering makes a refused entry start the program";
 }
 
 TEST_F(XdgAutostartLoginItemsTest, MissingProgramIsNotFoundAndCannotBeRegistered)
@@ -251,20 +269,12 @@ TEST(XdgAutostartExecTest, QuotesAndEscapes)
     };
     for (const auto& [program, value] : cases) {
         EXPECT_EQ(XdgAutostartLoginItems::execValue(program), value);
-        EXPECT_EQ(XdgAutostartLoginItems::execProgram(value), program) << "read back";
-        // The desktop-entry reader that launches entries reads the same program.
+        // The desktop-entry reader that launches entries, and reads the login item, reads it back.
         const auto entry = DesktopEntry::parse(
             "[Desktop Entry]\nType=Application\nName=K\nExec=" + value.toUtf8() + "\n", QString(), QString());
         ASSERT_TRUE(entry.has_value()) << program.toStdString();
         EXPECT_EQ(entry->commands({}), QList<QStringList>{QStringList{program}}) << program.toStdString();
     }
-    EXPECT_EQ(XdgAutostartLoginItems::execProgram(QStringLiteral("/usr/bin/kestrum --quiet %U")),
-        QStringLiteral("/usr/bin/kestrum"));
-    // A blank escaped as \s still separates arguments unless it stands in quotes.
-    EXPECT_EQ(XdgAutostartLoginItems::execProgram(QStringLiteral("/opt/My\\sApps/k")), QStringLiteral("/opt/My"));
-    EXPECT_EQ(XdgAutostartLoginItems::execProgram(QStringLiteral("\"/opt/My\\sApps/k\" -x")),
-        QStringLiteral("/opt/My Apps/k"));
-    EXPECT_EQ(XdgAutostartLoginItems::execProgram(QString()), QString());
 }
 
 } // namespace
