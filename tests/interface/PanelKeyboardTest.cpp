@@ -178,7 +178,7 @@ TEST_F(PanelKeyboardTest, DownFromTheSearchGoesToTheMatchesAndReturnPressesOne)
         // Here the simulated target refuses the press; that it answered shows the row was run.
         {Page::commands, {"Ablage › Neu", "Bearbeiten › Kopieren"},
             [](PanelKeyboardTest& t) {
-                return t.model->commandStatus()
+                return t.model->menuCommands().status()
                     == QStringLiteral("Befehl nicht verfügbar. Bitte die Liste erneut laden.");
             }},
     };

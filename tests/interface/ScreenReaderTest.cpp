@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader reads of the panel, checked on its accessible tree without a display.
+#include "core/MenuCommands.h"
 #include "core/Preferences.h"
 #include "interface/HistoryPage.h"
 #include "interface/PanelStack.h"
 #include "interface/RootView.h"
+#include "media/MediaPlayback.h"
 #include "menubar/MenuBarApps.h"
 #include "productivity/Productivity.h"
 #include "setup/OnboardingState.h"
@@ -76,7 +78,7 @@ public:
             model->pollClipboard();
         }
         model->setTrusted(true);
-        model->setCommands({{QUuid::createUuid(), QStringLiteral("Ablage › Neu"), QStringLiteral("⌘ N"), 1, 42, true},
+        model->menuCommands().setCommands({{QUuid::createUuid(), QStringLiteral("Ablage › Neu"), QStringLiteral("⌘ N"), 1, 42, true},
             {QUuid::createUuid(), QStringLiteral("Bearbeiten › Kopieren"), QStringLiteral("⌘ C"), 1, 43, true}});
         const QString file = folder.path() + QStringLiteral("/Bericht & Plan.txt");
         QFile(file).open(QIODevice::WriteOnly);
@@ -153,8 +155,8 @@ TEST(ScreenReaderTexts, TooltipsAndDescriptionsArePlain)
 
 TEST_F(ScreenReaderTest, HelpTextsAndSongsAreHeardAsTheyStand)
 {
-    model->setSong(QStringLiteral("Salt & Pepper"));
-    model->setArtist(QStringLiteral("<Band>"));
+    model->mediaPlayback().setSong(QStringLiteral("Salt & Pepper"));
+    model->mediaPlayback().setArtist(QStringLiteral("<Band>"));
     open(Page::home);
     QStringList descriptions;
     for (QWidget* w : view->findChildren<QWidget*>()) {
